@@ -140,7 +140,13 @@ TEST_F(GxDialogWindow, OpensSeveralClassesOfAGeoPackage)
     driver.on_next_window([&](ui::window_probe& w) {
         // Double-clicking the GeoPackage opens it.
         w.double_click(gx_dialog_window::contents_id, 2);
-        ASSERT_EQ(w.state(gx_dialog_window::contents_id).items, (std::vector<std::wstring>{L"visits", L"wells"}));
+        const std::vector<std::wstring> classes{L"visits", L"wells"};
+        // The listing may end on its worker after the window's short wait.
+        for (int i = 0; i < 1500 && w.state(gx_dialog_window::contents_id).items != classes; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(10);
+        }
+        ASSERT_EQ(w.state(gx_dialog_window::contents_id).items, classes);
         static_cast<QAbstractItemView*>(w.control(gx_dialog_window::contents_id))->selectAll();
         w.save_png(velkor::test::screenshot_dir() / "platform_catalog_open_dialog.png");
         w.press(IDOK);
