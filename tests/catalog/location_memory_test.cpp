@@ -20,6 +20,7 @@
 #include "platform/win/registry_key.h"
 #include "tests/catalog/catalog_data.h"
 #include "tests/catalog/catalog_window_fixture.h"
+#include "tests/support/sanitized_build.h"
 
 namespace velkor::test {
 namespace {
@@ -107,6 +108,8 @@ void make_many_shapefiles(const fs::path& folder, int count)
 
 TEST_F(CatalogLocation, AFolderOfTenThousandShapefilesListsOnAWorker)
 {
+    if (sanitized_build)
+        GTEST_SKIP() << "the listing's 20 s limit is for a normal build";
     make_many_shapefiles(dir_.path(), many_shapefiles);
     auto* tree =
         dynamic_cast<catalog::GxTreeWidget*>(ui::window_probe(catalog_page()).control(catalog::tree_control_id));

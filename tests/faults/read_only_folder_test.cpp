@@ -14,6 +14,7 @@
 #include "platform/geodatabase/workspace_factory.h"
 #include "platform/geometry/igeometry.h"
 #include "tests/faults/fault_fixture.h"
+#include "tests/support/sanitized_build.h"
 
 namespace faults::test {
 namespace {
@@ -54,6 +55,8 @@ class ReadOnlyFolder : public FaultTest {};
 
 TEST_F(ReadOnlyFolder, AToolWhoseOutputFolderTurnsReadOnlyFailsSayingSoOrFinishesWhole)
 {
+    if (velkor::test::sanitized_build)
+        GTEST_SKIP() << "a million rows within the child's time bound is for a normal build";
     register_tools();
     fs::create_directories(dir_ / "in");
     // Long enough a run that it is still writing when its progress shows.
