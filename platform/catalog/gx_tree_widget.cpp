@@ -131,8 +131,9 @@ GxTreeWidget::GxTreeWidget(QWidget* parent)
     connect(step_timer_, &QTimer::timeout, this, [this] { show_step(); });
     // Listings that arrived while a name was edited show after the edit.
     connect(label_delegate_, &QAbstractItemDelegate::closeEditor, this, [this] {
+        // The timer fires from the event loop, once the editor has gone.
         if (!pending_->listings.empty())
-            QTimer::singleShot(0, this, [this] { step_timer_->start(); });
+            step_timer_->start();
     });
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { expand_item(item); });
     // A closed folder is not watched; opening it lists it again.
