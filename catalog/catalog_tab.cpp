@@ -75,7 +75,7 @@ bool CCatalogTabDialog::OnInitDialog()
         // Made by the catalog library, so that this library needs no windows of its own.
         splitter_ = catalog_library::new_tab_divider(
             static_cast<QWidget*>(window()->native_widget()), splitter_id, splitter_band,
-            [](void* page, int distance) { static_cast<CCatalogTabDialog*>(page)->splitter_moved(distance); }, this);
+            [](void* page, int height) { static_cast<CCatalogTabDialog*>(page)->splitter_moved(height); }, this);
         RecalcLayout();
         preview_->window()->show_window(true);
         return true;
@@ -94,10 +94,10 @@ void CCatalogTabDialog::RecalcLayout()
     const int height = std::clamp(preview_height_, 0, std::max(client.height - 2, 0));
     if (tree_)
         tree_->Move({client.left + 2, client.top + 2, client.width - 4, bottom - height - client.top - 2});
-    // The drag keeps the band's centre between the top limit and the page's bottom margin.
+    // A drag holds the pointer between the top limit and the page's bottom margin.
     if (splitter_)
         catalog_library::place_tab_divider(splitter_, client.left, bottom - height, client.width, splitter_top_limit,
-                                           std::max(splitter_top_limit, bottom - 5));
+                                           bottom);
     if (preview_ && preview_->window()) {
         const ui::pixel_rect pane{client.left + 2, bottom - height + splitter_band, client.width - 4, height - 12};
         catalog_library::host_window(static_cast<QWidget*>(preview_->window()->native_widget()), nullptr, &pane);
@@ -105,13 +105,9 @@ void CCatalogTabDialog::RecalcLayout()
     }
 }
 
-void CCatalogTabDialog::splitter_moved(int distance)
+void CCatalogTabDialog::splitter_moved(int preview_height)
 {
-    if (distance == 0 || !splitter_ || !window())
-        return;
-    // The band has moved itself; the preview takes what lies below its top.
-    const ui::pixel_rect client = window()->client_rect();
-    preview_height_ = std::max(client.top + client.height - catalog_library::tab_divider_top(splitter_), 0);
+    preview_height_ = preview_height;
     catalog_settings::save_preview_height(preview_height_);
     RecalcLayout();
 }

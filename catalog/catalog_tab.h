@@ -5,6 +5,8 @@
 
 #include "catalog/preview_dialog.h"
 #include "platform/carto/icontents_view.h"
+#include "platform/com/eventless_source.h"
+#include "platform/com/support_error_info.h"
 
 namespace velkor {
 
@@ -31,7 +33,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    void splitter_moved(int distance);
+    void splitter_moved(int preview_height);
 
     IGxViewPtr tree_;
     std::unique_ptr<CPreviewDialog> preview_;
@@ -39,10 +41,27 @@ private:
     int preview_height_ = default_preview_height;
 };
 
-class CCatalogTab final : public com::Object<IContentsView>, public CApplicationReleaser {
+VK_INTERFACE(ICatalogTab);
+VK_INTERFACE(ICatalogTabEvents);
+
+inline const IID IID_ICatalogTab = com::guid_literal("{C904E929-86FA-497F-96D8-BF259032C969}");
+// The outgoing interface, _ICatalogTabEvents (a C++ name may not begin with "_I").
+inline const IID IID_ICatalogTabEvents = com::guid_literal("{B0F029BF-AA85-4684-92B8-765CFEFEF1AC}");
+
+// The tab's own interface and its outgoing one; neither has members.
+class ICatalogTab : public virtual IUnknown {};
+class ICatalogTabEvents : public virtual IUnknown {};
+
+class CCatalogTab final
+    : public com::Object<ISupportErrorInfo, IConnectionPointContainer, ICatalogTab, IContentsView>,
+      public CApplicationReleaser {
 public:
     CCatalogTab();
     ~CCatalogTab() override;
+
+    HRESULT InterfaceSupportsErrorInfo(const IID& iid) override { return iid == IID_ICatalogTab ? S_OK : S_FALSE; }
+    IConnectionPointPtr FindConnectionPoint(const IID& iid) override { return events_.find(iid); }
+    std::vector<IConnectionPointPtr> EnumConnectionPoints() override { return events_.all(); }
 
     std::wstring Name() override;
     QWidget* hWnd() override;
@@ -68,6 +87,7 @@ private:
     bool process_events_ = true;
     bool show_lines_ = true;
     std::unique_ptr<CCatalogTabDialog> dialog_;
+    com::EventlessSource<ICatalogTabEvents> events_{IID_ICatalogTabEvents};
 };
 
 inline const CLSID CLSID_CatalogTab = com::guid_literal("{B5C4F0AA-AA97-491D-9BF6-737B9D740374}");

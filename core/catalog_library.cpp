@@ -79,9 +79,9 @@ QWidget* new_tab_divider(QWidget* parent, int id, int band, velkor_divider_moved
     return loaded().new_divider(parent, id, band, moved, context);
 }
 
-void place_tab_divider(QWidget* divider, int left, int top, int width, int low, int high)
+void place_tab_divider(QWidget* divider, int left, int top, int width, int low, int bottom)
 {
-    loaded().place_divider(divider, left, top, width, low, high);
+    loaded().place_divider(divider, left, top, width, low, bottom);
 }
 
 int tab_divider_top(const QWidget* divider)

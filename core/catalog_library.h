@@ -32,7 +32,7 @@ void route_map_tools(QWidget* view_window, IApplication* application);
 IGxObjectFilterPtr new_gx_object_filter(const CLSID& clsid);
 ISpatialReferenceDialogPtr new_spatial_reference_dialog();
 QWidget* new_tab_divider(QWidget* parent, int id, int band, velkor_divider_moved moved, void* context);
-void place_tab_divider(QWidget* divider, int left, int top, int width, int low, int high);
+void place_tab_divider(QWidget* divider, int left, int top, int width, int low, int bottom);
 int tab_divider_top(const QWidget* divider);
 std::wstring create_geodatabase_interactively(catalog::gx_kind kind, const std::wstring& title,
                                               const std::wstring& refusal, const std::wstring& caption, QWidget* owner);

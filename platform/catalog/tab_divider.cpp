@@ -1,26 +1,19 @@
 #include "platform/catalog/tab_divider.h"
 
-#include <QRect>
-
-#include "platform/ui/splitter_control.h"
+#include "platform/catalog/tab_band.h"
 
 extern "C" QWidget* velkor_catalog_new_divider(QWidget* parent, int id, int band, velkor_divider_moved moved,
                                                void* context)
 {
-    auto* divider = new ui::CSplitterControl(ui::CSplitterControl::orientation::horizontal, parent, id);
-    divider->SetNotify([moved, context](int code, int distance) {
-        if (code == ui::SPN_MOVED && moved)
-            moved(context, distance);
+    return new catalog::TabBand(parent, id, band, [moved, context](int preview_height) {
+        if (moved)
+            moved(context, preview_height);
     });
-    divider->Create(QRect(0, 0, 1, band));
-    return divider;
 }
 
-extern "C" void velkor_catalog_place_divider(QWidget* divider, int left, int top, int width, int low, int high)
+extern "C" void velkor_catalog_place_divider(QWidget* divider, int left, int top, int width, int low, int bottom)
 {
-    auto* splitter = static_cast<ui::CSplitterControl*>(divider);
-    splitter->setGeometry(left, top, width, splitter->height());
-    splitter->SetRange(low, high);
+    static_cast<catalog::TabBand*>(divider)->place(left, top, width, low, bottom);
 }
 
 extern "C" int velkor_catalog_divider_top(const QWidget* divider)

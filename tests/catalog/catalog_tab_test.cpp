@@ -25,6 +25,7 @@
 #include <set>
 #include <string>
 
+#include "catalog/catalog_tab.h"
 #include "catalog/catalog_windows.h"
 #include "core/resource_text.h"
 #include "platform/carto/imap.h"
@@ -75,6 +76,49 @@ struct BrowseCase {
     const char* layer;
     long long rows;
 };
+
+// What the page object offers its host besides the contents view: error
+// information for its own interface only, and an outgoing interface that
+// sinks connect to and that never fires.
+TEST(CatalogTabObject, OffersErrorInformationAndAnOutgoingInterfaceWithoutEvents)
+{
+    IUnknownPtr tab = com::create_instance(L"VelkorPro.CatalogTab");
+    ASSERT_TRUE(tab);
+    EXPECT_TRUE(ICatalogTabPtr(tab));
+    const ISupportErrorInfoPtr errors(tab);
+    ASSERT_TRUE(errors);
+    EXPECT_EQ(errors->InterfaceSupportsErrorInfo(IID_ICatalogTab), S_OK);
+    EXPECT_EQ(errors->InterfaceSupportsErrorInfo(IID_ISet), S_FALSE);
+
+    const IConnectionPointContainerPtr container(tab);
+    ASSERT_TRUE(container);
+    IConnectionPointPtr point = container->FindConnectionPoint(IID_ICatalogTabEvents);
+    ASSERT_TRUE(point);
+    EXPECT_EQ(point->GetConnectionInterface(), IID_ICatalogTabEvents);
+    EXPECT_EQ(container->EnumConnectionPoints().size(), 1u);
+    class Sink final : public com::Object<ICatalogTabEvents> {};
+    const std::uint32_t cookie = point->Advise(com::make<Sink>().get());
+    EXPECT_EQ(point->EnumConnections().size(), 1u);
+    point->Unadvise(cookie);
+    EXPECT_TRUE(point->EnumConnections().empty());
+    try {
+        container->FindConnectionPoint(IID_ISet);
+        ADD_FAILURE() << "a connection point for an interface the page does not fire";
+    } catch (const _com_error& error) {
+        EXPECT_EQ(error.Error(), CONNECT_E_NOCONNECTION);
+    }
+
+    const IContentsViewPtr view(tab);
+    ASSERT_TRUE(view);
+    view->put_ShowLines(false);
+    EXPECT_FALSE(view->ShowLines());
+    try {
+        view->ContextItem();
+        ADD_FAILURE() << "ContextItem answered";
+    } catch (const _com_error& error) {
+        EXPECT_EQ(error.Error(), E_NOTIMPL);
+    }
+}
 
 TEST_F(CatalogTab, BrowsesIntoGeodatabasesPreviewsAClassAndAddsItToTheMap)
 {

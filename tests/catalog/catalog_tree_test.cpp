@@ -238,26 +238,108 @@ TEST_F(CatalogTree, TheGeographyPreviewShowsEachDatasetWholeInItsOwnSystem)
     picture.save(QString::fromStdString((screenshot_dir() / "catalog_geography_own_system.png").string()));
 }
 
-TEST_F(CatalogTree, TheDividerIsDraggedAndItsPlaceRemembered)
+// Presses the left button on the divider's centre row, moves the pointer
+// by `dy` and, unless told not to, releases it there.
+class DividerDrag {
+public:
+    DividerDrag(QWidget& divider) : divider_(divider), grab_(divider.rect().center())
+    {
+        QTest::mousePress(&divider_, Qt::LeftButton, Qt::NoModifier, grab_);
+    }
+    void move(int dy)
+    {
+        const QPointF to(grab_.x(), grab_.y() + dy);
+        QMouseEvent event(QEvent::MouseMove, to, divider_.mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&divider_, &event);
+    }
+    void release(int dy) { QTest::mouseRelease(&divider_, Qt::LeftButton, Qt::NoModifier, grab_ + QPoint(0, dy)); }
+    // The grab's offset below the band's top edge.
+    int offset() const { return grab_.y(); }
+    // The pointer's row in the page.
+    int page_row(int dy) const { return divider_.mapToParent(grab_).y() + dy; }
+
+private:
+    QWidget& divider_;
+    QPoint grab_;
+};
+
+QWidget* drag_line(QWidget& page)
+{
+    return page.findChild<QWidget*>(QStringLiteral("catalog_band_feedback"));
+}
+
+TEST_F(CatalogTree, TheDividerShowsALineWhileDraggedAndMovesOnRelease)
 {
     ui::window_probe page(catalog_page());
     QWidget* divider = page.control(CCatalogTabDialog::splitter_id);
     ASSERT_TRUE(divider) << "no divider between the tree and the preview";
     QWidget* tree_window = page.control(tree);
     const int tree_height = tree_window->height();
-    const QPoint grab = divider->rect().center();
-    QTest::mousePress(divider, Qt::LeftButton, Qt::NoModifier, grab);
-    QMouseEvent move(QEvent::MouseMove, QPointF(grab.x(), grab.y() + 60),
-                     divider->mapToGlobal(QPointF(grab.x(), grab.y() + 60)), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(divider, &move);
-    QTest::mouseRelease(divider, Qt::LeftButton, Qt::NoModifier, QPoint(grab.x(), grab.y() + 60));
+    DividerDrag drag(*divider);
+    drag.move(60);
+    // Only a line shows where the band would go; nothing moves yet.
+    QWidget* line = drag_line(page.widget());
+    ASSERT_TRUE(line && line->isVisible()) << "no line while dragging";
+    EXPECT_EQ(line->y(), drag.page_row(60) - drag.offset() + 1);
+    EXPECT_EQ(line->height(), 5);
+    EXPECT_EQ(tree_window->height(), tree_height);
+    page.save_png(screenshot_dir() / "catalog_divider_dragging.png");
+    drag.release(60);
     settle();
+    EXPECT_FALSE(drag_line(page.widget())) << "the line stayed after the drag";
     EXPECT_EQ(tree_window->height(), tree_height + 60) << "the tree did not grow with the drag";
     const auto stored = catalog_settings::load_preview_height();
     ASSERT_TRUE(stored) << "the height was not remembered";
     EXPECT_EQ(*stored, CCatalogTabDialog::default_preview_height - 60);
     page.save_png(screenshot_dir() / "catalog_divider_moved.png");
+}
+
+TEST_F(CatalogTree, ARightClickOrLosingTheWindowCancelsADividerDrag)
+{
+    ui::window_probe page(catalog_page());
+    QWidget* divider = page.control(CCatalogTabDialog::splitter_id);
+    ASSERT_TRUE(divider);
+    QWidget* tree_window = page.control(tree);
+    const int tree_height = tree_window->height();
+    const auto stored_before = catalog_settings::load_preview_height();
+    {
+        DividerDrag drag(*divider);
+        drag.move(40);
+        QTest::mousePress(divider, Qt::RightButton, Qt::NoModifier, divider->rect().center() + QPoint(0, 40));
+        EXPECT_FALSE(drag_line(page.widget())) << "a right click left the drag going";
+        drag.release(40);
+    }
+    {
+        DividerDrag drag(*divider);
+        drag.move(-30);
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QApplication::sendEvent(divider->window(), &deactivate);
+        EXPECT_FALSE(drag_line(page.widget())) << "losing the window left the drag going";
+        drag.release(-30);
+    }
+    settle();
+    EXPECT_EQ(tree_window->height(), tree_height);
+    EXPECT_EQ(catalog_settings::load_preview_height(), stored_before);
+}
+
+// The pointer is held between row 100 and 5 rows above the page's bottom;
+// the tree's bottom edge follows it less the grab's offset.
+TEST_F(CatalogTree, ADividerDragStopsAtRowOneHundredAndAboveThePagesBottom)
+{
+    ui::window_probe page(catalog_page());
+    QWidget* divider = page.control(CCatalogTabDialog::splitter_id);
+    ASSERT_TRUE(divider);
+    QWidget* tree_window = page.control(tree);
+    const int bottom = page.widget().height();
+    for (const auto& [dy, tree_bottom] : {std::pair{-5000, 100}, std::pair{5000, bottom - 5}}) {
+        DividerDrag drag(*divider);
+        drag.move(dy);
+        drag.release(dy);
+        settle();
+        const int tree_edge = tree_window->mapTo(&page.widget(), QPoint(0, tree_window->height())).y();
+        EXPECT_EQ(tree_edge, tree_bottom - drag.offset()) << dy;
+    }
 }
 
 // The parcels of city.gdb in the geography preview: its map window.
