@@ -162,6 +162,9 @@ public:
         IFieldsPtr fields = table->Fields();
         if (!fields || fields->FieldCount() < 1)
             return false;
+        // A table in a read-only file or folder cannot lose fields.
+        if (const IDatasetEditInfoPtr edit_info{table}; !edit_info || !edit_info->CanEdit())
+            return false;
         IDatasetPtr dataset{table};
         if (!dataset || utils::is_dataset_being_edited(dataset.get()))
             return false;

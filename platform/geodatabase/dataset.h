@@ -29,6 +29,7 @@ VK_INTERFACE(IGeoDataset);
 VK_INTERFACE(IWorkspace);
 VK_INTERFACE(IName);
 VK_INTERFACE(IEnumDataset);
+VK_INTERFACE(IDatasetEditInfo);
 
 class IDataset : public virtual IUnknown {
 public:
@@ -48,6 +49,13 @@ public:
     virtual void Delete() = 0;
     virtual bool CanRename() const = 0;
     virtual void Rename(const std::wstring& name) = 0;
+};
+
+// Whether a dataset's data can be changed here at all: a read-only file or
+// folder cannot be, whatever an edit session would allow.
+class IDatasetEditInfo : public virtual IUnknown {
+public:
+    virtual bool CanEdit() const = 0;
 };
 
 class IEnumDataset : public virtual IUnknown {

@@ -1,6 +1,10 @@
 // What a table does as a dataset: its category and name object, copying,
 // deleting and renaming.
+#include <fcntl.h>
 #include <gdal_priv.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
@@ -8,9 +12,11 @@
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/folder_access.h"
 #include "platform/geodatabase/layer_index.h"
+#include "platform/geodatabase/shapefile_members.h"
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/table_services.h"
 #include "platform/geodatabase/utf8.h"
+#include "platform/geodatabase/workspace_core.h"
 #include "platform/geodatabase/workspace_object.h"
 #include "platform/geodatabase/workspace_open.h"
 
@@ -135,6 +141,28 @@ void rename_table(TableCore& core, const std::wstring& name)
     core.workspace().unregister_table(core);
     core.rename(new_name);
     core.workspace().register_table(core);
+}
+
+bool table_can_edit(const TableCore& core)
+{
+    if (core.deleted())
+        return false;
+    const WorkspaceCore& workspace = core.workspace();
+    // Changes make files beside the data (journals, rewritten tables).
+    if (!folder_is_writable(workspace.folder()))
+        return false;
+    auto writable = [](const std::filesystem::path& file) {
+        return faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
+    };
+    switch (workspace.kind()) {
+    case WorkspaceKind::GeoPackage: return writable(workspace.path());
+    case WorkspaceKind::ShapefileFolder: {
+        const auto files = shapefile_own_files(workspace.path(), from_utf8(core.layer_name()));
+        return !files.empty() && std::all_of(files.begin(), files.end(), writable);
+    }
+    case WorkspaceKind::FileGdb: return writable(workspace.path());
+    default: return false;
+    }
 }
 
 }  // namespace gdb

@@ -23,6 +23,7 @@ template <class Self>
 class TableMixin : public virtual ITable,
                    public virtual IObjectClass,
                    public virtual IDataset,
+                   public virtual IDatasetEditInfo,
                    public virtual ISchemaLock,
                    public virtual ITableCoreAccess {
 public:
@@ -99,6 +100,9 @@ public:
             (core().layer().TestCapability(OLCRename) || core().workspace().may_open_for_update());
     }
     void Rename(const std::wstring& name) override { rename_table(core(), name); }
+
+    // IDatasetEditInfo
+    bool CanEdit() const override { return table_can_edit(core()); }
 
     // ISchemaLock: GDAL keeps no schema locks; a change always succeeds.
     void ChangeSchemaLock(esriSchemaLock) override {}

@@ -31,6 +31,8 @@ INamePtr table_full_name(const TableCore& core);
 INamePtr copy_table(TableCore& core, const std::wstring& copy_name, IWorkspace* target);
 void delete_table(TableCore& core);
 void rename_table(TableCore& core, const std::wstring& name);
+// Whether this process may change the table's files and make files beside them.
+bool table_can_edit(const TableCore& core);
 std::wstring feature_dataset_of(const TableCore& core);
 IFeatureDatasetPtr open_feature_dataset(IWorkspace* workspace, const std::wstring& name);
 
