@@ -1,7 +1,6 @@
 #include "geoprocessing/gp_one2many_function_base.h"
 
 #include "core/resource_text.h"
-#include "geoprocessing/gp_text.h"
 #include "res/string_ids.h"
 
 GpOne2ManyFunctionBase::GpOne2ManyFunctionBase()
@@ -9,7 +8,8 @@ GpOne2ManyFunctionBase::GpOne2ManyFunctionBase()
 {
 }
 
+// As typed: a name the output cannot hold is fixed, and the fix is reported.
 std::wstring GpOne2ManyFunctionBase::id_field_name(vp_type& vp)
 {
-    return gputils::trim(id_field_name_.get_string(vp));
+    return id_field_name_.get_string(vp);
 }

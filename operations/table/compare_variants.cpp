@@ -1,6 +1,8 @@
 #include "operations/table/compare_variants.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/geodatabase/field.h"
@@ -11,6 +13,26 @@ template <class T>
 int three_way(const T& left, const T& right)
 {
     return left < right ? -1 : (right < left ? 1 : 0);
+}
+
+// A character's place in UTF-16 code unit order: its first unit, then its
+// second. Characters beyond U+FFFF start with a surrogate (D800-DBFF), so
+// they come before U+E000-U+FFFF, as in a comparison of UTF-16 texts.
+std::uint32_t utf16_units(wchar_t c)
+{
+    const auto point = static_cast<std::uint32_t>(c);
+    if (point < 0x10000)
+        return point << 16;
+    const std::uint32_t offset = point - 0x10000;
+    return ((0xD800 + (offset >> 10)) << 16) | (0xDC00 + (offset & 0x3FF));
+}
+
+int compare_utf16_order(std::wstring_view left, std::wstring_view right)
+{
+    const auto [l, r] = std::mismatch(left.begin(), left.end(), right.begin(), right.end());
+    if (l == left.end() || r == right.end())
+        return three_way(left.size(), right.size());
+    return three_way(utf16_units(*l), utf16_units(*r));
 }
 
 bool changed(const VARIANT& value, VARTYPE type, VARIANT& out)
@@ -112,8 +134,8 @@ int compare(const sort_key& left, const sort_key& right, const std::wstring& tex
     case Kind::Double: return three_way(left.number_, right.number_);
     case Kind::Text: {
         const std::wstring_view all(texts);
-        return three_way(all.substr(left.text_start_, left.text_length_),
-                         all.substr(right.text_start_, right.text_length_));
+        return compare_utf16_order(all.substr(left.text_start_, left.text_length_),
+                                   all.substr(right.text_start_, right.text_length_));
     }
     default: return 0;
     }

@@ -196,6 +196,17 @@ TEST_F(PointTools, AnIdFieldNameTakenByTheInputIsRenamedWithAWarning)
     EXPECT_EQ(out.features.back().values.at(out.fields.back()), "2");
 }
 
+TEST_F(PointTools, AnIdFieldNameWithBlanksIsFixedWithAWarning)
+{
+    const RunResult run = run_tool(
+        L"Features2Points",
+        {{L"in_features", at("in.gdb/roads")}, {L"out_feature_class", at("blanks.shp")}, {L"id_field_name", L" SRC "}});
+    ASSERT_TRUE(run.succeeded) << run;
+    ASSERT_EQ(run.warnings.size(), 1u) << run;
+    EXPECT_EQ(run.warnings[0].rfind(L"ID field name was changed to '", 0), 0u) << run;
+    EXPECT_EQ(run.warnings[0].find(L"' SRC '"), std::wstring::npos) << run;
+}
+
 TEST_F(PointTools, CountsAndIntervalsOutsideTheirRangeAreRefused)
 {
     struct Refusal {

@@ -30,6 +30,13 @@ TEST(CompareVariantsTest, NullThenEmptyThenValuesByFieldType)
         {esriFieldTypeString, VARIANT(), VARIANT(L""), -1},
         {esriFieldTypeString, VARIANT(L"A"), VARIANT(L"a"), -1},
         {esriFieldTypeString, VARIANT(L"10"), VARIANT(L"9"), -1},
+        // UTF-16 code unit order: a character beyond U+FFFF (a surrogate pair)
+        // comes before U+E000 to U+FFFF, after the rest of the first plane.
+        {esriFieldTypeString, VARIANT(L"\U0001F600"), VARIANT(L"\uFF21"), -1},
+        {esriFieldTypeString, VARIANT(L"\U0001F600"), VARIANT(L"\uE000"), -1},
+        {esriFieldTypeString, VARIANT(L"\uD7FF"), VARIANT(L"\U00010000"), -1},
+        {esriFieldTypeString, VARIANT(L"\U00010000"), VARIANT(L"\U0001F600"), -1},
+        {esriFieldTypeString, VARIANT(L"ab"), VARIANT(L"ab\U00010000"), -1},
         {esriFieldTypeSmallInteger, VARIANT(std::int16_t{-1}), VARIANT(std::int16_t{5}), -1},
         {esriFieldTypeInteger, VARIANT(std::int16_t{5}), VARIANT(5), 0},
         {esriFieldTypeDouble, VARIANT(2.5), VARIANT(-3.0), 1},
