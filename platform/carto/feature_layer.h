@@ -63,7 +63,7 @@ public:
     void AddHyperlink(IHyperlink* link) override { hyperlinks_.add(link); }
     void RemoveHyperlink(long index) override { hyperlinks_.remove(index); }
 
-    using LayerObject::Name;
+    using LayerProperties::Name;
     using TableEntryObject::Name;
 
     CLSID GetClassID() override { return CLSID_FeatureLayer; }

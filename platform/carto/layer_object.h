@@ -23,8 +23,10 @@ struct LayerState {
 // A scale denominator: 0 (no limit) or more.
 double checked_scale(double scale);
 
-template <class Derived, class... Interfaces>
-class LayerObject : public PersistentObject<Derived, ILayer, Interfaces...> {
+// ILayer's plain properties, in a base of their own: a layer that is also a
+// dataset keeps both names, ILayer's Name() beside IDataset's Name() const,
+// neither hiding the other.
+class LayerProperties : public ILayer {
 public:
     std::wstring Name() override { return layer_.name; }
     void put_Name(const std::wstring& name) override { layer_.name = name; }
@@ -42,5 +44,8 @@ public:
 protected:
     LayerState layer_;
 };
+
+template <class Derived, class... Interfaces>
+class LayerObject : public PersistentObject<Derived, LayerProperties, Interfaces...> {};
 
 }  // namespace carto
