@@ -111,8 +111,10 @@ private:
     {
         const auto start = clock::now();
         auto next_line = start + std::chrono::seconds(1);
-        const timespec wait{0, 100'000'000};
         while (!done_) {
+            // Asleep until a stop signal, the end of the run (which sends
+            // one) or the next progress line: a run is not woken for nothing.
+            const timespec wait = time_until(next_line);
             const int signal = sigtimedwait(&signals_, nullptr, &wait);
             if (done_)
                 break;
@@ -126,9 +128,18 @@ private:
             }
             if (!done_ && clock::now() >= next_line) {
                 show(std::chrono::duration_cast<std::chrono::seconds>(clock::now() - start).count());
-                next_line += std::chrono::seconds(1);
+                while (next_line <= clock::now())
+                    next_line += std::chrono::seconds(1);
             }
         }
+    }
+
+    static timespec time_until(clock::time_point when)
+    {
+        const auto left = std::max(when - clock::now(), clock::duration::zero());
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+        const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds);
+        return {static_cast<time_t>(seconds.count()), static_cast<long>(nanoseconds.count())};
     }
 
     void show(long long seconds)
