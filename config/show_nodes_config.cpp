@@ -7,6 +7,8 @@ namespace velkor::config {
 
 ShowNodesConfig::ShowNodesConfig()
 {
+    // The simple style starts as a square, as the settings component has it;
+    // the toggle's own description of these settings gives a circle.
     const unsigned simple = add_group(ids::simple_marker_symbol, ids::simple_marker_symbol_info);
     simpleSymbolStyle = add(make_style(L"simpleSymbolStyle", ids::simple_style, 1), simple);
     simpleSymbolSize = add(make_double(L"simpleSymbolSize", ids::simple_size, 4.0), simple);

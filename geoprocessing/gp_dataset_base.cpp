@@ -43,6 +43,7 @@ void GpDatasetBase::check_dataset(GpFunctionValidationParameters& vp, IGPMessage
         if (message->IsError())
             return;
         if (const std::wstring problem = gp::output_name_problem(vp.utilities, value); !problem.empty()) {
+            // The reason follows the message: "Invalid dataset name" alone leaves the user guessing.
             set_error(message, velkor::format_string_1(res::str::invalid_dataset_name, text) + L": " + problem, 1);
             return;
         }

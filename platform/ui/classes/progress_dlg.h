@@ -2,6 +2,9 @@
 // Progress windows for long operations on the GUI thread: visible while the
 // object lives, closed with it. Without a GUI they only keep the values
 // (and are never cancelled), so command-line runs go on unattended.
+// They take no owner window: each finds its own (the modal dialog shown,
+// else the active window, else the main window), the one a caller would
+// have named, and a caller holding no window still gets a well-placed one.
 #include <memory>
 #include <string>
 

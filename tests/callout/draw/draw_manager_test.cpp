@@ -49,6 +49,52 @@ QImage shadowed(const QImage& destination, const QImage& mask, bool blurred, int
     return result;
 }
 
+// The colour a band gradient gives the column x of an extent: that of the
+// band holding it, each channel (c1 (64 - k) + c2 k) / 64 truncated.
+QRgb band_pixel(int x, int extent, std::uint32_t c1, std::uint32_t c2)
+{
+    int k = 0;
+    while (!((k * extent) / 64 <= x && x < ((k + 1) * extent) / 64))
+        ++k;
+    auto channel = [&](int shift) {
+        return static_cast<int>((((c1 >> shift) & 0xFF) * (64 - k) + ((c2 >> shift) & 0xFF) * k) / 64);
+    };
+    return qRgb(channel(0), channel(8), channel(16));
+}
+
+QImage effect_filled(std::int32_t effect, int width, int height, std::uint32_t start, std::uint32_t mid,
+                     std::uint32_t end)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QPainter painter(&image);
+    draw_manager().FillEffect(painter, effect, QRect(0, 0, width, height), start, mid, end);
+    return image;
+}
+
+TEST(DrawManager, FillEffectsPaintTheirBandsColumnByColumn)
+{
+    const std::uint32_t start = rgb(0, 64, 255), mid = rgb(10, 20, 30), end = rgb(255, 128, 0);
+    // Ten columns: fewer bands than 64, the last one band 63's colour, not the end colour.
+    const QImage narrow = effect_filled(1, 10, 3, start, mid, end);
+    for (int x = 0; x < 10; ++x)
+        for (int y = 0; y < 3; ++y)
+            EXPECT_EQ(narrow.pixel(x, y), band_pixel(x, 10, start, end)) << x << "," << y;
+    EXPECT_NE(narrow.pixel(9, 0), qRgb(255, 128, 0));
+
+    // Effect 7 is solid in the start colour.
+    const QImage solid = effect_filled(7, 10, 3, start, mid, end);
+    for (int x = 0; x < 10; ++x)
+        EXPECT_EQ(solid.pixel(x, 1), qRgb(0, 64, 255)) << x;
+
+    // Effect 3 splits at the middle column: start to end, then end back to start.
+    const QImage centre = effect_filled(3, 21, 2, start, mid, end);
+    for (int x = 0; x < 10; ++x)
+        EXPECT_EQ(centre.pixel(x, 0), band_pixel(x, 10, start, end)) << x;
+    for (int x = 10; x < 21; ++x)
+        EXPECT_EQ(centre.pixel(x, 1), band_pixel(x - 10, 11, end, start)) << x;
+}
+
 TEST(DrawManager, ScaleColorAndMixColorsWorkOnEachChannel)
 {
     struct Case {

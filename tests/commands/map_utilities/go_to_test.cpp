@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "commands/go_to_actions.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +159,15 @@ TEST_F(GoToTest, GoogleEarthOpensAPlacemarkOfTheView)
         EXPECT_EQ(placemark.select_single(L"kml/Placemark/LookAt/range").text(), L"0.000000000000");
     }
     EXPECT_EQ(command.placemark_file_path().filename(), "velkor_synchr.kml");
+    // A folder of its own that only the user can enter: nobody else can swap
+    // the file the desktop opens or read where the user looked.
+    const std::filesystem::path folder = command.placemark_file_path().parent_path();
+    EXPECT_NE(folder, std::filesystem::temp_directory_path());
+    struct stat info {};
+    ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_EQ(info.st_uid, ::geteuid());
     EXPECT_TRUE(driver.messages().empty());
 }
 

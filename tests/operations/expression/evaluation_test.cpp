@@ -12,10 +12,12 @@
 #include "operations/expression/tr_expression_exceptions.h"
 #include "platform/com/com_error.h"
 #include "tests/operations/expression/outcome_cases.h"
+#include "tests/support/comma_locale.h"
 
 namespace {
 
 using velkor::TrExpression;
+using velkor::test::CommaDecimalLocale;
 using velkor::test::expect_outcomes;
 
 TEST(ExpressionTypes, NamesFieldTypesAndCompatibility)
@@ -142,6 +144,21 @@ TEST(ExpressionEvaluation, TextFormsOfNumbersAndDatesAreLocaleFree)
         {L"[Stamp] & \"\"", L"BSTR 2024-03-15 18:00:00"},
         {L"Len(\"abc\") & \"\"", L"BSTR 3"},
         {L"Len(12.5)", L"UINT 4"},
+    });
+}
+
+// The desktop runs under a locale of the user's, which may write "," as the
+// decimal point: numbers in expressions and their texts keep ".".
+TEST(ExpressionEvaluation, NumbersReadAndWriteTheSameUnderACommaLocale)
+{
+    const CommaDecimalLocale comma;
+    ASSERT_TRUE(comma.active()) << "no locale with a decimal comma on this machine (scripts/setup makes one)";
+    expect_outcomes({
+        {L"2.5 + 1", L"R8 3.5"},
+        {L"1.5e1", L"R8 15"},
+        {L"[Num] * 2", L"R8 5"},
+        {L"0.25 & \"\"", L"BSTR 0.25"},
+        {L"1,5", L"syntax error at 1"},
     });
 }
 

@@ -216,7 +216,12 @@ TEST_F(InplaceCalculatorTest, UnsupportedLocationsAndShapes)
 
     ITablePtr table = make_table(data.workspace, L"plain", esriGeometryNull, {{L"NAME", esriFieldTypeString, 10}});
     XYCalculator no_shapes(ConverterInput(table), false);
-    EXPECT_THROW(no_shapes.run(tracker), velkor::exception);
+    try {
+        no_shapes.run(tracker);
+        ADD_FAILURE() << "a table without shapes was calculated";
+    } catch (const velkor::exception& error) {
+        EXPECT_EQ(error.message(), L"Unsupported shape type");
+    }
 }
 
 }  // namespace
