@@ -357,12 +357,16 @@ TEST_F(FileGdbKills, AReplacementThatCannotCopyTheOldClassLeavesItByteForByte)
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_NE(reason, "replaced");
     EXPECT_EQ(reason.find("May be locked by another application"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("is the disk full?"), std::string::npos) << reason;
 
     Bytes big_after;
     for (auto& [name, bytes] : faults::test::folder_bytes(gdb()))
         if (table_of(name) == big_table)
             big_after.emplace_back(name, bytes);
-    EXPECT_EQ(big_after, big_before);
+    ASSERT_EQ(big_after.size(), big_before.size());
+    for (std::size_t i = 0; i < big_before.size(); ++i)
+        EXPECT_TRUE(big_after[i] == big_before[i]) << big_before[i].first << " is " << big_after[i].second.size()
+                                                   << " bytes, was " << big_before[i].second.size();
     EXPECT_EQ(gp::test::read_layer(dir_.path(), "real.gdb/big").features.size(), 4000u);
     next_start();
     expect_whole_geodatabase();
