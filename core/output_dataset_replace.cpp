@@ -192,8 +192,12 @@ void staged_replacement::keep(IWorkspaceEditPtr run_session)
         if (replaced_) {
             try {
                 aside_ = std::make_unique<dataset_set_aside>(workspace_, replaced_, record_.get());
-            } catch (const _com_error&) {
-                throw velkor::exception(velkor::format_string_2(res::str::cannot_delete_output, name_, name_));
+            } catch (const _com_error& error) {
+                // The standard text says a lock; any other cause is named.
+                if (error.Error() == STG_E_LOCKVIOLATION || error.Description().empty())
+                    throw velkor::exception(velkor::format_string_2(res::str::cannot_delete_output, name_, name_));
+                throw velkor::exception(L"Output " + name_ + L" already exists.\nCannot set " + name_ +
+                                        L" aside: " + std::wstring(error.Description()));
             }
             replaced_ = nullptr;
         }

@@ -5,6 +5,7 @@
 // dealt with before anything else reads it.
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace gdb {
@@ -33,11 +34,16 @@ inline constexpr std::chrono::milliseconds geopackage_write_timeout{30000};
 // The folder in a file geodatabase that the driver copies the tables an
 // edit changes into; it refuses every later edit while that folder exists.
 inline constexpr const char* transaction_backup_folder = ".ogrtransaction_backup";
+// Where that folder is held while the driver is made to forget an edit
+// without its own rollback; put back by the next repair.
+inline constexpr const char* held_backup_folder = ".velkor_backup_held";
 
-// Left by a run that was killed mid-edit, the backup is put back (the edit
-// never committed) or, when it holds nothing (the edit had not started
-// writing, or was saved in a folder that then could not be written), removed.
-// Returns what was restored, "" when nothing was.
+// Left by a run that was killed mid-edit, the backup is put back only where
+// the edit's record proves the copies whole and the edit was not being
+// saved; what it cannot prove is removed, the tables kept as they are. An
+// empty backup (the edit had not started writing, or was saved in a folder
+// that then could not be written) is removed. Returns what was done, ""
+// when nothing was.
 std::wstring recover_interrupted_transaction(const std::filesystem::path& gdb);
 
 // Removes the backup folder when it holds nothing: an edit saved or
@@ -45,5 +51,10 @@ std::wstring recover_interrupted_transaction(const std::filesystem::path& gdb);
 // driver would refuse the next edit for it. False when it is not there, or
 // not empty, or cannot be removed.
 bool remove_empty_transaction_backup(const std::filesystem::path& gdb);
+
+// Whether the backup holds a copy cut short (a full disk) of a table in
+// `noted`: the driver's own rollback would put it in the table's place.
+bool backup_has_cut_copies(const std::filesystem::path& gdb, const std::set<std::string>& noted);
+
 
 }  // namespace gdb

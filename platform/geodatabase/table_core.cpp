@@ -524,8 +524,10 @@ void TableCore::check_room_for_edit()
     if (workspace_.kind() != WorkspaceKind::FileGdb || !workspace_.in_transaction() ||
         room_checked_in_transaction_ == workspace_.transaction_serial())
         return;
-    if (const std::filesystem::path file = file_gdb_table_file(workspace_, layer_name_); !file.empty())
+    if (const std::filesystem::path file = file_gdb_table_file(workspace_, layer_name_); !file.empty()) {
         check_room_for_backup(workspace_.path(), {file.stem().string()}, L"Cannot change '" + name() + L"'");
+        workspace_.note_backup({file.stem().string()});
+    }
     room_checked_in_transaction_ = workspace_.transaction_serial();
 }
 

@@ -95,11 +95,11 @@ void delete_table(TableCore& core)
         raise(E_FAIL, unwritable_folder_text(folder) + L". Cannot delete '" + core.name() + L"'.");
     core.workspace().detach_streams();
     const std::wstring cannot_delete = L"Cannot delete '" + core.name() + L"'";
-    CatalogChange catalog(core.workspace(), cannot_delete);
+    CatalogChange catalog(core.workspace(), cannot_delete, core.layer_name());
     {
         GdalErrorScope quiet;
         if (dataset.DeleteLayer(index) != OGRERR_NONE)
-            raise_gdal(E_FAIL, cannot_delete);
+            catalog.fail();
     }
     catalog.check();
     catalog.commit();
@@ -130,11 +130,11 @@ void rename_table(TableCore& core, const std::wstring& name)
     }
     core.claim_layer(nullptr);
     const std::wstring cannot_rename = L"Cannot rename '" + core.name() + L"' to '" + name + L"'";
-    CatalogChange catalog(core.workspace(), cannot_rename);
+    CatalogChange catalog(core.workspace(), cannot_rename, core.layer_name());
     {
         GdalErrorScope quiet;
         if (core.layer().Rename(new_name.c_str()) != OGRERR_NONE)
-            raise_gdal(E_FAIL, cannot_rename);
+            catalog.fail();
     }
     catalog.check();
     catalog.commit();

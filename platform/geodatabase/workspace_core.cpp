@@ -25,6 +25,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 namespace gdb {
 namespace {
 
@@ -109,7 +111,11 @@ WorkspaceCore::~WorkspaceCore()
         if (editing_ && kind_ == WorkspaceKind::ShapefileFolder) {
             // The unsaved copies go with the session (shapefile_session_).
         } else if (editing_) {
-            dataset_->RollbackTransaction();
+            try {
+                discard_transaction();
+            } catch (const _com_error&) {
+                // The backup and its record stay for the next opening.
+            }
             if (catalog_free_lists_)
                 catalog_free_lists_->restore();
         } else if (kind_ == WorkspaceKind::GeoPackage && dataset_->GetAccess() == GA_Update) {
@@ -316,10 +322,12 @@ void WorkspaceCore::start_transaction()
     if (kind_ == WorkspaceKind::FileGdb) {
         remove_empty_transaction_backup(path_);
         catalog_free_lists_.emplace(path_);
+        begin_file_gdb_edit();
     }
     GdalErrorScope quiet;
     if (dataset().StartTransaction(TRUE) != OGRERR_NONE) {
         transaction_lock_.reset();
+        end_file_gdb_edit();
         raise_write_failure(E_FAIL, L"Cannot start a transaction in '" + com::path_text(path_) + L"'");
     }
     if (kind_ == WorkspaceKind::GeoPackage)
@@ -361,6 +369,12 @@ void WorkspaceCore::commit_transaction()
             raise(E_FAIL, L"Cannot save the edits of '" + com::path_text(path_) + L"': " + problem + L".");
         }
         write_table_headers();
+        try {
+            mark_file_gdb_edit_saving();
+        } catch (const _com_error&) {
+            rollback_transaction();
+            throw;
+        }
     }
     GdalErrorScope quiet;
     // What the driver writes at the end of a write (feature counts,
@@ -371,6 +385,7 @@ void WorkspaceCore::commit_transaction()
     const OGRErr err = dataset().CommitTransaction();
     catalog_free_lists_.reset();
     release_transaction_lock();
+    end_file_gdb_edit();
     if (err != OGRERR_NONE)
         raise_write_failure(E_FAIL, L"Cannot save the edits of '" + com::path_text(path_) + L"'");
     if (kind_ == WorkspaceKind::FileGdb)
@@ -430,9 +445,12 @@ void WorkspaceCore::start_catalog_change()
     detach_streams();
     remove_empty_transaction_backup(path_);
     catalog_free_lists_.emplace(path_);
+    begin_file_gdb_edit();
     GdalErrorScope quiet;
-    if (dataset().StartTransaction(TRUE) != OGRERR_NONE)
+    if (dataset().StartTransaction(TRUE) != OGRERR_NONE) {
+        end_file_gdb_edit();
         raise_write_failure(E_FAIL, L"Cannot start a transaction in '" + com::path_text(path_) + L"'");
+    }
 }
 
 std::wstring WorkspaceCore::catalog_problem()
@@ -454,9 +472,17 @@ void WorkspaceCore::check_catalog(const std::wstring& what)
 void WorkspaceCore::commit_catalog_change(const std::wstring& what)
 {
     detach_streams();
+    try {
+        mark_file_gdb_edit_saving();
+    } catch (const _com_error& error) {
+        rollback_catalog_change();
+        raise(error.Error(), what + L": " + std::wstring(error.Description()));
+    }
     catalog_free_lists_.reset();
     GdalErrorScope quiet;
-    if (dataset().CommitTransaction() != OGRERR_NONE)
+    const OGRErr err = dataset().CommitTransaction();
+    end_file_gdb_edit();
+    if (err != OGRERR_NONE)
         raise_write_failure(E_FAIL, what);
     check_backup_removed();
 }
@@ -464,7 +490,11 @@ void WorkspaceCore::commit_catalog_change(const std::wstring& what)
 void WorkspaceCore::rollback_catalog_change() noexcept
 {
     GdalErrorScope quiet;
-    dataset().RollbackTransaction();
+    try {
+        discard_transaction();
+    } catch (const _com_error&) {
+        // The backup and its record stay for the next opening.
+    }
     if (catalog_free_lists_)
         catalog_free_lists_->restore();
     catalog_free_lists_.reset();
@@ -485,6 +515,94 @@ void WorkspaceCore::discard_unsaveable_edits()
         raise(E_FAIL, unwritable + L"; " + edits + L" could not be saved, nor discarded: " + error.Description());
     }
     raise(E_FAIL, unwritable + L"; " + edits + L" were not saved.");
+}
+
+void WorkspaceCore::begin_file_gdb_edit()
+{
+    // A backup left by an earlier edit keeps its own record; the driver
+    // refuses the new transaction.
+    std::error_code error;
+    if (std::filesystem::exists(path_ / transaction_backup_folder, error) || error)
+        return;
+    edit_record_ = std::make_unique<FileGdbEditRecorder>(path_);
+}
+
+void WorkspaceCore::end_file_gdb_edit() noexcept
+{
+    // Kept while the backup is there: the next opening reads both.
+    if (edit_record_)
+        edit_record_->finish();
+    edit_record_.reset();
+}
+
+void WorkspaceCore::note_backup(const std::vector<std::string>& tables)
+{
+    if (edit_record_)
+        edit_record_->note_tables(tables);
+}
+
+bool WorkspaceCore::backup_cut_short() const
+{
+    return edit_record_ && backup_has_cut_copies(path_, edit_record_->noted());
+}
+
+void WorkspaceCore::mark_file_gdb_edit_saving()
+{
+    if (edit_record_)
+        edit_record_->mark_saving();
+}
+
+bool WorkspaceCore::discard_transaction()
+{
+    if (kind_ != WorkspaceKind::FileGdb || !backup_cut_short()) {
+        const bool discarded = dataset().RollbackTransaction() == OGRERR_NONE;
+        end_file_gdb_edit();
+        return discarded;
+    }
+    return discard_around_cut_copies();
+}
+
+// A full disk cut a copy short before the driver changed that table: its
+// rollback would delete the table's files and put the cut copy in their
+// place. With the backup held aside, the driver's commit changes no file
+// and ends its transaction; the repair of an interrupted edit then puts
+// back what the whole copies hold and keeps the rest.
+bool WorkspaceCore::discard_around_cut_copies()
+{
+    const std::filesystem::path backup = path_ / transaction_backup_folder;
+    const std::filesystem::path held = path_ / held_backup_folder;
+    {
+        GdalErrorScope quiet;
+        dataset().FlushCache(false);
+        if (::rename(backup.c_str(), held.c_str()) != 0)
+            return false;
+        dataset().CommitTransaction();
+    }
+    edit_record_.reset();
+    try {
+        recover_interrupted_transaction(path_);
+    } catch (const _com_error&) {
+        reopen_dataset();
+        throw;
+    }
+    reopen_dataset();
+    return true;
+}
+
+void WorkspaceCore::reopen_dataset()
+{
+    if (dataset_) {
+        GdalErrorScope quiet;
+        GDALClose(dataset_);
+        dataset_ = nullptr;
+    }
+    GDALDataset* reopened = nullptr;
+    {
+        GdalErrorScope quiet;
+        reopened = open_workspace_dataset(kind_, path_);
+    }
+    dataset_ = reopened;
+    rebind_tables(reopened);
 }
 
 void WorkspaceCore::check_backup_removed() const
@@ -520,14 +638,14 @@ void WorkspaceCore::rollback_transaction()
     if (transaction_ended_by_database())
         sqlite3_exec(static_cast<sqlite3*>(dataset().GetInternalHandle("SQLITE_HANDLE")), "BEGIN", nullptr, nullptr,
                      nullptr);
-    const OGRErr err = dataset().RollbackTransaction();
+    const bool discarded = discard_transaction();
     if (catalog_free_lists_)
         catalog_free_lists_->restore();
     catalog_free_lists_.reset();
     release_transaction_lock();
     forget_spatial_indexes();
     after_rollback();
-    if (err != OGRERR_NONE)
+    if (!discarded)
         raise_write_failure(E_FAIL, L"Cannot discard the edits of '" + com::path_text(path_) + L"'");
 }
 
@@ -809,16 +927,10 @@ std::wstring WorkspaceCore::take_back_unwritten_rows(const std::string& layer_na
         dataset_ = nullptr;
     }
     const std::wstring left = take_back_unrecorded_rows(gdbtable);
-    GDALDataset* reopened = nullptr;
-    {
-        GdalErrorScope quiet;
-        reopened = open_workspace_dataset(kind_, path_);
-    }
-    dataset_ = reopened;
-    rebind_tables(reopened);
+    reopen_dataset();
     // The others were synced at the close; their next search checks them.
     classes_written_since_sync_.erase(layer_name);
-    if (!reopened)
+    if (!dataset_)
         return L"'" + com::path_text(path_) + L"' could not be opened again";
     return left;
 }

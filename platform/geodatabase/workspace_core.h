@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/geodatabase/file_gdb_edit_record.h"
 #include "platform/geodatabase/file_gdb_free_lists.h"
 #include "platform/geodatabase/workspace.h"
 #include "platform/geodatabase/workspace_kind.h"
@@ -149,6 +150,11 @@ public:
     void check_catalog(const std::wstring& what);
     void commit_catalog_change(const std::wstring& what);
     void rollback_catalog_change() noexcept;
+    // File geodatabases inside a transaction: before the driver first
+    // copies these tables (named like "a00000009"), their record is written.
+    void note_backup(const std::vector<std::string>& tables);
+    // Whether a copy the driver made of a table noted so was cut short (a full disk).
+    bool backup_cut_short() const;
 
     // Counts the transactions begun (GeoPackage, sessions and batches), so a
     // table can tell whether it has been written in the current one.
@@ -207,6 +213,20 @@ private:
     [[noreturn]] void discard_unsaveable_edits();
     void write_table_headers();
     void check_backup_removed() const;
+    // File geodatabases: the edit's record, begun before the driver's
+    // transaction and ended with it.
+    void begin_file_gdb_edit();
+    void end_file_gdb_edit() noexcept;
+    // Synced before the driver's commit; raises when it could not be.
+    void mark_file_gdb_edit_saving();
+    // The driver's rollback, unless it would put a copy cut short in place
+    // of a table: the driver then forgets the edit, and the tables are
+    // restored from the whole copies only (reopening the dataset).
+    // False when the driver reported a failure.
+    bool discard_transaction();
+    bool discard_around_cut_copies();
+    // The dataset closed and opened anew; each open table reads its layer there.
+    void reopen_dataset();
 
     WorkspaceKind kind_;
     std::filesystem::path path_;
@@ -217,6 +237,7 @@ private:
     std::set<std::string> layers_with_deleted_records_;
     std::set<std::string> made_here_;
     std::optional<FreeListSnapshot> catalog_free_lists_;
+    std::unique_ptr<FileGdbEditRecorder> edit_record_;
 
     bool editing_ = false;
     bool operation_open_ = false;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <iostream>
 
+#include "platform/geodatabase/workspace_factory.h"
 #include "tests/geoprocessing/cancel_after.h"
 #include "tests/geoprocessing/ogr_layers.h"
 #include "tests/geoprocessing/tool_fixture.h"
@@ -99,15 +100,17 @@ TEST_F(InterruptedRuns, AnEditLeftHalfDoneInAFileGeodatabaseIsRolledBackBeforeTh
 {
     write_parts("parts.shp", 3);
     write_parts("out.gdb/kept", 2);
-    const int code = in_child([&] {
-        GdalDatasetPtr gdb = open_or_create(dir_.path() / "out.gdb");
-        if (!gdb || gdb->StartTransaction(TRUE) != OGRERR_NONE)
-            return 1;
-        OGRLayer* kept = gdb->GetLayerByName("kept");
-        OGRFeature feature(kept->GetLayerDefn());
-        if (kept->CreateFeature(&feature) != OGRERR_NONE || !gdb->CreateLayer("stray", nullptr, wkbPoint, nullptr))
-            return 1;
-        gdb->FlushCache();
+    // A session of this program's, whose record proves the backup whole.
+    const int code = in_child([&]() -> int {
+        IWorkspacePtr workspace =
+            gdb::new_file_gdb_workspace_factory()->OpenFromFile((dir_.path() / "out.gdb").wstring());
+        IWorkspaceEditPtr session(workspace);
+        session->StartEditing(false);
+        IFeatureClassPtr kept = IFeatureWorkspacePtr(workspace)->OpenFeatureClass(L"kept");
+        kept->CreateFeature()->Store();
+        IFieldsPtr fields = kept->Fields();
+        IFeatureWorkspacePtr(workspace)->CreateFeatureClass(L"stray", fields, gdb::CLSID_Feature, GUID_NULL,
+                                                            esriFTSimple, kept->ShapeFieldName(), L"");
         _exit(0);
     });
     ASSERT_EQ(code, 0);

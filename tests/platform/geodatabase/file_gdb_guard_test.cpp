@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "platform/com/com_error.h"
+#include "platform/com/text_encoding.h"
+#include "platform/geodatabase/file_gdb_edit_record.h"
 #include "platform/geodatabase/file_gdb_guard.h"
 #include "platform/geodatabase/workspace_factory.h"
 #include "tests/support/temp_dir.h"
@@ -29,32 +32,101 @@ TEST(FileGdbGuard, ASecondHolderWaitsThenGivesUpWithAClearMessage)
     EXPECT_NO_THROW(FileLock(dir.path(), 0ms, L"The folder"));
 }
 
-TEST(FileGdbGuard, TheTablesAnEditChangedGetTheirSavedStateBack)
+std::string read(const std::filesystem::path& file)
 {
-    velkor::test::TempDir dir;
-    const auto gdb = dir.path() / "data.gdb";
-    const auto backup = gdb / ".ogrtransaction_backup";
-    std::filesystem::create_directories(backup);
-    const auto write = [](const std::filesystem::path& file, const char* text) { std::ofstream(file) << text; };
-    write(gdb / "a00000001.gdbtable", "catalog after");
-    write(backup / "a00000001.gdbtable", "catalog before");
-    write(gdb / "a00000009.gdbtable", "table after");
-    write(gdb / "a00000009.spx", "index made by the edit");
-    write(backup / "a00000009.gdbtable", "table before");
-    write(gdb / "a0000000a.gdbtable", "untouched");
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
-    const std::wstring done = recover_interrupted_transaction(gdb);
-    EXPECT_NE(done.find(L"held the backup of an edit that was interrupted"), std::wstring::npos);
-    const auto read = [](const std::filesystem::path& file) {
-        std::ifstream in(file);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+void write(const std::filesystem::path& file, const std::string& text)
+{
+    std::ofstream(file) << text;
+}
+
+// What an edit of the catalog and of the table a00000009 leaves when it is
+// killed: the record of both, the driver's copies, the changed tables and a
+// spatial index the table gained.
+struct LeftEdit {
+    const char* name;
+    // What happened to the backup after the changes.
+    std::function<void(const std::filesystem::path& gdb, FileGdbEditRecorder& record)> then;
+    bool catalog_restored;
+    bool table_restored;
+    const wchar_t* note;
+};
+
+TEST(FileGdbGuard, AnEditsBackupIsPutBackOnlyWhereItsRecordProvesItWholeAndUnsaved)
+{
+    namespace fs = std::filesystem;
+    const auto backup_of = [](const fs::path& gdb) { return gdb / ".ogrtransaction_backup"; };
+    const LeftEdit cases[] = {
+        {"interrupted", [](const fs::path&, FileGdbEditRecorder&) {}, true, true, L"were restored"},
+        {"being_saved", [](const fs::path&, FileGdbEditRecorder& record) { record.mark_saving(); }, false, false,
+         L"being saved"},
+        // The driver's commit removes the backup file by file.
+        {"half_removed_while_saved",
+         [&](const fs::path& gdb, FileGdbEditRecorder& record) {
+             record.mark_saving();
+             fs::remove(backup_of(gdb) / "a00000001.gdbtable");
+         },
+         false, false, L"being saved"},
+        {"half_removed_unmarked",
+         [&](const fs::path& gdb, FileGdbEditRecorder&) { fs::remove(backup_of(gdb) / "a00000001.gdbtable"); },
+         false, true, L"could not be shown whole"},
+        // A full disk cut the table's copy short before the driver changed it.
+        {"copy_cut_short",
+         [&](const fs::path& gdb, FileGdbEditRecorder&) {
+             fs::resize_file(backup_of(gdb) / "a00000009.gdbtable", 3);
+         },
+         true, false, L"could not be shown whole"},
+        {"without_record",
+         [](const fs::path& gdb, FileGdbEditRecorder&) { fs::remove(gdb / file_gdb_edit_record_name); }, false,
+         false, L"could not be shown whole"},
+        // Held aside while the driver was made to forget the edit.
+        {"held_aside",
+         [&](const fs::path& gdb, FileGdbEditRecorder&) {
+             fs::rename(backup_of(gdb), gdb / held_backup_folder);
+         },
+         true, true, L"were restored"},
     };
-    EXPECT_EQ(read(gdb / "a00000001.gdbtable"), "catalog before");
-    EXPECT_EQ(read(gdb / "a00000009.gdbtable"), "table before");
-    EXPECT_EQ(read(gdb / "a0000000a.gdbtable"), "untouched");
-    EXPECT_FALSE(std::filesystem::exists(gdb / "a00000009.spx"));
-    EXPECT_FALSE(std::filesystem::exists(backup));
-    EXPECT_EQ(recover_interrupted_transaction(gdb), L"");
+    for (const auto& left : cases) {
+        SCOPED_TRACE(left.name);
+        velkor::test::TempDir dir;
+        const auto gdb = dir.path() / "data.gdb";
+        const auto backup = backup_of(gdb);
+        fs::create_directories(gdb);
+        write(gdb / "a00000001.gdbtable", "catalog before");
+        write(gdb / "a00000001.gdbtablx", "catalog offsets before");
+        write(gdb / "a00000009.gdbtable", "table before");
+        write(gdb / "a0000000a.gdbtable", "untouched");
+        {
+            FileGdbEditRecorder record(gdb);
+            fs::create_directories(backup);
+            record.note_tables({"a00000001"});
+            for (const char* name : {"a00000001.gdbtable", "a00000001.gdbtablx"})
+                fs::copy_file(gdb / name, backup / name);
+            record.note_tables({"a00000009"});
+            fs::copy_file(gdb / "a00000009.gdbtable", backup / "a00000009.gdbtable");
+            write(gdb / "a00000001.gdbtable", "catalog after");
+            write(gdb / "a00000001.gdbtablx", "catalog offsets after");
+            write(gdb / "a00000009.gdbtable", "table after");
+            write(gdb / "a00000009.spx", "index made by the edit");
+            left.then(gdb, record);
+        }
+
+        const std::wstring done = recover_interrupted_transaction(gdb);
+        EXPECT_NE(done.find(left.note), std::wstring::npos) << com::utf8_from_wide(done);
+        // No table file is ever deleted without a whole copy in its place.
+        EXPECT_EQ(read(gdb / "a00000001.gdbtable"), left.catalog_restored ? "catalog before" : "catalog after");
+        EXPECT_EQ(read(gdb / "a00000001.gdbtablx"),
+                  left.catalog_restored ? "catalog offsets before" : "catalog offsets after");
+        EXPECT_EQ(read(gdb / "a00000009.gdbtable"), left.table_restored ? "table before" : "table after");
+        EXPECT_EQ(fs::exists(gdb / "a00000009.spx"), !left.table_restored);
+        EXPECT_EQ(read(gdb / "a0000000a.gdbtable"), "untouched");
+        for (const char* gone : {".ogrtransaction_backup", file_gdb_edit_record_name, held_backup_folder})
+            EXPECT_FALSE(fs::exists(gdb / gone)) << gone;
+        EXPECT_EQ(recover_interrupted_transaction(gdb), L"");
+    }
 }
 
 }  // namespace
