@@ -1,8 +1,11 @@
 #include "platform/geodatabase/replacement_tables.h"
 
+#include <gdal_priv.h>
+
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/com/text_encoding.h"
+#include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/existing_dataset.h"
 #include "platform/geodatabase/file_gdb_table_check.h"
 #include "platform/geodatabase/replacement_notes.h"
@@ -27,6 +30,21 @@ std::optional<std::int64_t> root_page(WorkspaceCore& core, const std::wstring& n
     if (!statement.step() || statement.is_null(0))
         return std::nullopt;
     return statement.int64_column(0);
+}
+
+// The run's own handle keeps the catalog of tables as it first read it, so
+// the catalog is read afresh, as a start reads it.
+std::optional<win::file_identity> fresh_table_file(const WorkspaceCore& core, const std::string& name)
+{
+    const char* const drivers[] = {"OpenFileGDB", nullptr};
+    const GdalErrorScope quiet;
+    GDALDataset* dataset =
+        GDALDataset::Open(core.path().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
+    if (!dataset)
+        return std::nullopt;
+    // Closes it.
+    WorkspaceCore fresh(WorkspaceKind::FileGdb, core.path(), dataset);
+    return win::regular_file_identity(file_gdb_table_file(fresh, name));
 }
 
 bool same_table(const RecordedTable& recorded, const RecordedTable& now)
@@ -124,7 +142,7 @@ std::optional<RecordedTable> table_identity(IFeatureWorkspace* workspace, const 
             return std::nullopt;
         table.page = *page;
     } else {
-        const auto file = win::regular_file_identity(file_gdb_table_file(*core, com::utf8_from_wide(name)));
+        const auto file = fresh_table_file(*core, com::utf8_from_wide(name));
         if (!file)
             return std::nullopt;
         table.file = *file;
