@@ -131,10 +131,7 @@ void take_name(IDataset* created, const std::wstring& name, gdb::ReplacementReco
 }
 
 staged_replacement::staged_replacement(IFeatureWorkspace* workspace, const std::wstring& name, IDataset* old)
-    : workspace_(workspace),
-      name_(name),
-      unfinished_(detail::unfinished_name(workspace, name)),
-      replaced_(old),
+    : workspace_(workspace), name_(name), unfinished_(detail::unfinished_name(workspace, name)), replaced_(old),
       record_(std::make_unique<gdb::ReplacementRecord>(IWorkspacePtr(workspace), name))
 {
     // Recorded before it exists, so that what a killed run leaves goes at
@@ -146,12 +143,23 @@ void delete_unkept(IDataset* created, gdb::ReplacementRecord* record) noexcept
 {
     if (!created)
         return;
+    std::wstring reason;
     try {
         created->Delete();
+        return;
+    } catch (const _com_error& error) {
+        reason = L": " + error.Description();
+    } catch (const std::exception& error) {
+        reason = L": " + com::wide_from_utf8_replacing(error.what());
     } catch (...) {
-        // Never raises; the record kept names the output for the next start to delete.
-        if (record)
-            record->keep();
+    }
+    // Never raises; the record kept names the output for the next start to delete.
+    if (record)
+        record->keep();
+    try {
+        log(L"The unfinished '" + created->Name() + L"' cannot be deleted" + reason + L"; the next start deletes it.");
+    } catch (...) {
+        // Nothing is left to tell it with.
     }
 }
 
@@ -236,9 +244,16 @@ void staged_replacement::keep(IWorkspaceEditPtr run_session)
         }
         throw;
     }
+    // While the old dataset cannot be discarded, the new one is still the
+    // run's to delete.
+    if (aside_) {
+        try {
+            aside_->discard();
+        } catch (const _com_error& error) {
+            throw velkor::exception(error.Description());
+        }
+    }
     created_ = nullptr;
-    if (aside_)
-        aside_->discard();
     aside_.reset();
     record_.reset();
 }
@@ -291,13 +306,11 @@ void dataset_set_aside::release()
 
 void dataset_set_aside::discard()
 {
+    // From here on the replacement stands, also when this run is killed.
+    // Until that is recorded the old dataset is all the next start can put
+    // back: a failure raises with it still held, set aside.
+    record_->stand();
     IDatasetPtr old = std::move(dataset_);
-    try {
-        // From here on the replacement stands, also when this run is killed.
-        record_->stand();
-    } catch (const _com_error& error) {
-        log(error.Description());
-    }
     try {
         old->Delete();
     } catch (const _com_error& error) {

@@ -29,7 +29,9 @@ public:
 
     // The replacement exists: delete the old dataset. A failure to delete
     // leaves it under its set-aside name and is logged; the next start
-    // deletes it.
+    // deletes it. Raises _com_error, deleting nothing, when the record
+    // cannot say that the replacement stands: the old dataset is still held
+    // and takes its name back when this goes, once the new one is gone.
     void discard();
     // The edit that renamed the dataset was rolled back: it has its own name
     // again without a rename.

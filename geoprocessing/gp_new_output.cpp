@@ -106,6 +106,10 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
         reason = error.message();
     }
     name_->put_Name(asked);
+    // Held before the record notes it: when the record cannot be written,
+    // the run deletes it and the old one takes its name back.
+    if (!staged_)
+        created_ = created;
     if (staged_) {
         staged_->created(IDatasetPtr(created));
     } else if (record_) {
@@ -124,8 +128,6 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
         }
         aside_.reset();
     }
-    if (!staged_)
-        created_ = created;
     return created;
 }
 
@@ -145,9 +147,16 @@ void GpNewOutput::keep()
     }
     if (run_session_)
         end_run_transaction(true);
+    // While the old dataset cannot be discarded, the new one is still the
+    // run's to delete.
+    if (aside_) {
+        try {
+            aside_->discard();
+        } catch (const _com_error& error) {
+            throw velkor::exception(error.Description());
+        }
+    }
     created_ = nullptr;
-    if (aside_)
-        aside_->discard();
     aside_.reset();
     record_.reset();
 }

@@ -21,4 +21,9 @@ std::wstring path_text(const std::filesystem::path& path)
     return latin1;
 }
 
+std::wstring quoted_path(const std::filesystem::path& path)
+{
+    return L"'" + path_text(path) + L"'";
+}
+
 }  // namespace com

@@ -16,4 +16,7 @@ std::filesystem::path to_path(std::wstring_view text);
 // and every byte stays visible in messages.
 std::wstring path_text(const std::filesystem::path& path);
 
+// The path's text in single quotes, as messages name a file.
+std::wstring quoted_path(const std::filesystem::path& path);
+
 }  // namespace com

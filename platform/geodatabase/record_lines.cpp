@@ -2,9 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <ctime>
+#include <utility>
 
 #include "platform/win/file_descriptor.h"
 #include "platform/win/file_operations.h"
@@ -57,35 +61,125 @@ std::optional<std::vector<RecordLine>> record_lines(std::string_view text)
     }
 }
 
-bool rewrite_synced(int fd, const std::string& text)
+std::string identity_text(const win::file_identity& id, char separator)
 {
-    return ::pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()) &&
-        ::ftruncate(fd, static_cast<off_t>(text.size())) == 0 && ::fsync(fd) == 0;
+    return std::to_string(id.device) + separator + std::to_string(id.inode) + separator + std::to_string(id.born) +
+        separator + std::to_string(id.size) + separator + std::to_string(id.modified);
 }
 
-NewRecord new_record(const std::filesystem::path& folder, std::string_view draft_suffix,
-                     std::string_view record_suffix, const std::string& text)
+bool next_identity(std::string_view& text, win::file_identity& id, char separator)
+{
+    std::string_view rest = text;
+    if (!next_number(rest, id.device, separator) || !next_number(rest, id.inode, separator) ||
+        !next_number(rest, id.born, separator) || !next_number(rest, id.size, separator) ||
+        !next_number(rest, id.modified, separator))
+        return false;
+    text = rest;
+    return true;
+}
+
+std::string record_host()
+{
+    char name[HOST_NAME_MAX + 1] = {};
+    if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0')
+        return "localhost";
+    return name;
+}
+
+namespace {
+
+bool write_synced(int fd, const std::string& text)
+{
+    return ::pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+}
+
+struct Draft {
+    int fd = -1;
+    std::string path;
+};
+
+// `text`, written, synced and locked under a fresh draft name in `folder`;
+// fd -1 (errno set) and nothing left when it cannot be.
+Draft written_draft(const std::filesystem::path& folder, std::string_view draft_suffix, const std::string& text)
+{
+    Draft draft{-1, (folder / ("XXXXXX" + std::string(draft_suffix))).native()};
+    win::file_descriptor fd(::mkostemps(draft.path.data(), static_cast<int>(draft_suffix.size()), O_CLOEXEC));
+    if (fd.get() < 0)
+        return draft;
+    // A start that looks at a draft holds its lock for a moment only.
+    if (::flock(fd.get(), LOCK_EX) != 0 || !write_synced(fd.get(), text)) {
+        const int error = errno;
+        ::unlink(draft.path.c_str());
+        errno = error;
+        return draft;
+    }
+    draft.fd = fd.release();
+    return draft;
+}
+
+bool still_linked(int fd)
+{
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && status.st_nlink > 0;
+}
+
+}  // namespace
+
+NewRecord new_record(const std::filesystem::path& folder, std::string_view draft_suffix, std::string_view record_suffix,
+                     const std::string& text)
 {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
-    std::string draft = (folder / ("XXXXXX" + std::string(draft_suffix))).native();
-    win::file_descriptor fd(::mkostemps(draft.data(), static_cast<int>(draft_suffix.size()), O_CLOEXEC));
-    if (fd.get() < 0)
+    const Draft draft = written_draft(folder, draft_suffix, text);
+    if (draft.fd < 0)
         return {-1, folder, errno};
-    std::filesystem::path record = draft.substr(0, draft.size() - draft_suffix.size()) + std::string(record_suffix);
+    win::file_descriptor fd(draft.fd);
+    const std::string& path = draft.path;
+    std::filesystem::path record = path.substr(0, path.size() - draft_suffix.size()) + std::string(record_suffix);
     const auto failed = [&](const std::filesystem::path& made, const std::filesystem::path& where) {
         const int error = errno;
         ::unlink(made.c_str());
         return NewRecord{-1, where, error};
     };
-    // A start that looks at a draft holds its lock for a moment only.
-    if (::flock(fd.get(), LOCK_EX) != 0 || !rewrite_synced(fd.get(), text))
-        return failed(draft, draft);
-    if (::rename(draft.c_str(), record.c_str()) != 0)
-        return failed(draft, record);
+    if (::rename(path.c_str(), record.c_str()) != 0)
+        return failed(path, record);
     if (!win::sync_folder(folder))
         return failed(record, folder);
     return {fd.release(), std::move(record), 0};
+}
+
+bool replace_record(int& fd, const std::filesystem::path& path, std::string_view draft_suffix, const std::string& text)
+{
+    const std::filesystem::path folder = path.parent_path();
+    const Draft draft = written_draft(folder, draft_suffix, text);
+    if (draft.fd < 0)
+        return false;
+    if (::rename(draft.path.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(draft.path.c_str());
+        ::close(draft.fd);
+        errno = error;
+        return false;
+    }
+    // The old record is gone from the folder; its descriptor held the lock
+    // until the new one had its name.
+    ::close(std::exchange(fd, draft.fd));
+    if (!win::sync_folder(folder)) {
+        errno = EIO;
+        return false;
+    }
+    return true;
+}
+
+void remove_dead_draft(int folder, const std::string& name)
+{
+    struct stat status {};
+    if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode) ||
+        std::time(nullptr) - status.st_mtime < draft_age_limit_seconds)
+        return;
+    win::file_descriptor fd(::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (fd.get() >= 0 && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && still_linked(fd.get()))
+        ::unlinkat(folder, name.c_str(), 0);
 }
 
 }  // namespace gdb

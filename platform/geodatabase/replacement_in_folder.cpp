@@ -85,14 +85,13 @@ public:
         std::error_code error;
         if (win::rename_no_replace(file.path, target, error))
             return true;
-        if (error == std::errc::file_exists) {
-            leave(file);
-        } else {
-            notes_.push_back(L"'" + com::path_text(file.path) + L"' cannot take back the name '" +
-                             com::path_text(target.filename()) +
-                             L"' after a run that did not finish: " + com::system_error_text(error.value()));
-            done_ = false;
-        }
+        // A file in the way is the user's: the record stays, so that a later
+        // start can still put this one back.
+        notes_.push_back(
+            L"'" + com::path_text(file.path) + L"' cannot take back the name '" + com::path_text(target.filename()) +
+            L"' after a run that did not finish: " +
+            (error == std::errc::file_exists ? L"another file has that name" : com::system_error_text(error.value())));
+        done_ = false;
         return false;
     }
 
@@ -119,9 +118,7 @@ public:
             std::wstring names;
             for (const auto& path : left_)
                 names += (names.empty() ? L"'" : L", '") + com::path_text(path.filename()) + L"'";
-            notes_.push_back(L"In '" + com::path_text(pending_.workspace) + L"', " + names +
-                             L" were left as they are: a run that did not finish there neither made nor set them "
-                             L"aside.");
+            notes_.push_back(left_alone_text(pending_, names));
         }
         return done_;
     }
@@ -152,11 +149,10 @@ bool finish_in_folder(const ReplacementState& pending, std::vector<std::wstring>
     const auto named = found_under(pending, pending.name);
     const auto aside = found_under(pending, pending.aside);
     FolderRepair repair(pending, notes);
-    bool new_deleted = false, old_deleted = false, put_back = false;
+    bool new_deleted = false, old_deleted = false;
+    std::size_t old_aside = 0, moved = 0;
     switch (pending.stage) {
-    case Stage::writing:
-        new_deleted = repair.remove_all(unfinished, Owner::made);
-        break;
+    case Stage::writing: new_deleted = repair.remove_all(unfinished, Owner::made); break;
     case Stage::swapping:
         // The new files go wherever the rename left them; the old ones
         // still under the name stay, those set aside take it back.
@@ -168,20 +164,23 @@ bool finish_in_folder(const ReplacementState& pending, std::vector<std::wstring>
                     repair.leave(file);
             }
         for (const auto& file : aside) {
-            if (file.owner == Owner::old)
-                put_back |= repair.move(file, pending.name);
-            else
+            if (file.owner != Owner::old) {
                 repair.leave(file);
+                continue;
+            }
+            ++old_aside;
+            moved += repair.move(file, pending.name) ? 1 : 0;
         }
         break;
-    case Stage::standing:
-        old_deleted = repair.remove_all(aside, Owner::old);
-        break;
+    case Stage::standing: old_deleted = repair.remove_all(aside, Owner::old); break;
     }
     const bool done = repair.end();
-    if (put_back)
-        notes.push_back(put_back_text(pending));
-    else if (new_deleted && pending.stage == Stage::swapping && pending.old.empty())
+    // Put back only when every old file took its name back; while any stays
+    // aside, the notes of what failed tell where.
+    if (old_aside > 0) {
+        if (moved == old_aside)
+            notes.push_back(put_back_text(pending));
+    } else if (new_deleted && pending.stage == Stage::swapping && pending.old.empty())
         notes.push_back(new_deleted_text(pending, pending.name));
     else if (new_deleted && pending.stage == Stage::swapping)
         notes.push_back(as_it_was_text(pending));

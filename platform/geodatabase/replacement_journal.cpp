@@ -26,6 +26,7 @@
 #include "platform/geodatabase/record_lines.h"
 #include "platform/geodatabase/replacement_in_folder.h"
 #include "platform/geodatabase/replacement_notes.h"
+#include "platform/geodatabase/replacement_tables.h"
 #include "platform/geodatabase/workspace_core.h"
 #include "platform/geodatabase/workspace_object.h"
 #include "platform/geodatabase/workspace_open.h"
@@ -44,27 +45,16 @@ constexpr std::string_view record_suffix = ".replacement";
 constexpr std::string_view draft_suffix = ".draft";
 // A record names a few dozen files at most: anything larger is not one.
 constexpr std::size_t record_size_limit = 64 * 1024;
-// A draft this old is not one being made: its run died before it became a
-// record.
-constexpr std::time_t draft_age_limit = 60;
 
 fs::path journal_folder()
 {
     return win::registry_directory() / "replacements";
 }
 
-std::string host_name()
-{
-    char name[HOST_NAME_MAX + 1] = {};
-    if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0')
-        return "localhost";
-    return name;
-}
-
 [[noreturn]] void raise_journal_failure(const fs::path& path, int error)
 {
-    raise(E_FAIL, L"Cannot record the replacement in '" + com::path_text(path) + L"': " +
-                      com::system_error_text(error));
+    raise(E_FAIL,
+          L"Cannot record the replacement in '" + com::path_text(path) + L"': " + com::system_error_text(error));
 }
 
 bool same_place(const fs::path& a, const fs::path& b)
@@ -84,69 +74,6 @@ bool workspace_is_there(const ReplacementState& pending)
                                                      : type == fs::file_type::directory;
 }
 
-bool remove_dataset(IFeatureWorkspace* workspace, const std::wstring& name, const std::wstring& where,
-                    std::vector<std::wstring>& notes)
-{
-    IDatasetPtr dataset = existing_dataset(workspace, name);
-    if (!dataset)
-        return true;
-    try {
-        dataset->Delete();
-        return true;
-    } catch (const _com_error& error) {
-        notes.push_back(L"'" + name + L"' in '" + where + L"', left by a run that did not finish, cannot be deleted: " +
-                        error.Description());
-        return false;
-    }
-}
-
-// Opening a geodatabase takes back the transaction a killed run left open,
-// so the names are as they were before it or after its last commit.
-bool finish_in_geodatabase(const ReplacementState& pending, std::vector<std::wstring>& notes)
-{
-    const std::wstring where = com::path_text(pending.workspace);
-    IFeatureWorkspacePtr workspace;
-    try {
-        workspace = open_workspace_at(pending.kind, where);
-    } catch (const _com_error& error) {
-        notes.push_back(L"What a run that did not finish left in '" + where + L"' cannot be looked at: " +
-                        error.Description());
-        return false;
-    }
-    if (!workspace)
-        return false;
-    const std::wstring removed_name = pending.stage == Stage::standing ? pending.aside : pending.unfinished;
-    const bool had_removed = existing_dataset(workspace, removed_name) != nullptr;
-    if (!remove_dataset(workspace, removed_name, where, notes))
-        return false;
-    if (pending.stage == Stage::writing && had_removed)
-        notes.push_back(unfinished_deleted_text(pending));
-    if (pending.stage == Stage::standing && had_removed)
-        notes.push_back(aside_deleted_text(pending));
-    if (pending.stage != Stage::swapping)
-        return true;
-    IDatasetPtr aside = existing_dataset(workspace, pending.aside);
-    if (!aside) {
-        if (had_removed)
-            notes.push_back(pending.aside.empty() ? new_deleted_text(pending, pending.unfinished)
-                                                  : as_it_was_text(pending));
-        return true;
-    }
-    // The old dataset is still set aside, so what has its name is the run's
-    // own.
-    try {
-        if (IDatasetPtr replacing = existing_dataset(workspace, pending.name))
-            replacing->Delete();
-        aside->Rename(pending.name);
-    } catch (const _com_error& error) {
-        notes.push_back(L"'" + pending.name + L"' in '" + where + L"' cannot be put back from '" + pending.aside +
-                        L"', where a run that did not finish left it: " + error.Description());
-        return false;
-    }
-    notes.push_back(put_back_text(pending));
-    return true;
-}
-
 // Undoes or finishes what the record describes. True when nothing of it is
 // left to do.
 bool finish(const ReplacementState& pending, std::vector<std::wstring>& notes)
@@ -162,12 +89,6 @@ bool finish(const ReplacementState& pending, std::vector<std::wstring>& notes)
 std::wstring odd_record_text(const fs::path& path, const std::wstring& what)
 {
     return L"'" + com::path_text(path) + L"' in the journal of replacements " + what + L"; it was left alone.";
-}
-
-bool still_linked(int fd)
-{
-    struct stat status {};
-    return ::fstat(fd, &status) == 0 && status.st_nlink > 0;
 }
 
 // The journal's folder, held open for one pass over its entries: each
@@ -207,26 +128,14 @@ public:
         const int fd = ::openat(folder_.get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         const int error = errno;
         if (fd < 0 && error != ENOENT)
-            notes.push_back(odd_record_text(path_of(name), error == ELOOP ? L"is a link"
-                                                                          : L"cannot be opened: " +
-                                                                                com::system_error_text(error)));
+            notes.push_back(odd_record_text(
+                path_of(name), error == ELOOP ? L"is a link" : L"cannot be opened: " + com::system_error_text(error)));
         return fd;
     }
 
     bool remove(const std::string& name) const { return ::unlinkat(folder_.get(), name.c_str(), 0) == 0; }
 
-    // A draft whose run died before it became a record goes; a young one
-    // may be one whose run has not locked it yet, and is never touched.
-    void remove_dead_draft(const std::string& name) const
-    {
-        struct stat status {};
-        if (::fstatat(folder_.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode) ||
-            std::time(nullptr) - status.st_mtime < draft_age_limit)
-            return;
-        win::file_descriptor fd(::openat(folder_.get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-        if (fd.get() >= 0 && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && still_linked(fd.get()))
-            remove(name);
-    }
+    void remove_dead_draft(const std::string& name) const { gdb::remove_dead_draft(folder_.get(), name); }
 
     void sync() const { ::fsync(folder_.get()); }
 
@@ -235,9 +144,9 @@ private:
     win::file_descriptor folder_;
 };
 
-// Records of workspaces that are gone are named one by one up to this many;
-// the rest are counted in one note, so that a journal full of them does
-// not bury what a start has to say.
+// Records of workspaces that are gone, and of other hosts, are named one by
+// one up to this many; the rest are counted in one note, so that a journal
+// full of them does not bury what a start has to say.
 constexpr std::size_t named_dropped_records = 5;
 
 std::wstring dropped_record_text(const ReplacementState& pending)
@@ -250,6 +159,19 @@ std::wstring more_dropped_records_text(std::size_t more)
 {
     return L"The records of " + std::to_wstring(more) +
         L" more replacements in workspaces which are not there or are no workspace were dropped.";
+}
+
+std::wstring other_host_record_text(const fs::path& path, const ReplacementState& pending)
+{
+    return L"The record '" + com::path_text(path) + L"' of a replacement in '" + com::path_text(pending.workspace) +
+        L"' belongs to a run on '" + com::wide_from_utf8_replacing(pending.host) + L"' and was left for that host.";
+}
+
+std::wstring more_other_host_records_text(std::size_t more)
+{
+    return L"The records of " + std::to_wstring(more) +
+        L" more replacements that belong to runs on other hosts were "
+        L"left for those hosts.";
 }
 
 // Locks the open record, before anything of it is looked at: a run that
@@ -286,9 +208,9 @@ std::vector<std::wstring> finish_records(const std::function<bool(const Replacem
     const journal_pass journal;
     if (!journal.exists())
         return notes;
-    const std::string host = host_name();
+    const std::string host = record_host();
     bool removed = false;
-    std::size_t dropped = 0;
+    std::size_t dropped = 0, elsewhere = 0;
     for (const auto& name : journal.entries(whole_journal)) {
         if (name.ends_with(draft_suffix)) {
             journal.remove_dead_draft(name);
@@ -311,9 +233,8 @@ std::vector<std::wstring> finish_records(const std::function<bool(const Replacem
             continue;
         if (pending->host != host) {
             // Its lock tells nothing here when the folder is shared.
-            notes.push_back(L"The record '" + com::path_text(journal.path_of(name)) + L"' of a replacement in '" +
-                            com::path_text(pending->workspace) + L"' belongs to a run on '" +
-                            com::wide_from_utf8_replacing(pending->host) + L"' and was left for that host.");
+            if (++elsewhere <= named_dropped_records)
+                notes.push_back(other_host_record_text(journal.path_of(name), *pending));
             left(*pending, true);
             continue;
         }
@@ -336,11 +257,23 @@ std::vector<std::wstring> finish_records(const std::function<bool(const Replacem
     }
     if (dropped > named_dropped_records)
         notes.push_back(more_dropped_records_text(dropped - named_dropped_records));
+    if (elsewhere > named_dropped_records)
+        notes.push_back(more_other_host_records_text(elsewhere - named_dropped_records));
     if (removed)
         journal.sync();
     if (whole_journal)
         notes.insert(notes.begin(), odd.begin(), odd.end());
     return notes;
+}
+
+// A table that cannot be told is not recorded: a start then leaves it.
+std::optional<RecordedTable> recorded_table(IFeatureWorkspace* workspace, const std::wstring& name, bool count_rows)
+{
+    try {
+        return table_identity(workspace, name, count_rows);
+    } catch (const _com_error&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -353,7 +286,8 @@ ReplacementRecord::ReplacementRecord(IWorkspace* workspace, std::wstring name)
         return;
     state_.kind = core->kind();
     state_.workspace = core->path();
-    state_.host = host_name();
+    workspace_ = IFeatureWorkspacePtr(IWorkspacePtr(workspace));
+    state_.host = record_host();
     state_.process = static_cast<long>(::getpid());
     const NewRecord record = new_record(journal_folder(), draft_suffix, record_suffix, record_text(state_));
     if (record.descriptor < 0)
@@ -396,9 +330,21 @@ void ReplacementRecord::note_new_files()
     }
 }
 
+// What tells the run's new table from any other of its name.
+void ReplacementRecord::note_new_table()
+{
+    if (state_.kind == WorkspaceKind::ShapefileFolder || state_.made_table || !workspace_)
+        return;
+    const std::wstring& name = state_.unfinished.empty() ? state_.name : state_.unfinished;
+    if (state_.unfinished.empty() && state_.stage == Stage::writing)
+        return;
+    state_.made_table = recorded_table(workspace_, name, false);
+}
+
 void ReplacementRecord::created()
 {
     note_new_files();
+    note_new_table();
     write();
 }
 
@@ -410,6 +356,9 @@ void ReplacementRecord::set_aside(std::wstring aside)
         if (!state_.unfinished.empty())
             note_new_files();
         state_.old = shapefile_identities(state_.workspace, state_.name);
+    } else if (workspace_) {
+        note_new_table();
+        state_.old_table = recorded_table(workspace_, state_.name, true);
     }
     state_.aside = std::move(aside);
     state_.stage = Stage::swapping;
@@ -421,6 +370,7 @@ void ReplacementRecord::take_name()
     // Files made since the set-aside (an index) move with the others.
     if (state_.kind == WorkspaceKind::ShapefileFolder && !state_.unfinished.empty())
         note_new_files();
+    note_new_table();
     state_.stage = Stage::swapping;
     write();
 }
@@ -463,7 +413,7 @@ void ReplacementRecord::write()
 {
     if (descriptor_ < 0)
         return;
-    if (!rewrite_synced(descriptor_, record_text(state_)))
+    if (!replace_record(descriptor_, path_, draft_suffix, record_text(state_)))
         raise_journal_failure(path_, errno);
 }
 

@@ -8,7 +8,8 @@
 // killed run left by reading this one folder, without looking through the
 // user's data: the unfinished new dataset goes and the old one takes its
 // name back, or, once the replacement stood, the set-aside old one goes.
-// Files that no longer match the record are never deleted or renamed.
+// Files and tables that do not match the record are never deleted or
+// renamed.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -56,9 +57,11 @@ public:
 private:
     void write();
     void note_new_files();
+    void note_new_table();
     bool move_back(CutShortRename rename, std::vector<std::wstring>& notes);
 
     ReplacementState state_;
+    IFeatureWorkspacePtr workspace_;
     std::filesystem::path path_;
     int descriptor_ = -1;
 };

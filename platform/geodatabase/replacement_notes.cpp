@@ -40,4 +40,10 @@ std::wstring as_it_was_text(const ReplacementState& pending)
     return L"'" + pending.name + L"' in '" + where(pending) + L"' is as it was before a run that did not finish.";
 }
 
+std::wstring left_alone_text(const ReplacementState& pending, const std::wstring& names)
+{
+    return L"In '" + where(pending) + L"', " + names +
+        L" were left as they are: a run that did not finish there neither made nor set them aside.";
+}
+
 }  // namespace gdb

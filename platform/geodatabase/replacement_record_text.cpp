@@ -16,21 +16,12 @@ const char* const stage_names[] = {"writing", "swapping", "standing"};
 
 std::string file_text(const RecordedFile& file)
 {
-    const win::file_identity& id = file.identity;
-    return com::utf8_from_wide(file.extension) + ' ' + std::to_string(id.device) + ' ' + std::to_string(id.inode) +
-        ' ' + std::to_string(id.born) + ' ' + std::to_string(id.size) + ' ' + std::to_string(id.modified);
+    return com::utf8_from_wide(file.extension) + ' ' + identity_text(file.identity);
 }
 
-template <typename Number>
-bool next_number(std::string_view& text, Number& value)
+std::string table_text(const RecordedTable& table)
 {
-    const std::size_t space = text.find(' ');
-    const std::string_view word = text.substr(0, space);
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error != std::errc() || end != word.data() + word.size() || word.empty())
-        return false;
-    text.remove_prefix(space == std::string_view::npos ? text.size() : space + 1);
-    return true;
+    return std::to_string(table.page) + ' ' + std::to_string(table.rows) + ' ' + identity_text(table.file);
 }
 
 // ".shp 2049 131 1700000000000000000 100 1700000000000000000"
@@ -45,11 +36,19 @@ std::optional<RecordedFile> parse_file(std::string_view text)
         return std::nullopt;
     text.remove_prefix(space + 1);
     RecordedFile file{*extension, {}};
-    win::file_identity& id = file.identity;
-    if (!next_number(text, id.device) || !next_number(text, id.inode) || !next_number(text, id.born) ||
-        !next_number(text, id.size) || !next_number(text, id.modified) || !text.empty())
+    if (!next_identity(text, file.identity) || !text.empty())
         return std::nullopt;
     return file;
+}
+
+// "12 3231 0 0 0 0 0": page, rows and table file.
+std::optional<RecordedTable> parse_table(std::string_view text)
+{
+    RecordedTable table;
+    if (!next_number(text, table.page) || !next_number(text, table.rows) || !next_identity(text, table.file) ||
+        !text.empty())
+        return std::nullopt;
+    return table;
 }
 
 // Whether `derived` is `name`, `mark` and a counter, or empty.
@@ -88,6 +87,10 @@ std::string record_text(const ReplacementState& pending)
         text += "made=" + escaped(file_text(file)) + '\n';
     for (const auto& file : pending.old)
         text += "old=" + escaped(file_text(file)) + '\n';
+    if (pending.made_table)
+        text += "made_table=" + table_text(*pending.made_table) + '\n';
+    if (pending.old_table)
+        text += "old_table=" + table_text(*pending.old_table) + '\n';
     return text + "stage=" + stage_names[static_cast<int>(pending.stage)] + "\nend\n";
 }
 
@@ -128,6 +131,11 @@ std::optional<ReplacementState> parse_record(std::string_view text)
             if (!file)
                 return std::nullopt;
             (key == "made" ? pending.made : pending.old).push_back(std::move(*file));
+        } else if (key == "made_table" || key == "old_table") {
+            auto table = parse_table(value);
+            if (!table)
+                return std::nullopt;
+            (key == "made_table" ? pending.made_table : pending.old_table) = *table;
         } else if (key == "stage") {
             for (int stage = 0; stage < 3; ++stage)
                 if (value == stage_names[stage]) {
@@ -136,8 +144,7 @@ std::optional<ReplacementState> parse_record(std::string_view text)
                 }
         }
     }
-    if (!has_kind || !has_workspace || !has_host || !has_name || !has_stage ||
-        !names_own_datasets(pending))
+    if (!has_kind || !has_workspace || !has_host || !has_name || !has_stage || !names_own_datasets(pending))
         return std::nullopt;
     return pending;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The text of a replacement's record: "key=value" lines closed by the line
 // "end", so that a record cut short is told from a whole one.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,6 +18,18 @@ namespace gdb {
 struct RecordedFile {
     std::wstring extension;
     win::file_identity identity;
+};
+
+// A GeoPackage table or a geodatabase class as the run found it: what a
+// start checks before it deletes or renames a table of that name.
+struct RecordedTable {
+    // A GeoPackage table's root page in the file; 0 in a geodatabase.
+    std::int64_t page = 0;
+    // A geodatabase class's table file; all 0 in a GeoPackage.
+    win::file_identity file;
+    // The rows of an old dataset set aside; -1 for a new one, whose rows
+    // change after it is recorded.
+    std::int64_t rows = -1;
 };
 
 // What a record says: where the replacement runs, who runs it, its names
@@ -37,6 +50,10 @@ struct ReplacementState {
     // old one as they were before it was set aside.
     std::vector<RecordedFile> made;
     std::vector<RecordedFile> old;
+    // Other workspaces: the new dataset, and the old one before it was set
+    // aside.
+    std::optional<RecordedTable> made_table;
+    std::optional<RecordedTable> old_table;
     Stage stage = Stage::writing;
 };
 

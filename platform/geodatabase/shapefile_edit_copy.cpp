@@ -28,17 +28,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::wstring quoted(const fs::path& path)
-{
-    return L"'" + com::path_text(path) + L"'";
-}
-
 // Copies `source` into the new empty file `target`, with `mode`, and syncs
 // it; raises naming the target.
 void write_synced(const fs::path& source, const fs::path& target, mode_t mode)
 {
     const auto fail = [&](int error) {
-        raise(E_FAIL, L"Cannot write " + quoted(target) + L": " + system_error_text(error) + L".");
+        raise(E_FAIL, L"Cannot write " + com::quoted_path(target) + L": " + system_error_text(error) + L".");
     };
     win::file_descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
@@ -90,7 +85,7 @@ ShapefileEditCopy::ShapefileEditCopy(fs::path folder) : folder_(std::move(folder
         scratch_ = win::create_unique_folder(win::user_temp_directory(), L"velkor-edit-");
     } catch (const std::exception& error) {
         raise(E_FAIL,
-              L"Cannot make a scratch folder for editing " + quoted(folder_) + L": " + from_utf8(error.what()) + L".");
+              L"Cannot make a scratch folder for editing " + com::quoted_path(folder_) + L": " + from_utf8(error.what()) + L".");
     }
 }
 
@@ -106,16 +101,7 @@ ShapefileEditCopy::~ShapefileEditCopy()
 
 ShapefileEditCopy::FileStamp ShapefileEditCopy::stamp_of(const fs::path& file)
 {
-    FileStamp stamp;
-    stamp.path = file;
-    struct stat info {};
-    if (::stat(file.c_str(), &info) == 0) {
-        stamp.size = static_cast<std::uintmax_t>(info.st_size);
-        stamp.inode = static_cast<unsigned long long>(info.st_ino);
-    }
-    std::error_code error;
-    stamp.written = fs::last_write_time(file, error);
-    return stamp;
+    return FileStamp{file, win::regular_file_identity(file)};
 }
 
 bool ShapefileEditCopy::has_copy(const std::string& layer_name) const
@@ -152,14 +138,14 @@ OGRLayer& ShapefileEditCopy::copy_of(OGRLayer& original)
         std::error_code error;
         fs::copy_file(member, target, fs::copy_options::overwrite_existing, error);
         if (error)
-            raise(E_FAIL, L"Cannot copy " + quoted(member) + L" for editing: " + from_utf8(error.message()) + L".");
+            raise(E_FAIL, L"Cannot copy " + com::quoted_path(member) + L" for editing: " + from_utf8(error.message()) + L".");
         copy.originals.push_back(stamp_of(member));
         const std::wstring extension = to_upper_ascii(com::path_text(member.extension()));
         if (extension == L".SHP" || (opened.empty() && extension == L".DBF"))
             opened = target;
     }
     if (opened.empty())
-        raise(E_FAIL, L"The files of '" + copy.base_name + L"' were not found in " + quoted(folder_) + L".");
+        raise(E_FAIL, L"The files of '" + copy.base_name + L"' were not found in " + com::quoted_path(folder_) + L".");
     const char* drivers[] = {"ESRI Shapefile", nullptr};
     GdalErrorScope quiet;
     // Row ids stay put for the session; deleted records are packed out at save.
@@ -183,7 +169,7 @@ void ShapefileEditCopy::check_originals_unchanged(const Copy& copy) const
         same = same && stamp_of(before.path) == before;
     if (!same)
         raise(E_FAIL,
-              L"'" + copy.base_name + L"' in " + quoted(folder_) +
+              L"'" + copy.base_name + L"' in " + com::quoted_path(folder_) +
                   L" was changed by another program while it was edited; the edits were not saved.");
 }
 
@@ -210,11 +196,12 @@ void ShapefileEditCopy::save()
         // Saving a copy whose files are gone would remove the originals.
         if (files.empty())
             raise(E_FAIL,
-                  L"The edit session's copy of '" + copy.base_name + L"' in " + quoted(scratch_) +
+                  L"The edit session's copy of '" + copy.base_name + L"' in " + com::quoted_path(scratch_) +
                       L" is gone; the edits were not saved.");
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
-            plan.files.push_back({file.filename().native(), file_id(folder_ / file.filename()), std::nullopt});
+            plan.files.push_back(
+                {file.filename().native(), win::regular_file_identity(folder_ / file.filename()), std::nullopt});
             sources.push_back(file);
         }
     }
@@ -225,7 +212,7 @@ void ShapefileEditCopy::save()
             const std::string file = original.path.filename().native();
             const bool saved = std::any_of(plan.files.begin(), plan.files.end(),
                                            [&](const SavedFile& f) { return f.name == file; });
-            if (const std::optional<FileId> id = file_id(original.path); id && !saved)
+            if (const auto id = win::regular_file_identity(original.path); id && !saved)
                 plan.outdated.push_back({file, *id});
         }
     ShapefileSaveRecord record(std::move(plan));
@@ -255,8 +242,8 @@ void ShapefileEditCopy::write_new_files(ShapefileSaveRecord& record, const std::
             const fs::path written = save.written_path(i);
             win::file_descriptor fd(::open(written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
             if (fd.get() < 0)
-                raise(E_FAIL, L"Cannot write into " + quoted(folder_) + L": " + system_error_text(errno) + L".");
-            save.files[i].after = file_id(written);
+                raise(E_FAIL, L"Cannot write into " + com::quoted_path(folder_) + L": " + system_error_text(errno) + L".");
+            save.files[i].after = win::regular_file_identity(written);
         }
         record.update();
         for (std::size_t i = 0; i < save.files.size(); ++i)
@@ -280,7 +267,7 @@ void ShapefileEditCopy::replace_originals(ShapefileSaveRecord& record)
     for (std::size_t i = 0; i < save.files.size() && failure.empty(); ++i)
         if (const int error = replace_one(save, i); error != 0)
             failure =
-                L"Cannot replace " + quoted(folder_ / save.files[i].name) + L": " + system_error_text(error) + L".";
+                L"Cannot replace " + com::quoted_path(folder_ / save.files[i].name) + L": " + system_error_text(error) + L".";
     if (failure.empty()) {
         try {
             win::sync_folder(folder_);

@@ -9,9 +9,12 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "platform/win/file_identity.h"
 
 class GDALDataset;
 class OGRLayer;
@@ -62,9 +65,7 @@ public:
 private:
     struct FileStamp {
         std::filesystem::path path;
-        std::uintmax_t size = 0;
-        std::filesystem::file_time_type written;
-        unsigned long long inode = 0;
+        std::optional<win::file_identity> identity;
         bool operator==(const FileStamp&) const = default;
     };
     struct Copy {

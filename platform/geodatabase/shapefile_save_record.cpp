@@ -34,38 +34,23 @@ fs::path record_folder()
     return win::registry_directory() / "edit-saves";
 }
 
-std::string host_name()
+using Identity = std::optional<win::file_identity>;
+
+std::string id_text(const Identity& id)
 {
-    char name[256] = {};
-    if (::gethostname(name, sizeof name - 1) != 0)
-        return {};
-    return name;
+    if (!id)
+        return "-";
+    return identity_text(*id, ':');
 }
 
-std::wstring quoted(const fs::path& path)
-{
-    return L"'" + com::path_text(path) + L"'";
-}
-
-std::string id_text(const std::optional<FileId>& id)
-{
-    return id ? std::to_string(id->device) + ":" + std::to_string(id->inode) : "-";
-}
-
-// "DEVICE:INODE" or "-"; false when it is neither.
-bool parse_id(std::string_view text, std::optional<FileId>& id)
+// "DEVICE:INODE:BORN:SIZE:MODIFIED" or "-"; false when it is neither.
+bool parse_id(std::string_view text, Identity& id)
 {
     id.reset();
     if (text == "-")
         return true;
-    const std::size_t colon = text.find(':');
-    if (colon == std::string_view::npos)
-        return false;
-    FileId parsed;
-    const char* end = text.data() + text.size();
-    const auto device = std::from_chars(text.data(), text.data() + colon, parsed.device);
-    const auto inode = std::from_chars(text.data() + colon + 1, end, parsed.inode);
-    if (device.ec != std::errc() || device.ptr != text.data() + colon || inode.ec != std::errc() || inode.ptr != end)
+    win::file_identity parsed;
+    if (!next_identity(text, parsed, ':') || !text.empty())
         return false;
     id = parsed;
     return true;
@@ -126,8 +111,8 @@ std::optional<ShapefileSave> parse_record(std::string_view text)
             if (fields.size() != (key == "file" ? 3u : 2u))
                 return std::nullopt;
             const std::string name(fields[0]);
-            std::optional<FileId> first;
-            std::optional<FileId> second;
+            Identity first;
+            Identity second;
             if (!plain_file_name(name) || !parse_id(fields[1], first) ||
                 (fields.size() == 3 && !parse_id(fields[2], second)))
                 return std::nullopt;
@@ -144,23 +129,25 @@ std::optional<ShapefileSave> parse_record(std::string_view text)
     return save;
 }
 
-// The line "end" closes a record, whatever follows it.
-void write_text(int fd, const fs::path& path, const std::string& text)
+// The file now at `path` is the one recorded: the same file, and, when
+// `unchanged`, not written to since.
+bool holds(const fs::path& path, const Identity& id, bool unchanged)
 {
-    if (!rewrite_synced(fd, text))
-        raise(E_FAIL, L"Cannot record the save in " + quoted(path) + L": " + system_error_text(errno) + L".");
+    const Identity now = id ? win::regular_file_identity(path) : std::nullopt;
+    return now && (unchanged ? win::same_unchanged_file(*id, *now) : win::same_file(*id, *now));
 }
 
-bool holds(const fs::path& path, const std::optional<FileId>& id)
+bool something_at(const fs::path& path)
 {
-    return id && file_id(path) == id;
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
 }
 
 bool remove_file(const fs::path& path, std::vector<std::wstring>& notes)
 {
     if (::unlink(path.c_str()) == 0 || errno == ENOENT)
         return true;
-    notes.push_back(quoted(path) + L", left by a save of edits that did not finish, cannot be removed: " +
+    notes.push_back(com::quoted_path(path) + L", left by a save of edits that did not finish, cannot be removed: " +
                     system_error_text(errno) + L".");
     return false;
 }
@@ -178,32 +165,38 @@ bool settle_file(const ShapefileSave& save, std::size_t index, std::vector<std::
     const fs::path target = save.folder / file.name;
     const fs::path written = save.written_path(index);
     const fs::path aside = save.aside_path(index);
-    // What has the name in the end, and what goes.
-    const std::optional<FileId>& kept = save.standing ? file.after : file.before;
-    const std::optional<FileId>& dropped = save.standing ? file.before : file.after;
-    if (kept && !holds(target, kept)) {
-        const fs::path* from = holds(written, kept) ? &written : holds(aside, kept) ? &aside : nullptr;
+    // What has the name in the end, and what goes. The save wrote its new
+    // files after it recorded them, and never wrote to the originals.
+    const Identity& kept = save.standing ? file.after : file.before;
+    const Identity& dropped = save.standing ? file.before : file.after;
+    const bool kept_unchanged = !save.standing;
+    const bool dropped_unchanged = save.standing;
+    if (kept && !holds(target, kept, kept_unchanged)) {
+        const fs::path* from = holds(written, kept, kept_unchanged) ? &written
+            : holds(aside, kept, kept_unchanged)                    ? &aside
+                                                                    : nullptr;
         if (!from) {
-            notes.push_back(quoted(target) +
+            notes.push_back(com::quoted_path(target) +
                             L" was not found under any name a save of edits that did not finish "
                             L"gave it; it was left as it is.");
             return false;
         }
         // The name is free, or holds the file that goes.
-        if (file_id(target) && !holds(target, dropped)) {
-            notes.push_back(quoted(target) + L" was changed since a save of edits did not finish there; it and " +
-                            quoted(*from) + L" were left as they are.");
+        if (something_at(target) && !holds(target, dropped, dropped_unchanged)) {
+            notes.push_back(com::quoted_path(target) +
+                            L" was changed since a save of edits did not finish there; it and " +
+                            com::quoted_path(*from) + L" were left as they are.");
             return false;
         }
         if (::rename(from->c_str(), target.c_str()) != 0) {
-            notes.push_back(quoted(target) + L" cannot be put back from " + quoted(*from) + L": " +
+            notes.push_back(com::quoted_path(target) + L" cannot be put back from " + com::quoted_path(*from) + L": " +
                             system_error_text(errno) + L".");
             return false;
         }
     }
     bool removed = true;
     for (const fs::path& place : {target, written, aside})
-        if (holds(place, dropped) || (place == written && !file.after && empty_regular_file(place)))
+        if (holds(place, dropped, dropped_unchanged) || (place == written && !file.after && empty_regular_file(place)))
             removed = remove_file(place, notes) && removed;
     return removed;
 }
@@ -222,50 +215,52 @@ std::optional<ShapefileSave> read_record(int fd)
 
 std::wstring settled_text(const ShapefileSave& save)
 {
-    return save.standing ? L"A save of edits in " + quoted(save.folder) +
+    return save.standing ? L"A save of edits in " + com::quoted_path(save.folder) +
             L" that did not finish was completed: its shapefiles hold the saved edits."
-                         : L"A save of edits in " + quoted(save.folder) +
+                         : L"A save of edits in " + com::quoted_path(save.folder) +
             L" that did not finish was taken back: its shapefiles are as they were before it.";
 }
 
-// One record found at a start; notes say what became of it.
-void finish_record(const fs::path& path, std::vector<std::wstring>& notes)
+// One record found at a start, in the folder open as `records`; notes say
+// what became of it.
+void finish_record(int records, const fs::path& path, std::vector<std::wstring>& notes)
 {
     const std::string file_name = path.filename().native();
     const bool draft = file_name.ends_with(draft_suffix);
     const bool standing = file_name.ends_with(standing_suffix);
     if (!draft && !standing && !file_name.ends_with(pending_suffix))
         return;
+    // A draft comes before the save makes anything; its writer may live.
+    if (draft) {
+        remove_dead_draft(records, file_name);
+        return;
+    }
     win::file_descriptor fd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     struct stat info {};
     if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        notes.push_back(quoted(path) + L" is not a record of a save of edits; it was left alone.");
+        notes.push_back(com::quoted_path(path) + L" is not a record of a save of edits; it was left alone.");
         return;
     }
     // Held by a save that runs now.
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(fd.get(), &info) != 0 || info.st_nlink == 0)
         return;
-    // A draft comes before the save makes anything.
-    if (draft) {
-        ::unlink(path.c_str());
-        return;
-    }
     std::optional<ShapefileSave> save = read_record(fd.get());
     const std::string id = file_name.substr(0, file_name.size() - (standing ? standing_suffix : pending_suffix).size());
     if (!save || !plain_id(id)) {
-        notes.push_back(L"The record " + quoted(path) + L" of a save of edits cannot be read; nothing was changed.");
+        notes.push_back(L"The record " + com::quoted_path(path) +
+                        L" of a save of edits cannot be read; nothing was changed.");
         return;
     }
     save->id = id;
     save->standing = standing;
-    if (save->host != host_name()) {
-        notes.push_back(L"The record " + quoted(path) + L" of a save of edits in " + quoted(save->folder) +
-                        L" was left to the computer that made it.");
+    if (save->host != record_host()) {
+        notes.push_back(L"The record " + com::quoted_path(path) + L" of a save of edits in " +
+                        com::quoted_path(save->folder) + L" was left to the computer that made it.");
         return;
     }
     struct stat folder {};
     if (::stat(save->folder.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
-        notes.push_back(L"The record of a save of edits in " + quoted(save->folder) +
+        notes.push_back(L"The record of a save of edits in " + com::quoted_path(save->folder) +
                         L", which is no longer there, was dropped.");
         ::unlink(path.c_str());
         return;
@@ -278,14 +273,6 @@ void finish_record(const fs::path& path, std::vector<std::wstring>& notes)
 }
 
 }  // namespace
-
-std::optional<FileId> file_id(const fs::path& path)
-{
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0)
-        return std::nullopt;
-    return FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-}
 
 fs::path ShapefileSave::written_path(std::size_t index) const
 {
@@ -304,7 +291,7 @@ bool settle_shapefile_save(const ShapefileSave& save, std::vector<std::wstring>&
         settled = settle_file(save, i, notes) && settled;
     if (save.standing)
         for (const OutdatedFile& file : save.outdated)
-            if (holds(save.folder / file.name, file.id))
+            if (holds(save.folder / file.name, file.id, true))
                 settled = remove_file(save.folder / file.name, notes) && settled;
     win::sync_folder(save.folder);
     return settled;
@@ -312,10 +299,11 @@ bool settle_shapefile_save(const ShapefileSave& save, std::vector<std::wstring>&
 
 ShapefileSaveRecord::ShapefileSaveRecord(ShapefileSave save) : save_(std::move(save))
 {
-    save_.host = host_name();
+    save_.host = record_host();
     const NewRecord record = new_record(record_folder(), draft_suffix, pending_suffix, record_text(save_));
     if (record.descriptor < 0)
-        raise(E_FAIL, L"Cannot record the save in " + quoted(record.path) + L": " + system_error_text(record.error) +
+        raise(E_FAIL,
+              L"Cannot record the save in " + com::quoted_path(record.path) + L": " + system_error_text(record.error) +
                   L".");
     descriptor_ = record.descriptor;
     path_ = record.path;
@@ -333,7 +321,9 @@ ShapefileSaveRecord::~ShapefileSaveRecord()
 
 void ShapefileSaveRecord::update()
 {
-    write_text(descriptor_, path_, record_text(save_));
+    if (!replace_record(descriptor_, path_, draft_suffix, record_text(save_)))
+        raise(E_FAIL,
+              L"Cannot record the save in " + com::quoted_path(path_) + L": " + system_error_text(errno) + L".");
 }
 
 void ShapefileSaveRecord::stand()
@@ -341,13 +331,15 @@ void ShapefileSaveRecord::stand()
     fs::path record = path_;
     record.replace_filename(save_.id + std::string(standing_suffix));
     if (::rename(path_.c_str(), record.c_str()) != 0)
-        raise(E_FAIL, L"Cannot record the save in " + quoted(record) + L": " + system_error_text(errno) + L".");
+        raise(E_FAIL,
+              L"Cannot record the save in " + com::quoted_path(record) + L": " + system_error_text(errno) + L".");
     // Not lasting, the mark could vanish with the power: the save is then
     // taken back as not standing.
     if (!win::sync_folder(record.parent_path())) {
         ::rename(record.c_str(), path_.c_str());
         raise(E_FAIL,
-              L"Cannot record the save in " + quoted(record.parent_path()) + L": the system could not sync it.");
+              L"Cannot record the save in " + com::quoted_path(record.parent_path()) +
+                  L": the system could not sync it.");
     }
     path_ = record;
     save_.standing = true;
@@ -373,8 +365,9 @@ std::vector<std::wstring> finish_interrupted_shapefile_saves()
         records.push_back(entries->path());
     }
     std::sort(records.begin(), records.end());
+    const win::file_descriptor folder(::open(record_folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     for (const fs::path& path : records)
-        finish_record(path, notes);
+        finish_record(folder.get(), path, notes);
     return notes;
 }
 

@@ -10,34 +10,26 @@
 // (standing), and leaves no file of the save behind. Files are recognised
 // by device and inode: nothing of the user's that the save did not make or
 // set aside is renamed or removed.
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/win/file_identity.h"
+
 namespace gdb {
-
-struct FileId {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    bool operator==(const FileId&) const = default;
-};
-
-// The file at `path` itself (a link is not followed); none when nothing is there.
-std::optional<FileId> file_id(const std::filesystem::path& path);
 
 struct SavedFile {
     std::string name;  // in the folder
-    std::optional<FileId> before;  // the file of that name the save replaces, if any
-    std::optional<FileId> after;  // the new file, once made
+    std::optional<win::file_identity> before;  // the file of that name the save replaces, if any
+    std::optional<win::file_identity> after;  // the new file, once made (empty)
 };
 
 // An outdated file of a saved shapefile (an index the copy no longer has):
 // removed once the save stands.
 struct OutdatedFile {
     std::string name;
-    FileId id;
+    win::file_identity id;
 };
 
 struct ShapefileSave {

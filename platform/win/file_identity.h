@@ -15,6 +15,7 @@ struct file_identity {
     std::int64_t born = 0;
     std::int64_t size = 0;
     std::int64_t modified = 0;
+    bool operator==(const file_identity&) const = default;
 };
 
 // The identity of the regular file at `path`, links not followed; nothing

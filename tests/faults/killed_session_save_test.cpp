@@ -37,6 +37,17 @@ std::string names_of(const Bytes& files)
     return names;
 }
 
+// The names of the save records in `folder`, drafts aside.
+std::string records_in(const fs::path& folder)
+{
+    std::string names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (entry.path().extension() != ".draft")
+            names += entry.path().filename().string() + " ";
+    return names;
+}
+
 // Whether the file system swaps two files in one step (RENAME_EXCHANGE).
 class KilledSessionSave : public FaultTest, public ::testing::WithParamInterface<bool> {
 protected:
@@ -148,7 +159,8 @@ TEST_P(KilledSessionSave, TheNextStartLeavesEachTableWhollyBeforeOrWhollyAfter)
         const Bytes now = folder_bytes(folder);
         EXPECT_EQ(now, stood ? after : before) << names_of(now);
         EXPECT_EQ(ogrinfo_feature_counts(folder), stood ? rows_after : rows_before);
-        EXPECT_TRUE(!fs::exists(saves()) || fs::is_empty(saves()));
+        // A draft describes no change; a young one may be a live save's.
+        EXPECT_EQ(records_in(saves()), "");
     }
 }
 

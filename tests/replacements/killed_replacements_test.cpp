@@ -13,7 +13,10 @@
 #include <iostream>
 #include <filesystem>
 #include <functional>
+#include <sys/wait.h>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/exception.h"
 #include "core/output_dataset.h"
@@ -23,6 +26,8 @@
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/desktop_edit_session.h"
+#include "platform/geodatabase/replacement_journal.h"
 #include "platform/geodatabase/name.h"
 #include "platform/geodatabase/row.h"
 #include "platform/win/file_identity.h"
@@ -38,18 +43,17 @@ namespace fs = std::filesystem;
 using faults::test::Finished;
 
 // Who replaces the dataset: a tool's new output, a window's
-// create_feature_class_at_path, or a set-aside with a record of its own.
-enum class Caller { tool, dialog, set_aside };
+// create_feature_class_at_path, a set-aside with a record of its own, or a
+// tool in a folder the Editor has open, which writes under the name itself.
+enum class Caller { tool, dialog, set_aside, tool_in_edited_folder };
 
 const char* caller_name(Caller caller)
 {
     switch (caller) {
-    case Caller::tool:
-        return "tool";
-    case Caller::dialog:
-        return "dialog";
-    case Caller::set_aside:
-        return "set_aside";
+    case Caller::tool: return "tool";
+    case Caller::dialog: return "dialog";
+    case Caller::set_aside: return "set_aside";
+    case Caller::tool_in_edited_folder: return "tool_in_edited_folder";
     }
     return "";
 }
@@ -75,7 +79,12 @@ int replace(Caller caller, const fs::path& folder, const std::wstring& name)
 {
     try {
         IFeatureWorkspacePtr workspace = utils::open_workspace(com::path_text(folder));
-        if (caller == Caller::tool) {
+        IWorkspaceEditPtr editor;
+        if (caller == Caller::tool_in_edited_folder) {
+            editor = gdb::desktop_edit_session(workspace);
+            editor->StartEditing(false);
+        }
+        if (caller == Caller::tool || caller == Caller::tool_in_edited_folder) {
             gputils::GpNewOutput output(
                 gdb::new_feature_class_name(IWorkspaceNamePtr(IDatasetPtr(workspace)->FullName()), name));
             IFieldsPtr fields = label_fields();
@@ -116,12 +125,20 @@ protected:
     {
         register_tools();
         fs::create_directories(data());
-        gp::test::write_layer(data(), {"roads.shp",
-                                       wkbPoint,
-                                       {{"label", OFTString}},
-                                       {{"POINT (1 2)", "old"}, {"POINT (3 4)", "old"}},
-                                       4326});
+        gp::test::write_layer(
+            data(),
+            {"roads.shp", wkbPoint, {{"label", OFTString}}, {{"POINT (1 2)", "old"}, {"POINT (3 4)", "old"}}, 4326});
         before_ = faults::test::folder_bytes(data());
+        fs::copy(data(), pristine());
+    }
+
+    fs::path pristine() const { return dir_ / "pristine"; }
+
+    // The data folder as it was before any run.
+    void restore_data()
+    {
+        fs::remove_all(data());
+        fs::copy(pristine(), data());
     }
 
     fs::path data() const { return dir_ / "data"; }
@@ -177,8 +194,7 @@ TEST_P(KilledAtEachRename, TheNextStartPutsEveryFileOfTheOldShapefileBack)
     int kills = 0;
     for (int rename = 1;; ++rename) {
         SCOPED_TRACE(rename);
-        const Finished run =
-            run_cut_short(GetParam(), L"roads", [&] { RenameShim::kill_after_call(rename); });
+        const Finished run = run_cut_short(GetParam(), L"roads", [&] { RenameShim::kill_after_call(rename); });
         if (run.signal != SIGKILL) {
             // Past the last rename: the run went through.
             EXPECT_EQ(run.exit_code, 0) << run.err;
@@ -199,8 +215,7 @@ TEST_P(KilledAtEachRename, ARenameFailingPartWayLeavesTheOldShapefileAsItWas)
     int failures = 0;
     for (int rename = 1;; ++rename) {
         SCOPED_TRACE(rename);
-        const Finished run =
-            run_cut_short(GetParam(), L"roads", [&] { RenameShim::fail_call(rename, EACCES); });
+        const Finished run = run_cut_short(GetParam(), L"roads", [&] { RenameShim::fail_call(rename, EACCES); });
         ASSERT_EQ(run.signal, 0) << run.err;
         // Past the last rename of the replacement: it went through.
         if (run.exit_code == 0)
@@ -225,8 +240,7 @@ TEST_F(Replacements, ANewOutputKilledDuringItsFinalRenameIsGoneWhole)
     int kills = 0;
     for (int rename = 1;; ++rename) {
         SCOPED_TRACE(rename);
-        const Finished run =
-            run_cut_short(Caller::tool, L"fresh", [&] { RenameShim::kill_after_call(rename); });
+        const Finished run = run_cut_short(Caller::tool, L"fresh", [&] { RenameShim::kill_after_call(rename); });
         if (run.signal != SIGKILL) {
             EXPECT_EQ(run.exit_code, 0) << run.err;
             break;
@@ -329,7 +343,8 @@ std::vector<HostileCase> hostile_cases()
          [](const fs::path& journal, const fs::path& data) {
              auto id = *regular_file_identity(data / "roads_unfinished2.dbf");
              id.born -= 1'000'000'000;
-             write_file(journal / "stale.replacement", record_head(data) + "unfinished=roads_unfinished2\naside=\n" +
+             write_file(journal / "stale.replacement",
+                        record_head(data) + "unfinished=roads_unfinished2\naside=\n" +
                             identity_line("made", ".dbf", id) + "stage=writing\nend\n");
          },
          "'roads_unfinished2.dbf'"},
@@ -337,8 +352,9 @@ std::vector<HostileCase> hostile_cases()
          [](const fs::path& journal, const fs::path& data) {
              auto id = *regular_file_identity(data / "roads_old1.dbf");
              id.size += 1;
-             write_file(journal / "changed.replacement", record_head(data) + "unfinished=\naside=roads_old1\n" +
-                            identity_line("old", ".dbf", id) + "stage=swapping\nend\n");
+             write_file(journal / "changed.replacement",
+                        record_head(data) + "unfinished=\naside=roads_old1\n" + identity_line("old", ".dbf", id) +
+                            "stage=swapping\nend\n");
          },
          "'roads_old1.dbf'"},
         {"planted_standing",
@@ -351,7 +367,8 @@ std::vector<HostileCase> hostile_cases()
          [](const fs::path& journal, const fs::path& data) {
              ::mkfifo((data.parent_path() / "pipe").c_str(), 0600);
              write_file(journal / "pipe.replacement",
-                        record_head(data.parent_path() / "pipe") + "unfinished=roads_unfinished\naside=\nstage=writing\nend\n");
+                        record_head(data.parent_path() / "pipe") +
+                            "unfinished=roads_unfinished\naside=\nstage=writing\nend\n");
          },
          "pipe', which is not there"},
         {"workspace_is_gone",
@@ -360,7 +377,8 @@ std::vector<HostileCase> hostile_cases()
                         record_head(data / "gone") + "unfinished=roads_unfinished\naside=\nstage=writing\nend\n");
          },
          "gone', which is not there"},
-        {"fifo", [](const fs::path& journal, const fs::path&) { ::mkfifo((journal / "fifo.replacement").c_str(), 0600); },
+        {"fifo",
+         [](const fs::path& journal, const fs::path&) { ::mkfifo((journal / "fifo.replacement").c_str(), 0600); },
          "fifo.replacement"},
         {"folder",
          [](const fs::path& journal, const fs::path&) { fs::create_directory(journal / "folder.replacement"); },
@@ -426,31 +444,170 @@ TEST_F(Replacements, HostileJournalEntriesLeaveTheUsersFilesAlone)
 }
 
 // Ten thousand records of workspaces that are gone: the first start drops
-// them, naming a few and counting the rest in one note, and stays about as
-// fast as a start without them.
+// them, naming a few and counting the rest in one note, and touches nothing
+// but the journal. How long it takes is measured in bench/journal_startup.sh.
 TEST_F(Replacements, TenThousandStaleRecordsAreDroppedAtOneStart)
 {
-    const auto timed_start = [&] {
-        const auto begin = std::chrono::steady_clock::now();
-        const Finished listed = velkorgp({"list"});
-        EXPECT_EQ(listed.exit_code, 0) << listed.err;
-        return std::make_pair(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(),
-                              listed.err);
-    };
-    const double without = timed_start().first;
     fs::create_directories(journal());
     for (int i = 0; i < 10000; ++i)
         write_file(journal() / (std::to_string(i) + ".replacement"),
                    record_head(dir_ / ("gone" + std::to_string(i))) +
                        "unfinished=roads_unfinished\naside=\nstage=writing\nend\n");
-    const auto [with, notes] = timed_start();
-    EXPECT_EQ(occurrences(notes, "which is not there or is no workspace, was dropped"), 5u) << notes;
-    EXPECT_EQ(occurrences(notes, "The records of 9995 more replacements in workspaces"), 1u) << notes;
+    const Finished listed = velkorgp({"list"});
+    EXPECT_EQ(listed.exit_code, 0) << listed.err;
+    EXPECT_EQ(occurrences(listed.err, "which is not there or is no workspace, was dropped"), 5u) << listed.err;
+    EXPECT_EQ(occurrences(listed.err, "The records of 9995 more replacements in workspaces"), 1u) << listed.err;
     EXPECT_TRUE(fs::is_empty(journal()));
-    // Measured, not held to a bound: bench/ keeps the figures.
-    RecordProperty("start_without_records_s", std::to_string(without));
-    RecordProperty("start_with_10000_records_s", std::to_string(with));
-    std::cout << "start without records " << without << " s, with 10,000 stale records " << with << " s\n";
+    EXPECT_EQ(faults::test::folder_bytes(data()), before_);
+}
+
+// A run failing once, with EIO, at each rename of its files and of its
+// record: it says whether it went through, and after the next start the
+// output is wholly the old one (it failed) or wholly the new one.
+class FailingOnceAtEachRename : public Replacements, public ::testing::WithParamInterface<Caller> {
+protected:
+    // The replacement in a child whose renames in the data folder and the
+    // journal are counted; `fail_at` fails with EIO (0: none). Its exit code
+    // and how many renames it made.
+    std::pair<int, int> run_failing(int fail_at)
+    {
+        const auto [report, finished] = faults::test::report_of_child(
+            [&] {
+                RenameShim::watch({data(), journal()}, RenameShim::Counted::renames);
+                RenameShim::fail_call(fail_at, EIO);
+                const int code = replace(GetParam(), data(), L"roads");
+                return std::to_string(code) + " " + std::to_string(RenameShim::calls());
+            },
+            {});
+        EXPECT_EQ(finished.signal, 0) << finished.err;
+        const std::size_t space = report.find(' ');
+        if (space == std::string::npos)
+            return {-1, 0};
+        return {std::stoi(report.substr(0, space)), std::stoi(report.substr(space + 1))};
+    }
+};
+
+TEST_P(FailingOnceAtEachRename, TheRunSaysTrulyWhetherTheOutputWasReplaced)
+{
+    const auto [reference, calls] = run_failing(0);
+    ASSERT_EQ(reference, 0);
+    ASSERT_GE(calls, 6);
+    int failed = 0;
+    for (int n = 1; n <= calls; ++n) {
+        SCOPED_TRACE(n);
+        restore_data();
+        const auto [code, unused] = run_failing(n);
+        next_starts(n % 2 == 1);
+        if (code != 0) {
+            ++failed;
+            expect_old_shapefile_whole();
+            continue;
+        }
+        const std::string listing = ogrinfo(data() / "roads.shp", "-al -q");
+        EXPECT_EQ(occurrences(listing, "label (String) = new"), 3u) << listing;
+        for (const auto& entry : fs::directory_iterator(data()))
+            EXPECT_EQ(entry.path().stem(), "roads") << entry.path();
+        EXPECT_TRUE(!fs::exists(journal()) || fs::is_empty(journal()));
+    }
+    EXPECT_GE(failed, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Callers, FailingOnceAtEachRename,
+                         ::testing::Values(Caller::tool, Caller::dialog, Caller::tool_in_edited_folder),
+                         [](const auto& info) { return std::string(caller_name(info.param)); });
+
+// Two faults in a row: the record cannot say that the replacement stands,
+// and the run is then killed at each later step. The old shapefile is
+// never deleted before its replacement stood, so the next start always has
+// it whole to put back, or the new one stood whole.
+TEST_F(Replacements, AReplacementThatCouldNotBeRecordedAsStandingKeepsTheOldShapefile)
+{
+    // The renames and removals of a whole run, in order.
+    const auto [log, whole] = faults::test::report_of_child(
+        [&] {
+            RenameShim::watch({data(), journal()}, RenameShim::Counted::changes);
+            replace(Caller::tool, data(), L"roads");
+            std::string paths;
+            for (const auto& path : RenameShim::paths())
+                paths += path + "\n";
+            return paths;
+        },
+        {});
+    ASSERT_EQ(whole.exit_code, 0) << whole.err;
+    std::vector<std::string> steps;
+    for (std::istringstream lines(log); std::getline(lines, steps.emplace_back());)
+        ;
+    steps.pop_back();
+    // The record's last change before the old files go says it stands.
+    const auto first_delete = std::find_if(steps.begin(), steps.end(), [&](const std::string& path) {
+        return fs::path(path).filename().string().starts_with("roads_old1");
+    });
+    ASSERT_NE(first_delete, steps.end()) << log;
+    const auto stand = std::find_if(std::make_reverse_iterator(first_delete), steps.rend(),
+                                    [&](const std::string& path) { return fs::path(path).parent_path() == journal(); });
+    ASSERT_NE(stand, steps.rend()) << log;
+    const int stand_step = static_cast<int>(steps.rend() - stand);
+    restore_data();
+    for (int kill = stand_step + 1; kill <= static_cast<int>(steps.size()) + 1; ++kill) {
+        SCOPED_TRACE(kill);
+        restore_data();
+        const auto [unused, run] = faults::test::report_of_child(
+            [&] {
+                RenameShim::watch({data(), journal()}, RenameShim::Counted::changes);
+                RenameShim::fail_call(stand_step, EIO);
+                RenameShim::kill_before_call(kill);
+                return std::to_string(replace(Caller::tool, data(), L"roads"));
+            },
+            {});
+        next_starts(kill % 2 == 1);
+        expect_old_shapefile_whole();
+    }
+}
+
+// A start while a run makes its record and changes it, the run held by a
+// gate before each step: the draft or record it holds, even one that looks
+// long left, is never taken from it, and the run goes through.
+TEST_F(Replacements, AStartNeverTakesARecordFromARunThatIsMakingIt)
+{
+    const auto make_record = [&] {
+        IFeatureWorkspacePtr workspace = utils::open_workspace(com::path_text(data()));
+        try {
+            gdb::ReplacementRecord record(IWorkspacePtr(workspace), L"roads");
+            record.write_under(L"roads_unfinished");
+            record.stand();
+        } catch (const _com_error&) {
+            return 1;
+        }
+        return 0;
+    };
+    const auto [counted, reference] = faults::test::report_of_child(
+        [&] {
+            RenameShim::watch({journal()}, RenameShim::Counted::renames);
+            return std::to_string(make_record()) + " " + std::to_string(RenameShim::calls());
+        },
+        {});
+    ASSERT_EQ(counted, "0 3");
+    for (int step = 1; step <= 3; ++step) {
+        SCOPED_TRACE(step);
+        auto run = faults::test::Child::function(
+            [&] {
+                RenameShim::watch({journal()}, RenameShim::Counted::renames);
+                RenameShim::stop_before_call(step);
+                return make_record();
+            },
+            {});
+        int status = 0;
+        ASSERT_EQ(::waitpid(run.pid(), &status, WUNTRACED), run.pid());
+        ASSERT_TRUE(WIFSTOPPED(status));
+        for (const auto& entry : fs::directory_iterator(journal()))
+            fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::minutes(10));
+        const auto notes = gdb::finish_interrupted_replacements();
+        EXPECT_TRUE(notes.empty());
+        ::kill(run.pid(), SIGCONT);
+        const Finished finished = run.wait();
+        EXPECT_EQ(finished.exit_code, 0) << finished.err;
+    }
+    EXPECT_TRUE(fs::is_empty(journal()));
 }
 
 }  // namespace

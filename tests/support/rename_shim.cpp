@@ -21,6 +21,7 @@ struct ShimState {
     std::vector<std::string> paths;
     int kill_before = 0;
     int kill_after = 0;
+    int stop_before = 0;
     int fail_at = 0;
     int fail_error = 0;
     bool refuse_exchange = false;
@@ -60,6 +61,8 @@ Step count(const char* path, Counted call, int& error)
             const int number = static_cast<int>(shim.paths.size());
             if (number == shim.kill_before)
                 ::kill(::getpid(), SIGKILL);
+            if (number == shim.stop_before)
+                ::kill(::getpid(), SIGSTOP);
             if (number == shim.fail_at) {
                 error = shim.fail_error;
                 return Step::fail;
@@ -131,6 +134,12 @@ void RenameShim::kill_after_call(int n)
     state().kill_after = n;
 }
 
+void RenameShim::stop_before_call(int n)
+{
+    const std::lock_guard hold(state().lock);
+    state().stop_before = n;
+}
+
 void RenameShim::fail_call(int n, int error)
 {
     const std::lock_guard hold(state().lock);
@@ -160,6 +169,7 @@ void RenameShim::reset()
     shim.paths.clear();
     shim.kill_before = 0;
     shim.kill_after = 0;
+    shim.stop_before = 0;
     shim.fail_at = 0;
     shim.fail_error = 0;
     shim.refuse_exchange = false;

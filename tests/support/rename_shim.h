@@ -5,7 +5,7 @@
 // directly exports them, see tests/replacements/CMakeLists.txt), count each
 // call whose first path lies in a watched folder, and on request kill the
 // process before or after one of them (a real SIGKILL at that step), fail
-// one, refuse swaps as a file system without RENAME_EXCHANGE does, or fail
+// one, stop before one until continued, refuse swaps as a file system without RENAME_EXCHANGE does, or fail
 // a rename onto a chosen file as a file held elsewhere would. Without a
 // request every call goes straight through.
 #include <filesystem>
@@ -29,6 +29,9 @@ public:
     static void kill_before_call(int n);
     // ... or right after it is done.
     static void kill_after_call(int n);
+    // The process stops itself with SIGSTOP before the n-th counted call,
+    // and makes it once continued: a gate that holds it at that step.
+    static void stop_before_call(int n);
     // The n-th counted call fails with `error` and changes nothing.
     static void fail_call(int n, int error);
     // renameat2 with RENAME_EXCHANGE fails with EINVAL.

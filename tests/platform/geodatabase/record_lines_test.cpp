@@ -1,6 +1,9 @@
 // The records kept beside the registry are read whole or not at all: a
 // record a killed writer cut short is refused, whichever kind it is.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -9,6 +12,8 @@
 
 #include "platform/geodatabase/record_lines.h"
 #include "platform/geodatabase/replacement_record_text.h"
+#include "platform/win/file_operations.h"
+#include "tests/support/temp_dir.h"
 
 namespace gdb::test {
 namespace {
@@ -92,6 +97,33 @@ TEST(ReplacementRecordText, ReadsBackWhatWasWrittenAndNoPrefixOfIt)
     // What a writer killed part way leaves.
     for (std::size_t size = 0; size < text.size(); ++size)
         EXPECT_FALSE(parse_record(text.substr(0, size))) << text.substr(0, size);
+}
+
+// A record changes by a new file taking its name, never by writing over
+// it: whoever reads the record meanwhile reads one whole text or the other,
+// and the record stays held by its writer throughout.
+TEST(RecordFiles, ChangeByANewFileTakingTheName)
+{
+    velkor::test::TempDir dir;
+    const NewRecord made = new_record(dir.path(), ".draft", ".record", "stage=writing\nend\n");
+    ASSERT_GE(made.descriptor, 0);
+    int fd = made.descriptor;
+    const int reader = ::open(made.path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+
+    ASSERT_TRUE(replace_record(fd, made.path, ".draft", "stage=standing\nend\n"));
+    EXPECT_EQ(win::read_at_most(reader, 1024), std::optional<std::string>("stage=writing\nend\n"));
+    const int now = ::open(made.path.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(win::read_at_most(now, 1024), std::optional<std::string>("stage=standing\nend\n"));
+    // Held: another's lock on it fails while the writer lives.
+    EXPECT_NE(::flock(now, LOCK_EX | LOCK_NB), 0);
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        ++entries;
+    EXPECT_EQ(entries, 1u);
+    ::close(now);
+    ::close(reader);
+    ::close(fd);
 }
 
 }  // namespace

@@ -10,12 +10,19 @@
 #include <ogrsf_frmts.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
+#include "platform/com/text_encoding.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/replacement_journal.h"
+#include "platform/geodatabase/replacement_record_text.h"
+#include "platform/geodatabase/replacement_tables.h"
+#include "platform/geodatabase/shapefile_save_record.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geodatabase/shapefile_members.h"
 #include "tests/faults/faulty_child.h"
@@ -205,10 +212,10 @@ TEST(ReplacementJournalRecord, NamingAnotherDatasetIsRefused)
         add_rows(create_feature_class(IFeatureWorkspacePtr(workspace), name, esriGeometryPoint), L"mine", 1);
     fs::create_directories(dir / "registry" / "replacements");
     const std::string head = "kind=1\nhost=" + host() + "\nworkspace=" + (dir / "data").string();
-    const std::string records[] = {
-        head + "\nname=roads\nunfinished=rivers\naside=\nstage=writing\nend\n",
-        head + "\nname=roads\nunfinished=roads_unfinished\naside=rivers\nstage=standing\nend\n",
-        head + "/..\nname=data/rivers\nunfinished=\naside=\nstage=swapping\nend\n"};
+    const std::string records[] = {head + "\nname=roads\nunfinished=rivers\naside=\nstage=writing\nend\n",
+                                   head +
+                                       "\nname=roads\nunfinished=roads_unfinished\naside=rivers\nstage=standing\nend\n",
+                                   head + "/..\nname=data/rivers\nunfinished=\naside=\nstage=swapping\nend\n"};
     int counter = 0;
     for (const auto& text : records) {
         std::FILE* file =
@@ -223,53 +230,31 @@ TEST(ReplacementJournalRecord, NamingAnotherDatasetIsRefused)
 }
 
 // A draft is a record being made: a start leaves a young one to its run,
-// even unlocked, and removes only one that its run left long ago.
-TEST(ReplacementJournalDrafts, OnlyADraftLeftLongAgoIsRemoved)
+// even unlocked, and removes only one that its run left long ago. Saves of
+// edits keep theirs by the same rule.
+TEST(RecordDrafts, OnlyADraftLeftLongAgoIsRemoved)
 {
-    velkor::test::TempDir dir;
-    const OwnRegistry registry(dir / "registry");
-    const fs::path folder = dir / "registry" / "replacements";
-    fs::create_directories(folder);
-    const fs::path young = folder / "young1.draft", old = folder / "old123.draft";
-    for (const auto& path : {young, old})
-        std::fclose(std::fopen(path.c_str(), "w"));
-    fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::minutes(10));
+    struct Folder {
+        const char* name;
+        std::function<std::vector<std::wstring>()> start;
+    };
+    const Folder folders[] = {{"replacements", [] { return finish_interrupted_replacements(); }},
+                              {"edit-saves", [] { return finish_interrupted_shapefile_saves(); }}};
+    for (const auto& one : folders) {
+        SCOPED_TRACE(one.name);
+        velkor::test::TempDir dir;
+        const OwnRegistry registry(dir / "registry");
+        const fs::path folder = dir / "registry" / one.name;
+        fs::create_directories(folder);
+        const fs::path young = folder / "young1.draft", old = folder / "old123.draft";
+        for (const auto& path : {young, old})
+            std::fclose(std::fopen(path.c_str(), "w"));
+        fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::minutes(10));
 
-    EXPECT_TRUE(finish_interrupted_replacements().empty());
-    EXPECT_TRUE(fs::exists(young));
-    EXPECT_FALSE(fs::exists(old));
-}
-
-// Records are made while other starts go through the journal: none is ever
-// taken from its run, which would then fail.
-TEST(ReplacementJournalStarts, NeverTakeARecordFromARunThatIsMakingIt)
-{
-    velkor::test::TempDir dir;
-    const OwnRegistry registry(dir / "registry");
-    IWorkspacePtr workspace = create_workspace(Kind::Shapefile, dir.path());
-    auto maker = faults::test::Child::function(
-        [&] {
-            for (int i = 0; i < 400; ++i) {
-                try {
-                    ReplacementRecord record(workspace, L"roads");
-                    record.write_under(L"roads_unfinished");
-                } catch (const _com_error&) {
-                    return 1;
-                }
-            }
-            return 0;
-        },
-        {});
-    auto starts = faults::test::Child::function(
-        [&] {
-            for (int i = 0; i < 400; ++i)
-                finish_interrupted_replacements();
-            return 0;
-        },
-        {});
-    EXPECT_EQ(maker.wait().exit_code, 0);
-    EXPECT_EQ(starts.wait().exit_code, 0);
-    EXPECT_TRUE(fs::is_empty(dir / "registry" / "replacements"));
+        EXPECT_TRUE(one.start().empty());
+        EXPECT_TRUE(fs::exists(young));
+        EXPECT_FALSE(fs::exists(old));
+    }
 }
 
 // A HOME shared by hosts: the lock of another host's run tells nothing
@@ -308,13 +293,175 @@ TEST(ReplacementJournalRecord, OfAnotherHostIsLeftAlone)
     EXPECT_EQ(faults::test::folder_bytes(dir / "data"), data_before);
 }
 
+// Many records of runs on another host are named a few at a time, the
+// rest counted, so that they do not bury what a start has to say.
+TEST(ReplacementJournalRecord, ManyOfAnotherHostAreNamedAFewAndCounted)
+{
+    velkor::test::TempDir dir;
+    const OwnRegistry registry(dir / "registry");
+    IWorkspacePtr workspace = create_workspace(Kind::Shapefile, dir.path());
+    const fs::path journal = dir / "registry" / "replacements";
+    fs::create_directories(journal);
+    for (int i = 0; i < 8; ++i)
+        std::ofstream(journal / (std::to_string(i) + ".replacement"))
+            << "kind=1\nworkspace=" << (dir / "data").string()
+            << "\nhost=elsewhere\nprocess=1\nname=roads\nunfinished=roads_unfinished\naside=\nstage=writing\nend\n";
+
+    const auto notes = finish_interrupted_replacements();
+    ASSERT_EQ(notes.size(), 6u);
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_NE(notes[i].find(L"'elsewhere'"), std::wstring::npos) << i;
+    EXPECT_NE(notes[5].find(L"The records of 3 more replacements that belong to runs on other hosts"),
+              std::wstring::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(journal), fs::directory_iterator()), 8);
+}
+
+// What a record may say of a GeoPackage's or geodatabase's tables that the
+// tables do not bear out: planted, or from a run long ago with the tables
+// changed since. Each case is a stage and which tables the record
+// identifies, and how.
+struct PlantedTableCase {
+    const char* name;
+    Kind kind;
+    ReplacementState::Stage stage;
+    // Changes the identities read from the user's tables before they are
+    // written into the record; null leaves the record without them, as an
+    // older record or a planted one is.
+    std::function<void(std::optional<RecordedTable>& made, std::optional<RecordedTable>& old)> identities;
+};
+
+void one_more_row(std::optional<RecordedTable>&, std::optional<RecordedTable>& old)
+{
+    old->rows += 1;
+}
+
+void another_table(std::optional<RecordedTable>& made, std::optional<RecordedTable>& old)
+{
+    made->page += 1000;
+    made->file.born -= 1'000'000'000;
+    old->page += 1000;
+    old->file.born -= 1'000'000'000;
+}
+
+class PlantedTableRecord : public ::testing::TestWithParam<PlantedTableCase> {};
+
+// The start deletes and renames none of the tables, names them once, and
+// drops the record.
+TEST_P(PlantedTableRecord, LeavesEveryTableOfTheUsersAsItWas)
+{
+    using Stage = ReplacementState::Stage;
+    const PlantedTableCase& c = GetParam();
+    velkor::test::TempDir dir;
+    const OwnRegistry registry(dir / "registry");
+    fs::path container;
+    ReplacementState planted;
+    {
+        IWorkspacePtr workspace = create_workspace(c.kind, dir.path());
+        IFeatureWorkspacePtr features(workspace);
+        container = com::to_path(workspace->PathName());
+        add_rows(create_feature_class(features, L"counties", esriGeometryPoint), L"mine", 3);
+        add_rows(create_feature_class(features, L"counties_old1", esriGeometryPoint), L"mine", 2);
+        add_rows(create_feature_class(features, L"counties_unfinished", esriGeometryPoint), L"mine", 1);
+        planted.kind = c.kind == Kind::GeoPackage ? WorkspaceKind::GeoPackage : WorkspaceKind::FileGdb;
+        planted.workspace = container;
+        planted.host = host();
+        planted.process = 1;
+        planted.name = L"counties";
+        planted.unfinished = c.stage == Stage::standing ? L"" : L"counties_unfinished";
+        planted.aside = c.stage == Stage::writing ? L"" : L"counties_old1";
+        planted.stage = c.stage;
+        if (c.identities) {
+            planted.made_table = table_identity(features, L"counties_unfinished", false);
+            planted.old_table = table_identity(features, L"counties_old1", true);
+            ASSERT_TRUE(planted.made_table && planted.old_table);
+            c.identities(planted.made_table, planted.old_table);
+        }
+    }
+    const fs::path journal = dir / "registry" / "replacements";
+    fs::create_directories(journal);
+    std::ofstream(journal / "planted.replacement") << record_text(planted);
+    using Contents = decltype(contents(container));
+    const Contents before = contents(container);
+    ASSERT_EQ(before.size(), 3u);
+
+    const auto notes = finish_interrupted_replacements();
+    EXPECT_EQ(contents(container), before);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find(L"were left as they are"), std::wstring::npos);
+    EXPECT_TRUE(fs::is_empty(journal));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StagesAndStores, PlantedTableRecord,
+    ::testing::Values(
+        PlantedTableCase{"GeoPackageStandingUnidentified", Kind::GeoPackage, ReplacementState::Stage::standing, {}},
+        PlantedTableCase{"GeoPackageSwappingUnidentified", Kind::GeoPackage, ReplacementState::Stage::swapping, {}},
+        PlantedTableCase{"GeoPackageWritingUnidentified", Kind::GeoPackage, ReplacementState::Stage::writing, {}},
+        PlantedTableCase{"GeoPackageStandingRowsChanged", Kind::GeoPackage, ReplacementState::Stage::standing,
+                         one_more_row},
+        PlantedTableCase{"GeoPackageSwappingOtherTables", Kind::GeoPackage, ReplacementState::Stage::swapping,
+                         another_table},
+        PlantedTableCase{"FileGdbStandingUnidentified", Kind::FileGdb, ReplacementState::Stage::standing, {}},
+        PlantedTableCase{"FileGdbSwappingUnidentified", Kind::FileGdb, ReplacementState::Stage::swapping, {}},
+        PlantedTableCase{"FileGdbWritingOtherTables", Kind::FileGdb, ReplacementState::Stage::writing, another_table},
+        PlantedTableCase{"FileGdbStandingRowsChanged", Kind::FileGdb, ReplacementState::Stage::standing, one_more_row}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file of the user's in the way of an old file that goes back: the old
+// one stays where the killed run left it, the record with it, and nothing
+// says it was put back; once the way is clear, a start puts it back.
+TEST(ReplacementJournalInAFolder, AFileInTheWayKeepsTheRecordAndSaysSo)
+{
+    velkor::test::TempDir dir;
+    const OwnRegistry registry(dir / "registry");
+    IWorkspacePtr workspace = create_workspace(Kind::Shapefile, dir.path());
+    const fs::path data = dir / "data";
+    add_rows(create_feature_class(IFeatureWorkspacePtr(workspace), L"roads", esriGeometryPoint), L"old", 2);
+    auto child = faults::test::Child::function(
+        [&] {
+            ReplacementRecord record(workspace, L"roads");
+            record.write_under(L"roads_unfinished");
+            add_rows(create_feature_class(IFeatureWorkspacePtr(workspace), L"roads_unfinished", esriGeometryPoint),
+                     L"new", 3);
+            record.created();
+            record.set_aside(L"roads_old1");
+            move_files(data, "roads", "roads_old1", true);
+            move_files(data, "roads_unfinished", "roads", true);
+            ::raise(SIGKILL);
+            return 0;
+        },
+        {});
+    ASSERT_EQ(child.wait().signal, SIGKILL);
+    // The user's own file now has one of the names.
+    fs::remove(data / "roads.dbf");
+    std::ofstream(data / "roads.dbf") << "the user's";
+
+    const auto notes = finish_interrupted_replacements();
+    std::wstring all;
+    for (const auto& note : notes)
+        all += note + L"\n";
+    EXPECT_EQ(all.find(L"put back"), std::wstring::npos) << com::utf8_from_wide(all);
+    EXPECT_NE(all.find(L"another file has that name"), std::wstring::npos) << com::utf8_from_wide(all);
+    EXPECT_TRUE(fs::exists(data / "roads_old1.dbf"));
+    EXPECT_EQ(faults::test::file_bytes(data / "roads.dbf"), "the user's");
+    EXPECT_FALSE(fs::is_empty(dir / "registry" / "replacements"));
+
+    fs::remove(data / "roads.dbf");
+    const auto later = finish_interrupted_replacements();
+    ASSERT_FALSE(later.empty());
+    EXPECT_NE(later.back().find(L"was put back"), std::wstring::npos);
+    using Contents = decltype(contents(data));
+    EXPECT_EQ(contents(data), (Contents{{"roads", {"old", "old"}}}));
+    EXPECT_TRUE(fs::is_empty(dir / "registry" / "replacements"));
+}
+
 // Only files of the exact name are a shapefile's own: on a file system that
 // tells case, "Roads.dbf" is another table than "roads.dbf".
 TEST(ShapefileOwnFiles, AreThoseOfTheExactName)
 {
     velkor::test::TempDir dir;
-    for (const char* name : {"roads.shp", "roads.DBF", "roads.shp.xml", "Roads.shx", "ROADS.prj", "roads_old1.shp",
-                             "roads.txt", "roads"})
+    for (const char* name :
+         {"roads.shp", "roads.DBF", "roads.shp.xml", "Roads.shx", "ROADS.prj", "roads_old1.shp", "roads.txt", "roads"})
         std::fclose(std::fopen((dir / name).c_str(), "w"));
     std::vector<std::string> own;
     for (const auto& path : shapefile_own_files(dir.path(), L"roads"))

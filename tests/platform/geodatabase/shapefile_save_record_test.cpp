@@ -13,6 +13,7 @@
 #include <map>
 
 #include "platform/geodatabase/shapefile_save_record.h"
+#include "platform/win/file_identity.h"
 #include "tests/faults/faulty_child.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -73,16 +74,41 @@ TEST(ShapefileSaveRecords, OddOrPlantedOnesLeaveEveryFileOfTheUsersAsItWas)
         {"AAAAAA.save",
          [&](const fs::path& p) {
              // Ids that match none of the user's files: nothing is renamed or removed.
-             write_file(p, folder_line + "file=roads.dbf/1:2/3:4\nfile=roads.shp/-/5:6\nend\n");
+             write_file(p, folder_line + "file=roads.dbf/1:2:0:0:0/3:4:0:0:0\nfile=roads.shp/-/5:6:0:0:0\nend\n");
          },
          L"it was left as it is"},
         {"BBBBBB.saved",
          [&](const fs::path& p) {
-             write_file(p, folder_line + "file=roads.shp/7:8/-\noutdated=roads.dbf/9:10\nend\n");
+             write_file(p, folder_line + "file=roads.shp/7:8:0:0:0/-\noutdated=roads.dbf/9:10:0:0:0\nend\n");
          },
          L"was completed"},
         {"CCCCCC.save", [&](const fs::path& p) { write_file(p, "host=another\nfolder=" + data.string() + "\nend\n"); },
          L"left to the computer that made it"},
+        // The user's files by device and inode alone, as a freed inode
+        // taken again at once would match them.
+        {"DDDDDD.saved",
+         [&](const fs::path& p) {
+             const auto shp = *win::regular_file_identity(data / "roads.shp");
+             write_file(p,
+                        folder_line + "file=roads.shp/" + std::to_string(shp.device) + ":" + std::to_string(shp.inode) +
+                            "/-\nend\n");
+         },
+         L"cannot be read"},
+        // ... and with every part but the birth time.
+        {"EEEEEE.saved",
+         [&](const fs::path& p) {
+             auto dbf = *win::regular_file_identity(data / "roads.dbf");
+             auto shp = *win::regular_file_identity(data / "roads.shp");
+             dbf.born -= 1'000'000'000;
+             shp.born -= 1'000'000'000;
+             const auto text = [](const win::file_identity& id) {
+                 return std::to_string(id.device) + ":" + std::to_string(id.inode) + ":" + std::to_string(id.born) +
+                     ":" + std::to_string(id.size) + ":" + std::to_string(id.modified);
+             };
+             write_file(
+                 p, folder_line + "file=roads.shp/" + text(shp) + "/-\noutdated=roads.dbf/" + text(dbf) + "\nend\n");
+         },
+         L"was completed"},
     };
     for (const Entry& entry : entries)
         entry.make(records / entry.name);
