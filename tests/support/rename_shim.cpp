@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
+#include <string>
+#include <utility>
 
 namespace velkor::test {
 namespace {
@@ -23,7 +25,10 @@ struct ShimState {
     int kill_after = 0;
     int fail_at = 0;
     int fail_error = 0;
+    int work_before = 0;
+    std::function<void()> work;
     bool refuse_exchange = false;
+    int sync_error = 0;
     std::filesystem::path failing_target;
     int failure = 0;
 };
@@ -50,7 +55,7 @@ enum class Step { go, fail, go_then_die };
 Step count(const char* path, Counted call, int& error)
 {
     ShimState& shim = state();
-    const std::lock_guard hold(shim.lock);
+    std::unique_lock hold(shim.lock);
     if (call == Counted::changes && shim.counted == Counted::renames)
         return Step::go;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
@@ -60,6 +65,12 @@ Step count(const char* path, Counted call, int& error)
             const int number = static_cast<int>(shim.paths.size());
             if (number == shim.kill_before)
                 ::kill(::getpid(), SIGKILL);
+            if (number == shim.work_before && shim.work) {
+                const std::function<void()> work = std::exchange(shim.work, nullptr);
+                hold.unlock();
+                work();
+                hold.lock();
+            }
             if (number == shim.fail_at) {
                 error = shim.fail_error;
                 return Step::fail;
@@ -67,6 +78,25 @@ Step count(const char* path, Counted call, int& error)
             return number == shim.kill_after ? Step::go_then_die : Step::go;
         }
     return Step::go;
+}
+
+// The error a sync of `fd` is to fail with, or 0.
+int sync_failure(int fd)
+{
+    ShimState& shim = state();
+    const std::lock_guard hold(shim.lock);
+    if (shim.sync_error == 0)
+        return 0;
+    char link[4096];
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = ::readlink(self.c_str(), link, sizeof link - 1);
+    if (length <= 0)
+        return 0;
+    const std::filesystem::path path(std::string(link, static_cast<std::size_t>(length)));
+    for (const auto& watched : shim.folders)
+        if (path == watched || path.parent_path() == watched)
+            return shim.sync_error;
+    return 0;
 }
 
 // The error a rename onto `target` is to fail with, or 0.
@@ -131,11 +161,24 @@ void RenameShim::kill_after_call(int n)
     state().kill_after = n;
 }
 
+void RenameShim::before_call(int n, std::function<void()> work)
+{
+    const std::lock_guard hold(state().lock);
+    state().work_before = n;
+    state().work = std::move(work);
+}
+
 void RenameShim::fail_call(int n, int error)
 {
     const std::lock_guard hold(state().lock);
     state().fail_at = n;
     state().fail_error = error;
+}
+
+void RenameShim::fail_syncs(int error)
+{
+    const std::lock_guard hold(state().lock);
+    state().sync_error = error;
 }
 
 void RenameShim::refuse_exchange()
@@ -162,7 +205,10 @@ void RenameShim::reset()
     shim.kill_after = 0;
     shim.fail_at = 0;
     shim.fail_error = 0;
+    shim.work_before = 0;
+    shim.work = nullptr;
     shim.refuse_exchange = false;
+    shim.sync_error = 0;
     shim.failing_target.clear();
     shim.failure = 0;
 }
@@ -198,4 +244,24 @@ extern "C" int unlink(const char* path) noexcept
 {
     static const auto next = velkor::test::real<int (*)(const char*)>("unlink");
     return step(path, nullptr, RenameShim::Counted::changes, [&] { return next(path); });
+}
+
+extern "C" int fsync(int fd)
+{
+    static const auto next = velkor::test::real<int (*)(int)>("fsync");
+    if (const int error = velkor::test::sync_failure(fd); error != 0) {
+        errno = error;
+        return -1;
+    }
+    return next(fd);
+}
+
+extern "C" int fdatasync(int fd)
+{
+    static const auto next = velkor::test::real<int (*)(int)>("fdatasync");
+    if (const int error = velkor::test::sync_failure(fd); error != 0) {
+        errno = error;
+        return -1;
+    }
+    return next(fd);
 }

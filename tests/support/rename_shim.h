@@ -6,9 +6,11 @@
 // call whose first path lies in a watched folder, and on request kill the
 // process before or after one of them (a real SIGKILL at that step), fail
 // one, refuse swaps as a file system without RENAME_EXCHANGE does, or fail
-// a rename onto a chosen file as a file held elsewhere would. Without a
+// a rename onto a chosen file as a file held elsewhere would, or fail the
+// syncs of files there. Without a
 // request every call goes straight through.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,8 +31,13 @@ public:
     static void kill_before_call(int n);
     // ... or right after it is done.
     static void kill_after_call(int n);
+    // `work` runs before the n-th counted call (another program's turn).
+    static void before_call(int n, std::function<void()> work);
     // The n-th counted call fails with `error` and changes nothing.
     static void fail_call(int n, int error);
+    // fsync and fdatasync of a watched folder or a file in one fail with
+    // `error`, as when the data cannot reach the disk; they are not counted.
+    static void fail_syncs(int error);
     // renameat2 with RENAME_EXCHANGE fails with EINVAL.
     static void refuse_exchange();
     // A rename onto `target` fails with `error`.
