@@ -31,6 +31,7 @@
 #include "tests/faults/fault_fixture.h"
 #include "tests/support/ogrinfo.h"
 #include "tests/support/rename_shim.h"
+#include "tests/support/sync_shim.h"
 
 namespace velkor::test {
 namespace {
@@ -266,9 +267,9 @@ TEST_F(Replacements, AFailedStepFailsTheRunNamingItsReason)
          "Input/output error"},
         {"setting_aside_meets_a_full_disk", Caller::dialog, L"roads", [] { RenameShim::fail_call(1, ENOSPC); },
          "No space left on device"},
-        {"replacement_not_synced", Caller::tool, L"roads", [] { RenameShim::fail_syncs(EIO); },
+        {"replacement_not_synced", Caller::tool, L"roads", [this] { SyncShim::fail_in(data(), EIO); },
          "Input/output error"},
-        {"new_output_not_synced", Caller::dialog, L"fresh", [] { RenameShim::fail_syncs(EIO); },
+        {"new_output_not_synced", Caller::dialog, L"fresh", [this] { SyncShim::fail_in(data(), EIO); },
          "Input/output error"},
     };
     for (const auto& c : cases) {
@@ -301,8 +302,7 @@ TEST_F(Replacements, AReplacementInAGeoPackageThatCannotBeSyncedFails)
                                    4326});
     const auto [error, run] = faults::test::report_of_child(
         [&] {
-            RenameShim::watch({folder});
-            RenameShim::fail_syncs(EIO);
+            SyncShim::fail_in(folder, EIO);
             std::wstring text;
             return replace(Caller::tool, folder / "store.gpkg", L"roads", &text) == 0 ? std::string("went through")
                                                                                       : com::utf8_from_wide(text);

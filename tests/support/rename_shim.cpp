@@ -28,7 +28,6 @@ struct ShimState {
     int work_before = 0;
     std::function<void()> work;
     bool refuse_exchange = false;
-    int sync_error = 0;
     std::filesystem::path failing_target;
     int failure = 0;
 };
@@ -78,25 +77,6 @@ Step count(const char* path, Counted call, int& error)
             return number == shim.kill_after ? Step::go_then_die : Step::go;
         }
     return Step::go;
-}
-
-// The error a sync of `fd` is to fail with, or 0.
-int sync_failure(int fd)
-{
-    ShimState& shim = state();
-    const std::lock_guard hold(shim.lock);
-    if (shim.sync_error == 0)
-        return 0;
-    char link[4096];
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t length = ::readlink(self.c_str(), link, sizeof link - 1);
-    if (length <= 0)
-        return 0;
-    const std::filesystem::path path(std::string(link, static_cast<std::size_t>(length)));
-    for (const auto& watched : shim.folders)
-        if (path == watched || path.parent_path() == watched)
-            return shim.sync_error;
-    return 0;
 }
 
 // The error a rename onto `target` is to fail with, or 0.
@@ -175,12 +155,6 @@ void RenameShim::fail_call(int n, int error)
     state().fail_error = error;
 }
 
-void RenameShim::fail_syncs(int error)
-{
-    const std::lock_guard hold(state().lock);
-    state().sync_error = error;
-}
-
 void RenameShim::refuse_exchange()
 {
     const std::lock_guard hold(state().lock);
@@ -208,7 +182,6 @@ void RenameShim::reset()
     shim.work_before = 0;
     shim.work = nullptr;
     shim.refuse_exchange = false;
-    shim.sync_error = 0;
     shim.failing_target.clear();
     shim.failure = 0;
 }
@@ -244,24 +217,4 @@ extern "C" int unlink(const char* path) noexcept
 {
     static const auto next = velkor::test::real<int (*)(const char*)>("unlink");
     return step(path, nullptr, RenameShim::Counted::changes, [&] { return next(path); });
-}
-
-extern "C" int fsync(int fd)
-{
-    static const auto next = velkor::test::real<int (*)(int)>("fsync");
-    if (const int error = velkor::test::sync_failure(fd); error != 0) {
-        errno = error;
-        return -1;
-    }
-    return next(fd);
-}
-
-extern "C" int fdatasync(int fd)
-{
-    static const auto next = velkor::test::real<int (*)(int)>("fdatasync");
-    if (const int error = velkor::test::sync_failure(fd); error != 0) {
-        errno = error;
-        return -1;
-    }
-    return next(fd);
 }

@@ -6,8 +6,7 @@
 // call whose first path lies in a watched folder, and on request kill the
 // process before or after one of them (a real SIGKILL at that step), fail
 // one, refuse swaps as a file system without RENAME_EXCHANGE does, or fail
-// a rename onto a chosen file as a file held elsewhere would, or fail the
-// syncs of files there. Without a
+// a rename onto a chosen file as a file held elsewhere would. Without a
 // request every call goes straight through.
 #include <filesystem>
 #include <functional>
@@ -35,9 +34,6 @@ public:
     static void before_call(int n, std::function<void()> work);
     // The n-th counted call fails with `error` and changes nothing.
     static void fail_call(int n, int error);
-    // fsync and fdatasync of a watched folder or a file in one fail with
-    // `error`, as when the data cannot reach the disk; they are not counted.
-    static void fail_syncs(int error);
     // renameat2 with RENAME_EXCHANGE fails with EINVAL.
     static void refuse_exchange();
     // A rename onto `target` fails with `error`.
