@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "core/resource_text.h"
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
+#include "platform/com/system_error_text.h"
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/existing_dataset.h"
 #include "platform/geodatabase/shapefile_members.h"
@@ -79,6 +81,17 @@ void finish_record(IFeatureWorkspace* workspace, const fs::path& record, const s
     ::unlink(record.c_str());
 }
 
+// A dataset has the name, or, in a folder, a stray file of a shapefile of
+// that name would stop the rename onto it (a lone ".prj" a killed run or
+// another program left).
+bool name_taken(IFeatureWorkspace* workspace, const std::wstring& name)
+{
+    if (gdb::existing_dataset(workspace, name))
+        return true;
+    const fs::path folder = folder_of(workspace);
+    return !folder.empty() && !gdb::shapefile_member_files(folder, gdb::shapefile_base_name(name)).empty();
+}
+
 void log_all(const std::vector<std::wstring>& notes)
 {
     for (const auto& note : notes)
@@ -107,7 +120,7 @@ std::wstring unfinished_name(IFeatureWorkspace* workspace, const std::wstring& n
 {
     for (int counter = 1;; ++counter) {
         std::wstring candidate = name + L"_unfinished" + (counter > 1 ? std::to_wstring(counter) : std::wstring());
-        if (!gdb::existing_dataset(workspace, candidate))
+        if (!name_taken(workspace, candidate))
             return candidate;
     }
 }
@@ -214,6 +227,10 @@ void staged_replacement::keep(IWorkspaceEditPtr run_session)
         } catch (const _com_error& error) {
             throw velkor::exception(L"The new '" + name_ + L"' could not take its name: " + error.Description());
         }
+        // The old files go only once the new names last.
+        if (in_folder && !win::sync_folder(folder_of(workspace_)))
+            throw velkor::exception(L"The new '" + name_ + L"' could not be written to the disk: " +
+                                    com::system_error_text(errno) + L".");
         if (session)
             edit->StopEditing(true);
         else if (run_session)
@@ -264,7 +281,7 @@ dataset_set_aside::dataset_set_aside(IFeatureWorkspace* workspace, IDataset* dat
     refuse_unrenamable(dataset_);
     for (int counter = 1;; ++counter) {
         aside_name_ = original_name_ + L"_old" + std::to_wstring(counter);
-        if (!gdb::existing_dataset(workspace, aside_name_))
+        if (!name_taken(workspace, aside_name_))
             break;
     }
     if (!record_) {

@@ -83,9 +83,10 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
         record_ = std::make_unique<gdb::ReplacementRecord>(IWorkspacePtr(workspace), gdb::shapefile_base_name(asked));
         try {
             aside_ = std::make_unique<utils::detail::dataset_set_aside>(workspace, old, record_.get());
-        } catch (const _com_error&) {
+        } catch (const _com_error& error) {
             record_.reset();
-            throw velkor::exception(velkor::format_string_2(res::str::cannot_delete_output, asked, asked));
+            throw velkor::exception(velkor::format_string_2(res::str::cannot_delete_output, asked, asked) + L"\n" +
+                                    error.Description());
         }
     }
     // A new name in the run's own transaction is taken at once: a failed or

@@ -11,6 +11,8 @@
 #include "host/velkorgp_run.h"
 #include "host/velkorgp_setup.h"
 #include "platform/com/text_encoding.h"
+#include "platform/geodatabase/append_record.h"
+#include "platform/geodatabase/edit_scratch.h"
 #include "platform/geodatabase/replacement_journal.h"
 #include "platform/geodatabase/shapefile_save_record.h"
 
@@ -52,6 +54,9 @@ int run(int argc, char** argv)
         velkorgp::print_error(note);
     for (const auto& note : gdb::finish_interrupted_shapefile_saves())
         velkorgp::print_error(note);
+    for (const auto& note : gdb::finish_interrupted_appends())
+        velkorgp::print_error(note);
+    gdb::remove_dead_edit_scratch();
     gp::Geoprocessor geoprocessor;
     if (command == L"list")
         return velkorgp::list_tools(geoprocessor);

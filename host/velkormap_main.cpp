@@ -25,6 +25,8 @@
 #include "platform/framework/main_window.h"
 #include "platform/framework/map_canvas.h"
 #include "platform/framework/renderer_builder.h"
+#include "platform/geodatabase/append_record.h"
+#include "platform/geodatabase/edit_scratch.h"
 #include "platform/geodatabase/replacement_journal.h"
 #include "platform/geodatabase/shapefile_save_record.h"
 #include "platform/geodatabase/table.h"
@@ -123,6 +125,9 @@ int run(int argc, char** argv)
         print_error(note);
     for (const auto& note : gdb::finish_interrupted_shapefile_saves())
         print_error(note);
+    for (const auto& note : gdb::finish_interrupted_appends())
+        print_error(note);
+    gdb::remove_dead_edit_scratch();
 
     // A batch run only reads its data: opened for update, the driver would
     // write what it learns (a GeoPackage's extent) back into the inputs.

@@ -32,7 +32,27 @@ AppendUndo::AppendUndo(ITable* table)
     if (TableCore* core = shapefile_core(table)) {
         table_ = table;
         records_ = record_count(*core);
+        {
+            // What the table wrote before the append is no part of it.
+            GdalErrorScope quiet;
+            core->layer().SyncToDisk();
+        }
+        record_ = std::make_unique<AppendRecord>(core->workspace().files_folder(core->layer_name()),
+                                                 from_utf8(core->layer_name()));
     }
+}
+
+void AppendUndo::keep()
+{
+    if (TableCore* core = table_ ? shapefile_core(table_) : nullptr; core && !core->deleted()) {
+        core->claim_layer(nullptr);
+        GdalErrorScope quiet;
+        // Until the headers count the new rows, a kill would leave them unread.
+        if (core->layer().SyncToDisk() != OGRERR_NONE)
+            raise_gdal(E_FAIL, L"The appended rows could not be written");
+    }
+    table_ = nullptr;
+    record_.reset();
 }
 
 AppendUndo::~AppendUndo()

@@ -1,15 +1,20 @@
 #pragma once
 // Shapefiles have no transactions. An append that fails or is cancelled
 // takes the records it added away again, by their record numbers, so that
-// the table is left as it was.
+// the table is left as it was; one that is killed is cut back by the next
+// start (append_record.h).
+#include <memory>
+
+#include "platform/geodatabase/append_record.h"
 #include "platform/geodatabase/table.h"
 
 namespace gdb {
 
 class AppendUndo {
 public:
-    // Notes how many records the table holds; other formats roll back
-    // through their transactions and are left alone.
+    // Notes how many records the table holds, and records its files; other
+    // formats roll back through their transactions and are left alone.
+    // Raises when the record cannot be written.
     explicit AppendUndo(ITable* table);
     // Not kept: the records from the noted count on are deleted through the
     // table; they are packed out when the workspace closes. A failure is
@@ -18,11 +23,13 @@ public:
     AppendUndo(const AppendUndo&) = delete;
     AppendUndo& operator=(const AppendUndo&) = delete;
 
-    void keep() { table_ = nullptr; }
+    // The rows stay: they reach the files' headers, and the record goes.
+    void keep();
 
 private:
     ITablePtr table_;
     long long records_ = 0;
+    std::unique_ptr<AppendRecord> record_;
 };
 
 }  // namespace gdb

@@ -14,14 +14,15 @@
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/ascii_case.h"
+#include "platform/geodatabase/edit_scratch.h"
 #include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/folder_save_lock.h"
 #include "platform/geodatabase/shapefile_members.h"
 #include "platform/geodatabase/shapefile_packing.h"
 #include "platform/geodatabase/shapefile_save_record.h"
 #include "platform/geodatabase/utf8.h"
 #include "platform/win/file_descriptor.h"
 #include "platform/win/file_operations.h"
-#include "platform/win/temp_files.h"
 
 namespace gdb {
 namespace {
@@ -82,7 +83,7 @@ mode_t mode_of(const fs::path& file, mode_t fallback)
 ShapefileEditCopy::ShapefileEditCopy(fs::path folder) : folder_(std::move(folder))
 {
     try {
-        scratch_ = win::create_unique_folder(win::user_temp_directory(), L"velkor-edit-");
+        scratch_ = std::make_unique<EditScratch>();
     } catch (const std::exception& error) {
         raise(E_FAIL,
               L"Cannot make a scratch folder for editing " + com::quoted_path(folder_) + L": " + from_utf8(error.what()) + L".");
@@ -94,9 +95,6 @@ ShapefileEditCopy::~ShapefileEditCopy()
     for (auto& [name, copy] : copies_)
         if (copy.dataset)
             GDALClose(copy.dataset);
-    std::error_code error;
-    // Removal failing leaves only scratch files behind; nothing to report.
-    fs::remove_all(scratch_, error);
 }
 
 ShapefileEditCopy::FileStamp ShapefileEditCopy::stamp_of(const fs::path& file)
@@ -117,7 +115,7 @@ bool ShapefileEditCopy::holds(const std::wstring& base_name) const
 
 fs::path ShapefileEditCopy::files_folder(const std::string& layer_name) const
 {
-    return has_copy(layer_name) ? scratch_ : folder_;
+    return has_copy(layer_name) ? scratch_folder() : folder_;
 }
 
 OGRLayer& ShapefileEditCopy::copy_of(OGRLayer& original)
@@ -134,12 +132,18 @@ OGRLayer& ShapefileEditCopy::copy_of(OGRLayer& original)
     copy.base_name = from_utf8(name);
     fs::path opened;
     for (const fs::path& member : shapefile_member_files(folder_, copy.base_name)) {
-        const fs::path target = scratch_ / member.filename();
+        const fs::path target = scratch_folder() / member.filename();
+        // Stamped first: a change while it is copied shows at once, and
+        // one after it at the save.
+        const FileStamp before = stamp_of(member);
         std::error_code error;
         fs::copy_file(member, target, fs::copy_options::overwrite_existing, error);
         if (error)
             raise(E_FAIL, L"Cannot copy " + com::quoted_path(member) + L" for editing: " + from_utf8(error.message()) + L".");
-        copy.originals.push_back(stamp_of(member));
+        if (stamp_of(member) != before)
+            raise(E_FAIL, com::quoted_path(member) + L" was being changed by another program while it was copied for "
+                                           L"editing; try again once it is written.");
+        copy.originals.push_back(before);
         const std::wstring extension = to_upper_ascii(com::path_text(member.extension()));
         if (extension == L".SHP" || (opened.empty() && extension == L".DBF"))
             opened = target;
@@ -161,16 +165,18 @@ OGRLayer& ShapefileEditCopy::copy_of(OGRLayer& original)
     return layer;
 }
 
-void ShapefileEditCopy::check_originals_unchanged(const Copy& copy) const
+void ShapefileEditCopy::check_originals_unchanged() const
 {
-    const std::vector<fs::path> now = shapefile_member_files(folder_, copy.base_name);
-    bool same = now.size() == copy.originals.size();
-    for (const FileStamp& before : copy.originals)
-        same = same && stamp_of(before.path) == before;
-    if (!same)
-        raise(E_FAIL,
-              L"'" + copy.base_name + L"' in " + com::quoted_path(folder_) +
-                  L" was changed by another program while it was edited; the edits were not saved.");
+    for (const auto& [name, copy] : copies_) {
+        const std::vector<fs::path> now = shapefile_member_files(folder_, copy.base_name);
+        bool same = now.size() == copy.originals.size();
+        for (const FileStamp& before : copy.originals)
+            same = same && stamp_of(before.path) == before;
+        if (!same)
+            raise(E_FAIL,
+                  L"'" + copy.base_name + L"' in " + com::quoted_path(folder_) +
+                      L" was changed by another program while it was edited; the edits were not saved.");
+    }
 }
 
 void ShapefileEditCopy::save()
@@ -186,17 +192,18 @@ void ShapefileEditCopy::save()
             CPLGetLastErrorType() >= CE_Failure)
             raise_gdal(E_FAIL, L"The edits of '" + copy.base_name + L"' could not be written");
     }
-    for (const auto& [name, copy] : copies_)
-        check_originals_unchanged(copy);
+    // Another session's save of the folder ends before this one checks.
+    const FolderSaveLock lock(folder_);
+    check_originals_unchanged();
     ShapefileSave plan;
     plan.folder = folder_;
     std::vector<fs::path> sources;
     for (const auto& [name, copy] : copies_) {
-        std::vector<fs::path> files = shapefile_member_files(scratch_, copy.base_name);
+        std::vector<fs::path> files = shapefile_member_files(scratch_folder(), copy.base_name);
         // Saving a copy whose files are gone would remove the originals.
         if (files.empty())
             raise(E_FAIL,
-                  L"The edit session's copy of '" + copy.base_name + L"' in " + com::quoted_path(scratch_) +
+                  L"The edit session's copy of '" + copy.base_name + L"' in " + com::quoted_path(scratch_folder()) +
                       L" is gone; the edits were not saved.");
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
@@ -263,6 +270,14 @@ void ShapefileEditCopy::write_new_files(ShapefileSaveRecord& record, const std::
 void ShapefileEditCopy::replace_originals(ShapefileSaveRecord& record)
 {
     const ShapefileSave& save = record.save();
+    // Checked again last: another program may have written meanwhile.
+    try {
+        check_originals_unchanged();
+    } catch (...) {
+        std::vector<std::wstring> ignored;  // only files of this save; the change is what to report
+        record.settle(ignored);
+        throw;
+    }
     std::wstring failure;
     for (std::size_t i = 0; i < save.files.size() && failure.empty(); ++i)
         if (const int error = replace_one(save, i); error != 0)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/win/file_identity.h"
+#include "platform/geodatabase/edit_scratch.h"
 
 class GDALDataset;
 class OGRLayer;
@@ -46,12 +47,13 @@ public:
     bool left_out(const std::string& layer_name) const { return left_out_.count(layer_name) > 0; }
     // Where the files of the layer are read and written now.
     std::filesystem::path files_folder(const std::string& layer_name) const;
-    const std::filesystem::path& scratch_folder() const { return scratch_; }
+    const std::filesystem::path& scratch_folder() const { return scratch_->folder(); }
 
     // Puts every copy in place of its original. Everything that can fail
     // (a full disk, an original another program changed since it was
-    // copied) fails before the first original is replaced, and then nothing
-    // changes. The new files are written beside the originals under
+    // copied, checked again just before the first rename) fails before the
+    // first original is replaced, and then nothing changes. Saves into the
+    // folder from other sessions wait for this one (folder_save_lock.h). The new files are written beside the originals under
     // temporary names and synced; the save is recorded
     // (shapefile_save_record.h); only then is each renamed over its
     // original. When a file cannot be replaced, those replaced before it
@@ -77,10 +79,10 @@ private:
     void write_new_files(ShapefileSaveRecord& record, const std::vector<std::filesystem::path>& sources);
     void replace_originals(ShapefileSaveRecord& record);
     static int replace_one(const ShapefileSave& save, std::size_t index);
-    void check_originals_unchanged(const Copy& copy) const;
+    void check_originals_unchanged() const;
 
     std::filesystem::path folder_;
-    std::filesystem::path scratch_;
+    std::unique_ptr<EditScratch> scratch_;
     std::map<std::string, Copy> copies_;
     std::set<std::string> left_out_;
     bool saved_ = false;

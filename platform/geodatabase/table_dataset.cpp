@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
@@ -13,6 +14,7 @@
 #include "platform/geodatabase/folder_access.h"
 #include "platform/geodatabase/layer_index.h"
 #include "platform/geodatabase/shapefile_members.h"
+#include "platform/geodatabase/shapefile_sync.h"
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/table_services.h"
 #include "platform/geodatabase/utf8.h"
@@ -130,11 +132,21 @@ void rename_table(TableCore& core, const std::wstring& name)
     }
     core.claim_layer(nullptr);
     const std::wstring cannot_rename = L"Cannot rename '" + core.name() + L"' to '" + name + L"'";
+    if (core.workspace().kind() == WorkspaceKind::ShapefileFolder) {
+        GdalErrorScope quiet;
+        core.layer().SyncToDisk();
+        sync_shapefile_files(core.workspace().path(), from_utf8(core.layer_name()));
+    }
     CatalogChange catalog(core.workspace(), cannot_rename, core.layer_name());
     {
         GdalErrorScope quiet;
-        if (core.layer().Rename(new_name.c_str()) != OGRERR_NONE)
+        errno = 0;
+        if (core.layer().Rename(new_name.c_str()) != OGRERR_NONE) {
+            // The driver's words leave out the system's reason.
+            if (const int error = errno; error != 0)
+                raise(E_FAIL, cannot_rename + L": " + system_error_text(error) + L".");
             catalog.fail();
+        }
     }
     catalog.check();
     catalog.commit();

@@ -25,6 +25,7 @@
 #include "geoprocessing/gp_new_output.h"
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
+#include "platform/com/text_encoding.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/desktop_edit_session.h"
 #include "platform/geodatabase/replacement_journal.h"
@@ -35,6 +36,7 @@
 #include "tests/faults/fault_fixture.h"
 #include "tests/support/ogrinfo.h"
 #include "tests/support/rename_shim.h"
+#include "tests/support/sync_shim.h"
 
 namespace velkor::test {
 namespace {
@@ -74,8 +76,8 @@ void add_rows(IFeatureClass* feature_class, int count)
 }
 
 // The replacement of `name` in `folder` by the caller: 0 when it went
-// through, 1 when it failed.
-int replace(Caller caller, const fs::path& folder, const std::wstring& name)
+// through, 1 when it failed, with the error's text in `error`.
+int replace(Caller caller, const fs::path& folder, const std::wstring& name, std::wstring* error = nullptr)
 {
     try {
         IFeatureWorkspacePtr workspace = utils::open_workspace(com::path_text(folder));
@@ -104,9 +106,13 @@ int replace(Caller caller, const fs::path& folder, const std::wstring& name)
             utils::detail::dataset_set_aside aside(workspace, IDatasetPtr(workspace->OpenTable(name)));
         }
         return 0;
-    } catch (const _com_error&) {
+    } catch (const _com_error& failure) {
+        if (error)
+            *error = failure.Description();
         return 1;
-    } catch (const velkor::exception&) {
+    } catch (const velkor::exception& failure) {
+        if (error)
+            *error = failure.message();
         return 1;
     }
 }
@@ -255,6 +261,94 @@ TEST_F(Replacements, ANewOutputKilledDuringItsFinalRenameIsGoneWhole)
     // The run that went through left the output whole under its name.
     const std::string listing = ogrinfo(data() / "fresh.shp", "-al -q");
     EXPECT_EQ(occurrences(listing, "label (String) = new"), 3u) << listing;
+}
+
+struct FailedStepCase {
+    const char* name;
+    Caller caller;
+    const wchar_t* output;
+    std::function<void()> fault;
+    const char* reason;
+};
+
+// A step of a replacement or of a new output that fails as a sick or full
+// disk fails it: the run fails naming the system's reason, the old
+// shapefile stays whole and nothing of the run is left.
+TEST_F(Replacements, AFailedStepFailsTheRunNamingItsReason)
+{
+    const FailedStepCase cases[] = {
+        {"setting_aside_meets_an_io_error", Caller::tool, L"roads", [] { RenameShim::fail_call(1, EIO); },
+         "Input/output error"},
+        {"setting_aside_meets_a_full_disk", Caller::dialog, L"roads", [] { RenameShim::fail_call(1, ENOSPC); },
+         "No space left on device"},
+        {"replacement_not_synced", Caller::tool, L"roads", [this] { SyncShim::fail_in(data(), EIO); },
+         "Input/output error"},
+        {"new_output_not_synced", Caller::dialog, L"fresh", [this] { SyncShim::fail_in(data(), EIO); },
+         "Input/output error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [error, run] = faults::test::report_of_child(
+            [&] {
+                RenameShim::watch({data()}, RenameShim::Counted::renames);
+                c.fault();
+                std::wstring text;
+                return replace(c.caller, data(), c.output, &text) == 0 ? std::string("went through")
+                                                                       : com::utf8_from_wide(text);
+            },
+            {});
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        expect_old_shapefile_whole();
+    }
+}
+
+// The same in a GeoPackage: a replacement whose writes cannot be synced
+// fails, and GDAL reads the old table.
+TEST_F(Replacements, AReplacementInAGeoPackageThatCannotBeSyncedFails)
+{
+    const fs::path folder = dir_ / "store";
+    fs::create_directories(folder);
+    gp::test::write_layer(folder, {"store.gpkg/roads",
+                                   wkbPoint,
+                                   {{"label", OFTString}},
+                                   {{"POINT (1 2)", "old"}, {"POINT (3 4)", "old"}},
+                                   4326});
+    const auto [error, run] = faults::test::report_of_child(
+        [&] {
+            SyncShim::fail_in(folder, EIO);
+            std::wstring text;
+            return replace(Caller::tool, folder / "store.gpkg", L"roads", &text) == 0 ? std::string("went through")
+                                                                                      : com::utf8_from_wide(text);
+        },
+        {});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(error, "went through");
+    const std::string listing = ogrinfo(folder / "store.gpkg", "-al -q");
+    EXPECT_EQ(occurrences(listing, "label (String) = old"), 2u) << listing;
+    EXPECT_EQ(listing.find("new"), std::string::npos) << listing;
+}
+
+// A lone file under a name a replacement would use, left by another program
+// or an old run, is stepped around: the replacement goes through, and the
+// file stays as it was.
+TEST_F(Replacements, AStrayFileUnderANameOfTheRunDoesNotStopIt)
+{
+    const struct {
+        const char* stray;
+        Caller caller;
+    } cases[] = {{"roads_unfinished.prj", Caller::tool}, {"roads_old1.prj", Caller::dialog}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stray);
+        std::ofstream(data() / c.stray, std::ios::binary) << "stray";
+        const Finished run = run_cut_short(c.caller, L"roads", [] {});
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        const std::string listing = ogrinfo(data() / "roads.shp", "-al -q");
+        EXPECT_EQ(occurrences(listing, "label (String) = new"), 3u) << listing;
+        EXPECT_EQ(faults::test::file_bytes(data() / c.stray), "stray");
+        EXPECT_TRUE(!fs::exists(journal()) || fs::is_empty(journal()));
+        fs::remove(data() / c.stray);
+    }
 }
 
 struct KilledWriteCase {

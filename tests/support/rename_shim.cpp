@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
+#include <string>
+#include <utility>
 
 namespace velkor::test {
 namespace {
@@ -24,6 +26,8 @@ struct ShimState {
     int stop_before = 0;
     int fail_at = 0;
     int fail_error = 0;
+    int work_before = 0;
+    std::function<void()> work;
     bool refuse_exchange = false;
     std::filesystem::path failing_target;
     int failure = 0;
@@ -51,7 +55,7 @@ enum class Step { go, fail, go_then_die };
 Step count(const char* path, Counted call, int& error)
 {
     ShimState& shim = state();
-    const std::lock_guard hold(shim.lock);
+    std::unique_lock hold(shim.lock);
     if (call == Counted::changes && shim.counted == Counted::renames)
         return Step::go;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
@@ -63,6 +67,12 @@ Step count(const char* path, Counted call, int& error)
                 ::kill(::getpid(), SIGKILL);
             if (number == shim.stop_before)
                 ::kill(::getpid(), SIGSTOP);
+            if (number == shim.work_before && shim.work) {
+                const std::function<void()> work = std::exchange(shim.work, nullptr);
+                hold.unlock();
+                work();
+                hold.lock();
+            }
             if (number == shim.fail_at) {
                 error = shim.fail_error;
                 return Step::fail;
@@ -140,6 +150,13 @@ void RenameShim::stop_before_call(int n)
     state().stop_before = n;
 }
 
+void RenameShim::before_call(int n, std::function<void()> work)
+{
+    const std::lock_guard hold(state().lock);
+    state().work_before = n;
+    state().work = std::move(work);
+}
+
 void RenameShim::fail_call(int n, int error)
 {
     const std::lock_guard hold(state().lock);
@@ -172,6 +189,8 @@ void RenameShim::reset()
     shim.stop_before = 0;
     shim.fail_at = 0;
     shim.fail_error = 0;
+    shim.work_before = 0;
+    shim.work = nullptr;
     shim.refuse_exchange = false;
     shim.failing_target.clear();
     shim.failure = 0;

@@ -9,6 +9,7 @@
 // a rename onto a chosen file as a file held elsewhere would. Without a
 // request every call goes straight through.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
     // The process stops itself with SIGSTOP before the n-th counted call,
     // and makes it once continued: a gate that holds it at that step.
     static void stop_before_call(int n);
+    // `work` runs before the n-th counted call (another program's turn).
+    static void before_call(int n, std::function<void()> work);
     // The n-th counted call fails with `error` and changes nothing.
     static void fail_call(int n, int error);
     // renameat2 with RENAME_EXCHANGE fails with EINVAL.

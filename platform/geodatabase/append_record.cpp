@@ -1,0 +1,290 @@
+#include "platform/geodatabase/append_record.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include "platform/com/path_text.h"
+#include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/record_lines.h"
+#include "platform/geodatabase/shapefile_members.h"
+#include "platform/win/file_descriptor.h"
+#include "platform/win/file_identity.h"
+#include "platform/win/file_operations.h"
+#include "platform/win/registry_location.h"
+
+namespace gdb {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view draft_suffix = ".draft";
+constexpr std::string_view record_suffix = ".append";
+// A record is a few lines: anything larger is not one of ours.
+constexpr off_t largest_record = 64 << 10;
+// The headers of a .shp and .shx; a .dbf's with its first fields.
+constexpr std::size_t head_size = 100;
+// A .dbf's end mark, which the first new record writes over.
+constexpr std::size_t tail_size = 16;
+
+fs::path record_folder()
+{
+    return win::registry_directory() / "appends";
+}
+
+std::string host_name()
+{
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return {};
+    return name;
+}
+
+std::wstring quoted(const fs::path& path)
+{
+    return L"'" + com::path_text(path) + L"'";
+}
+
+std::string hex(std::string_view bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (const unsigned char c : bytes) {
+        text += digits[c >> 4];
+        text += digits[c & 15];
+    }
+    return text;
+}
+
+std::optional<std::string> from_hex(std::string_view text)
+{
+    if (text.size() % 2 != 0)
+        return std::nullopt;
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        unsigned value = 0;
+        const auto parsed = std::from_chars(text.data() + i, text.data() + i + 2, value, 16);
+        if (parsed.ec != std::errc() || parsed.ptr != text.data() + i + 2)
+            return std::nullopt;
+        bytes += static_cast<char>(value);
+    }
+    return bytes;
+}
+
+// One file as the append found it.
+struct AppendedFile {
+    fs::path path;
+    win::file_identity id;
+    std::string head;
+    std::string tail;
+};
+
+std::optional<std::string> bytes_at(int fd, std::size_t size, std::int64_t at)
+{
+    std::string bytes(size, '\0');
+    if (size > 0 && !win::read_exactly_at(fd, bytes.data(), size, static_cast<std::uint64_t>(at)))
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<AppendedFile> file_now(const fs::path& path)
+{
+    const std::optional<win::file_identity> id = win::regular_file_identity(path);
+    if (!id)
+        return std::nullopt;
+    win::file_descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    const std::size_t size = static_cast<std::size_t>(id->size);
+    const std::size_t tail = std::min(size, tail_size);
+    const auto head = fd.get() < 0 ? std::nullopt : bytes_at(fd.get(), std::min(size, head_size), 0);
+    const auto end = fd.get() < 0 ? std::nullopt : bytes_at(fd.get(), tail, id->size - static_cast<std::int64_t>(tail));
+    if (!head || !end)
+        return std::nullopt;
+    return AppendedFile{path, *id, *head, *end};
+}
+
+std::string record_text(const std::vector<AppendedFile>& files)
+{
+    std::string text = "host=" + escaped(host_name()) + "\n";
+    for (const AppendedFile& file : files)
+        text += "file=" + escaped(file.path.native()) + "\nid=" + std::to_string(file.id.device) + " " +
+            std::to_string(file.id.inode) + " " + std::to_string(file.id.born) + " " + std::to_string(file.id.size) +
+            " " + hex(file.head) + " " + hex(file.tail) + "\n";
+    return text + "end\n";
+}
+
+template <class Number>
+bool number(std::string_view text, Number& value)
+{
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+    return parsed.ec == std::errc() && parsed.ptr == text.data() + text.size();
+}
+
+// "DEVICE INODE BORN SIZE HEAD TAIL" into `file`.
+bool parse_id(std::string_view text, AppendedFile& file)
+{
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    if (parts.size() != 6 || !number(parts[0], file.id.device) || !number(parts[1], file.id.inode) ||
+        !number(parts[2], file.id.born) || !number(parts[3], file.id.size) || file.id.size < 0)
+        return false;
+    const auto head = from_hex(parts[4]);
+    const auto tail = from_hex(parts[5]);
+    if (!head || !tail || tail->size() > static_cast<std::size_t>(file.id.size))
+        return false;
+    file.head = *head;
+    file.tail = *tail;
+    return true;
+}
+
+struct Appended {
+    std::string host;
+    std::vector<AppendedFile> files;
+};
+
+std::optional<Appended> parse_record(std::string_view text)
+{
+    const auto lines = record_lines(text);
+    if (!lines)
+        return std::nullopt;
+    Appended appended;
+    for (const auto& [key, value] : *lines) {
+        if (key == "host") {
+            appended.host = value;
+        } else if (key == "file") {
+            if (!fs::path(value).is_absolute())
+                return std::nullopt;
+            appended.files.push_back({value, {}, {}, {}});
+        } else if (key == "id") {
+            if (appended.files.empty() || !parse_id(value, appended.files.back()))
+                return std::nullopt;
+        }
+    }
+    return appended;
+}
+
+// Cuts the file back to its recorded size and tail, noting in `cut` that it
+// did; false, with a note, when it is not as the append left it.
+bool cut_back(const AppendedFile& recorded, bool& cut, std::vector<std::wstring>& notes)
+{
+    const std::optional<AppendedFile> now = file_now(recorded.path);
+    if (!now)
+        return true;  // gone, or no file: nothing of the append to cut
+    if (now->id.size == recorded.id.size && now->tail == recorded.tail)
+        return true;
+    if (!win::same_file(recorded.id, now->id) || now->head != recorded.head || now->id.size < recorded.id.size) {
+        notes.push_back(quoted(recorded.path) +
+                        L" was written since an append that did not finish; it was left as it is.");
+        return false;
+    }
+    win::file_descriptor fd(::open(recorded.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    const std::int64_t tail_at = recorded.id.size - static_cast<std::int64_t>(recorded.tail.size());
+    if (fd.get() < 0 || ::ftruncate(fd.get(), static_cast<off_t>(recorded.id.size)) != 0 ||
+        ::pwrite(fd.get(), recorded.tail.data(), recorded.tail.size(), static_cast<off_t>(tail_at)) !=
+            static_cast<ssize_t>(recorded.tail.size()) ||
+        ::fsync(fd.get()) != 0) {
+        notes.push_back(quoted(recorded.path) + L", which an append that did not finish made longer, cannot be cut "
+                                                L"back: " + system_error_text(errno) + L".");
+        return false;
+    }
+    cut = true;
+    return true;
+}
+
+void finish_record(const fs::path& path, std::vector<std::wstring>& notes)
+{
+    const std::string name = path.filename().native();
+    const bool draft = name.ends_with(draft_suffix);
+    if (!draft && !name.ends_with(record_suffix))
+        return;
+    win::file_descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat info {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > largest_record) {
+        notes.push_back(quoted(path) + L" is not a record of an append; it was left alone.");
+        return;
+    }
+    // Held by an append that runs now.
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(fd.get(), &info) != 0 || info.st_nlink == 0)
+        return;
+    // A draft comes before the append wrote anything.
+    if (draft) {
+        ::unlink(path.c_str());
+        return;
+    }
+    std::string text(static_cast<std::size_t>(info.st_size), '\0');
+    const std::optional<Appended> appended = win::read_exactly_at(fd.get(), text.data(), text.size(), 0)
+        ? parse_record(text)
+        : std::nullopt;
+    if (!appended) {
+        notes.push_back(L"The record " + quoted(path) + L" of an append cannot be read; nothing was changed.");
+        return;
+    }
+    if (appended->host != host_name()) {
+        notes.push_back(L"The record " + quoted(path) + L" of an append was left to the computer that made it.");
+        return;
+    }
+    bool whole = true;
+    bool cut = false;
+    for (const AppendedFile& file : appended->files)
+        whole = cut_back(file, cut, notes) && whole;
+    if (whole && cut)
+        notes.push_back(L"The rows an append that did not finish had written into " +
+                        quoted(appended->files.front().path.parent_path()) + L" were taken out again.");
+    ::unlink(path.c_str());
+    win::sync_folder(path.parent_path());
+}
+
+}  // namespace
+
+AppendRecord::AppendRecord(const fs::path& folder, const std::wstring& base_name)
+{
+    std::vector<AppendedFile> files;
+    for (const fs::path& file : shapefile_own_files(folder, base_name)) {
+        const std::wstring extension = com::path_text(file.extension());
+        if (extension != L".shp" && extension != L".shx" && extension != L".dbf")
+            continue;
+        const std::optional<AppendedFile> found = file_now(file);
+        if (!found)
+            raise(E_FAIL, L"Cannot read " + quoted(file) + L" before appending to it.");
+        files.push_back(*found);
+    }
+    const NewRecord record = new_record(record_folder(), draft_suffix, record_suffix, record_text(files));
+    if (record.descriptor < 0)
+        raise(E_FAIL, L"Cannot record the append in " + quoted(record.path) + L": " +
+                          system_error_text(record.error) + L".");
+    descriptor_ = record.descriptor;
+    path_ = record.path;
+}
+
+AppendRecord::~AppendRecord()
+{
+    ::unlink(path_.c_str());
+    ::close(descriptor_);
+}
+
+std::vector<std::wstring> finish_interrupted_appends()
+{
+    std::vector<std::wstring> notes;
+    std::error_code error;
+    fs::directory_iterator entries(record_folder(), error);
+    std::vector<fs::path> records;
+    for (fs::directory_iterator end; !error && entries != end; entries.increment(error))
+        records.push_back(entries->path());
+    std::sort(records.begin(), records.end());
+    for (const fs::path& path : records)
+        finish_record(path, notes);
+    return notes;
+}
+
+}  // namespace gdb

@@ -1,0 +1,33 @@
+#pragma once
+// The scratch folder an edit session on shapefiles keeps its copies in. The
+// session holds a lock on a file in it while it lives, so that a start can
+// tell the folders of killed sessions from those of live ones and remove
+// them.
+#include <filesystem>
+
+#include "platform/win/file_descriptor.h"
+
+namespace gdb {
+
+class EditScratch {
+public:
+    // A new folder in the user's temporary folder; raises when it cannot be
+    // made.
+    EditScratch();
+    // Removes the folder and all in it.
+    ~EditScratch();
+    EditScratch(const EditScratch&) = delete;
+    EditScratch& operator=(const EditScratch&) = delete;
+
+    const std::filesystem::path& folder() const { return folder_; }
+
+private:
+    std::filesystem::path folder_;
+    win::file_descriptor held_;
+};
+
+// Removes the scratch folders of edit sessions no longer alive from the
+// user's temporary folder.
+void remove_dead_edit_scratch();
+
+}  // namespace gdb
