@@ -88,15 +88,21 @@ struct Findings {
     }
 };
 
-class Explorer : public ::testing::TestWithParam<std::tuple<std::size_t, Sweep>> {
+// Each sweep is cut into parts, one test each, that take every parts-th
+// step, so that CTest runs them side by side and none runs long.
+constexpr int parts = 4;
+
+class Explorer : public ::testing::TestWithParam<std::tuple<std::size_t, Sweep, int>> {
 protected:
     const PathRow& row() const { return path_rows()[std::get<0>(GetParam())]; }
     Sweep sweep() const { return std::get<1>(GetParam()); }
+    int part() const { return std::get<2>(GetParam()); }
 
     // The starts after a fault, and every check; `run_notes` is what the
     // run itself printed.
     std::vector<std::string> start_and_check(const Checker& checker)
     {
+        world_.age_records();
         const Finished first = world_.start_velkorgp();
         const Finished second = world_.start_velkormap();
         std::vector<std::string> faults = checker.faults_after_starts(first.err + second.err);
@@ -152,6 +158,7 @@ protected:
         const Finished run = world_.run(row().run(world_), {Mode::kill_after, n});
         if (run.signal != SIGKILL)
             return;
+        world_.age_records();
         world_.keep("killed");
         const fs::path log = world_.logs() / "repair.log";
         fs::remove(log);
@@ -165,6 +172,7 @@ protected:
         const int repair_steps = static_cast<int>(steps.size());
         for (int m = 1; m <= repair_steps; ++m) {
             world_.restore("killed");
+            world_.age_records();
             fs::remove(log);
             const Finished killed = world_.start_velkorgp({Mode::kill_before, m}, log);
             std::vector<std::string> faults;
@@ -212,7 +220,7 @@ TEST_P(Explorer, EveryStepHolds)
     Findings findings;
     std::set<std::string> repairs;
     std::set<std::string> states;
-    for (int n = 1; n <= steps; ++n) {
+    for (int n = 1 + part(); n <= steps; n += parts) {
         world_.restore("before");
         if (sweep() == Sweep::repair_kill)
             sweep_repair(checker, n, findings, repairs);
@@ -220,12 +228,16 @@ TEST_P(Explorer, EveryStepHolds)
             sweep_run(checker, n, findings, states);
     }
 
-    std::cout << row().name() << " " << sweep_name(sweep()) << ": " << steps << " steps, " << findings.points
+    std::cout << row().name() << " " << sweep_name(sweep()) << " part " << part() + 1 << ": " << steps
+              << " steps, " << findings.points
               << " points, " << findings.faulty.size() << " with faults\n";
     RecordProperty("steps", steps);
     RecordProperty("points", findings.points);
     RecordProperty("faulty_points", static_cast<int>(findings.faulty.size()));
-    EXPECT_GT(findings.points, 0);
+    // A repair sweep meets no point where no kill leaves anything to repair.
+    if (sweep() != Sweep::repair_kill) {
+        EXPECT_GT(findings.points, 0);
+    }
     for (const auto& [where, faults] : findings.faulty) {
         std::ostringstream text;
         for (const auto& fault : faults)
@@ -236,9 +248,11 @@ TEST_P(Explorer, EveryStepHolds)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, Explorer,
-    ::testing::Combine(::testing::Range(std::size_t{0}, path_rows().size()), ::testing::ValuesIn(sweeps)),
+    ::testing::Combine(::testing::Range(std::size_t{0}, path_rows().size()), ::testing::ValuesIn(sweeps),
+                       ::testing::Range(0, parts)),
     [](const auto& info) {
-        return path_rows()[std::get<0>(info.param)].name() + "_" + sweep_name(std::get<1>(info.param));
+        return path_rows()[std::get<0>(info.param)].name() + "_" + sweep_name(std::get<1>(info.param)) + "_part" +
+            std::to_string(std::get<2>(info.param) + 1);
     });
 
 }  // namespace

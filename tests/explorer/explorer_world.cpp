@@ -1,5 +1,6 @@
 #include "tests/explorer/explorer_world.h"
 
+#include <chrono>
 #include <memory>
 
 #include "tests/support/scoped_env.h"
@@ -54,19 +55,32 @@ void World::restore(const std::string& name) const
     }
 }
 
+void World::age_records() const
+{
+    const auto then = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    for (const auto& journal : journals())
+        if (fs::is_directory(journal))
+            for (const auto& entry : fs::directory_iterator(journal))
+                if (entry.is_regular_file())
+                    fs::last_write_time(entry.path(), then);
+}
+
 std::string World::state_key() const
 {
     std::string key;
     for (const fs::path& folder : {data(), tmp()})
         for (const auto& [name, bytes] : faults::test::folder_bytes(folder))
             key.append(name).append("\n").append(bytes).append("\n");
-    for (const auto& journal : journals())
+    for (const auto& journal : journals()) {
+        if (!fs::is_directory(journal))
+            continue;
         for (const auto& [name, bytes] : faults::test::folder_bytes(journal)) {
             key.append(fs::path(name).extension().string()).append("\n");
             for (const char c : bytes)
                 if (c < '0' || c > '9')
                     key.push_back(c);
         }
+    }
     return key;
 }
 

@@ -53,6 +53,11 @@ public:
     // point give one text.
     std::string state_key() const;
 
+    // Makes every entry of the journal folders five minutes old, as a start
+    // a while after the run finds them: a record younger than a minute may
+    // be a live run's.
+    void age_records() const;
+
     // Runs the command as a child under the shim doing `fault`, logging
     // its steps to `log` when one is given.
     faults::test::Finished run(const Command& command, const Fault& fault = {},

@@ -14,8 +14,20 @@ struct KnownFinding {
     const char* finding;
 };
 
+// The findings, named as the data-safety issue names them.
+inline constexpr const char* unrecorded_new_files =
+    "leftovers: a kill while a new shapefile is written or repacked leaves its _unfinished and _unfinished_packed "
+    "files for ever (they are recorded as made only after the repack)";
+inline constexpr const char* scratch_copies =
+    "leftovers: a killed session leaves its velkor-edit-* scratch copies, and no start removes them";
+inline constexpr const char* failed_sync_succeeds = "durability: a failed fsync or fdatasync (EIO) gives exit 0";
+
 inline constexpr KnownFinding known_findings[] = {
-    {"", "", ""},
+    {"tool_replace_shapefile", "kill_before", unrecorded_new_files},
+    {"tool_replace_shapefile", "kill_after", unrecorded_new_files},
+    {"session_save_shapefile", "kill_before", scratch_copies},
+    {"session_save_shapefile", "kill_after", scratch_copies},
+    {"tool_replace_geopackage", "eio", failed_sync_succeeds},
 };
 
 // The finding that keeps the sweep of `row` in `mode` from holding, or null.
