@@ -1,0 +1,29 @@
+#pragma once
+// The table of write paths the explorer sweeps: each row a path into one
+// kind of store, with the data it starts from, the run, and what the run
+// writes.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/explorer/explorer_checks.h"
+#include "tests/explorer/explorer_world.h"
+
+namespace velkor::test::explorer {
+
+struct PathRow {
+    // "tool_replace", "append", "session_save", ...
+    std::string path;
+    // "shapefile", "geopackage", "file_gdb", "document", ...
+    std::string store;
+    // Makes the inputs and the data the run starts from.
+    std::function<void(const World&)> make;
+    std::function<Command(const World&)> run;
+    std::function<std::vector<Written>(const World&)> written;
+
+    std::string name() const { return path + "_" + store; }
+};
+
+const std::vector<PathRow>& path_rows();
+
+}  // namespace velkor::test::explorer

@@ -1,0 +1,121 @@
+#include "tests/explorer/explorer_world.h"
+
+#include <chrono>
+#include <memory>
+
+#include "tests/support/scoped_env.h"
+
+namespace velkor::test::explorer {
+
+namespace {
+
+// The folders a kept copy holds.
+const char* const kept_folders[] = {"in", "data", "registry", "home", "tmp"};
+
+std::string joined(const std::vector<fs::path>& folders)
+{
+    std::string list;
+    for (const auto& folder : folders)
+        list.append(list.empty() ? "" : ":").append(folder.string());
+    return list;
+}
+
+}  // namespace
+
+World::World(const fs::path& root) : root_(fs::canonical(root))
+{
+    for (const char* folder : kept_folders)
+        fs::create_directories(root_ / folder);
+    fs::create_directories(logs());
+}
+
+std::vector<fs::path> World::watched() const
+{
+    std::vector<fs::path> folders{data()};
+    for (const auto& journal : journals())
+        folders.push_back(journal);
+    return folders;
+}
+
+void World::keep(const std::string& name) const
+{
+    const fs::path copy = root_ / "kept" / name;
+    fs::remove_all(copy);
+    fs::create_directories(copy);
+    for (const char* folder : kept_folders)
+        fs::copy(root_ / folder, copy / folder, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+}
+
+void World::restore(const std::string& name) const
+{
+    const fs::path copy = root_ / "kept" / name;
+    for (const char* folder : kept_folders) {
+        fs::remove_all(root_ / folder);
+        fs::copy(copy / folder, root_ / folder, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    }
+}
+
+void World::age_records() const
+{
+    const auto then = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    for (const auto& journal : journals())
+        if (fs::is_directory(journal))
+            for (const auto& entry : fs::directory_iterator(journal))
+                if (entry.is_regular_file())
+                    fs::last_write_time(entry.path(), then);
+}
+
+std::string World::state_key() const
+{
+    std::string key;
+    for (const fs::path& folder : {data(), tmp()})
+        for (const auto& [name, bytes] : faults::test::folder_bytes(folder))
+            key.append(name).append("\n").append(bytes).append("\n");
+    for (const auto& journal : journals()) {
+        if (!fs::is_directory(journal))
+            continue;
+        for (const auto& [name, bytes] : faults::test::folder_bytes(journal)) {
+            key.append(fs::path(name).extension().string()).append("\n");
+            for (const char c : bytes)
+                if (c < '0' || c > '9')
+                    key.push_back(c);
+        }
+    }
+    return key;
+}
+
+faults::test::Finished World::run(const Command& command, const Fault& fault, const std::optional<fs::path>& log) const
+{
+    std::vector<std::unique_ptr<ScopedEnv>> shim;
+    shim.push_back(std::make_unique<ScopedEnv>("LD_PRELOAD", fault_shim::library().string()));
+    shim.push_back(std::make_unique<ScopedEnv>(fault_shim::watch_variable, joined(watched())));
+    if (log)
+        shim.push_back(std::make_unique<ScopedEnv>(fault_shim::log_variable, log->string()));
+    if (fault.mode) {
+        shim.push_back(std::make_unique<ScopedEnv>(fault_shim::mode_variable, fault_shim::mode_name(*fault.mode)));
+        shim.push_back(std::make_unique<ScopedEnv>(fault_shim::at_variable, std::to_string(fault.at)));
+    }
+    faults::test::Child child = faults::test::Child::program(command.program, command.arguments, logs(), {}, "run");
+    shim.clear();
+    return child.wait();
+}
+
+faults::test::Finished World::start_velkorgp(const Fault& fault, const std::optional<fs::path>& log) const
+{
+    return run({VELKORGP_PATH, {"list"}}, fault, log);
+}
+
+faults::test::Finished World::start_velkormap() const
+{
+    std::vector<std::string> arguments{"--screenshot", (logs() / "start.png").string(), "--overwrite",
+                                       (data() / "other.shp").string()};
+    // A class beside the written one opens its container, as the user's
+    // next look at it would.
+    for (const char* container : {"store.gpkg", "store.gdb"})
+        if (fs::exists(data() / container))
+            arguments.push_back((data() / container / "kept").string());
+    faults::test::Child child = faults::test::Child::program(VELKORMAP_PATH, arguments, logs(), {}, "start");
+    return child.wait();
+}
+
+}  // namespace velkor::test::explorer

@@ -1,0 +1,76 @@
+#pragma once
+// The folders one sweep works in: the inputs, the data a run writes into,
+// the registry with its journal folders, HOME and the temporary folder; a
+// kept copy of them all to start each faulted run from, and the programs
+// run as children in them, under the fault shim when asked.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/faults/faulty_child.h"
+#include "tests/support/fault_shim.h"
+
+namespace velkor::test::explorer {
+
+namespace fs = std::filesystem;
+
+// A program and its arguments.
+struct Command {
+    std::string program;
+    std::vector<std::string> arguments;
+};
+
+// What the shim does to a run: nothing (counting only), or a mode at a step.
+struct Fault {
+    std::optional<fault_shim::Mode> mode;
+    int at = 0;
+};
+
+class World {
+public:
+    explicit World(const fs::path& root);
+
+    fs::path root() const { return root_; }
+    fs::path in() const { return root_ / "in"; }
+    fs::path data() const { return root_ / "data"; }
+    fs::path registry() const { return root_ / "registry"; }
+    fs::path home() const { return root_ / "home"; }
+    fs::path tmp() const { return root_ / "tmp"; }
+    fs::path logs() const { return root_ / "logs"; }
+    // The journal folders the starts read.
+    std::vector<fs::path> journals() const { return {registry() / "replacements", registry() / "edit-saves"}; }
+    // The folders the shim watches: the data first (the one made read-only).
+    std::vector<fs::path> watched() const;
+
+    // Keeps the world as it is now under `name`, or puts it back so.
+    void keep(const std::string& name) const;
+    void restore(const std::string& name) const;
+
+    // What the starts find, as one text: the data, the temporary folder and
+    // the records, with the records' numbers (identities, times, process)
+    // and their random names left out, so that two runs stopped at the same
+    // point give one text.
+    std::string state_key() const;
+
+    // Makes every entry of the journal folders five minutes old, as a start
+    // a while after the run finds them: a record younger than a minute may
+    // be a live run's.
+    void age_records() const;
+
+    // Runs the command as a child under the shim doing `fault`, logging
+    // its steps to `log` when one is given.
+    faults::test::Finished run(const Command& command, const Fault& fault = {},
+                               const std::optional<fs::path>& log = std::nullopt) const;
+    // The first start, velkorgp list, under the shim; the steps it took
+    // go to `log`.
+    faults::test::Finished start_velkorgp(const Fault& fault = {},
+                                          const std::optional<fs::path>& log = std::nullopt) const;
+    // The second start: velkormap drawing the datasets no run writes.
+    faults::test::Finished start_velkormap() const;
+
+private:
+    fs::path root_;
+};
+
+}  // namespace velkor::test::explorer

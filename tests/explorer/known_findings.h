@@ -1,0 +1,78 @@
+#pragma once
+// Sweeps that fail today for a fault already known and being mended
+// elsewhere. Each entry skips one sweep of the table (a row and a mode; "*"
+// for every mode of the row) with the finding's name. Remove an entry once
+// its fix is in, and the sweep holds it from then on.
+#include <string>
+#include <string_view>
+
+namespace velkor::test::explorer {
+
+struct KnownFinding {
+    const char* row;
+    const char* mode;
+    const char* finding;
+};
+
+// The findings, named as the data-safety issue names them.
+inline constexpr const char* unrecorded_new_files =
+    "leftovers: a kill or failure while a new shapefile is written or repacked leaves its _unfinished and "
+    "_unfinished_packed files for ever (they are recorded as made only after the repack)";
+inline constexpr const char* scratch_copies =
+    "leftovers: a killed session leaves its velkor-edit-* scratch copies, and no start removes them";
+inline constexpr const char* hot_journal =
+    "leftovers: a GeoPackage's -journal left by a killed run is not rolled back or removed by the next start";
+// Found by the explorer, not in the issue's list.
+inline constexpr const char* new_output_faults =
+    "new: EIO on opening a new shapefile's .cpg crashes the run (SIGSEGV); a failed cut (ftruncate) in the "
+    "repack of a new shapefile keeps a shortened output and reports success; with the known ones: the "
+    "unfinished files are left, and a failed removal of the set-aside old files leaves an _old1 file for ever";
+inline constexpr const char* failed_commit_succeeds =
+    "durability: a failed fsync or fdatasync (EIO) gives exit 0; new: a GeoPackage commit whose -journal cannot be "
+    "deleted (EIO) is reported as success, and the next reader rolls the output back";
+inline constexpr const char* stood_save_fails =
+    "new: a shapefile save that stood but could not delete a vke*.tmp file reports failure";
+
+inline constexpr KnownFinding known_findings[] = {
+    {"tool_replace_shapefile", "kill_before", unrecorded_new_files},
+    {"tool_replace_shapefile", "kill_after", unrecorded_new_files},
+    {"tool_replace_shapefile", "eio", new_output_faults},
+    {"tool_replace_shapefile", "enospc", new_output_faults},
+    {"tool_new_shapefile", "kill_before", unrecorded_new_files},
+    {"tool_new_shapefile", "kill_after", unrecorded_new_files},
+    {"tool_new_shapefile", "eio", new_output_faults},
+    {"tool_new_shapefile", "enospc", new_output_faults},
+    {"dialog_output_shapefile", "kill_before", unrecorded_new_files},
+    {"dialog_output_shapefile", "kill_after", unrecorded_new_files},
+    {"dialog_output_shapefile", "eio", new_output_faults},
+    {"dialog_output_shapefile", "enospc", new_output_faults},
+    {"kml_import_shapefile", "kill_before", unrecorded_new_files},
+    {"kml_import_shapefile", "kill_after", unrecorded_new_files},
+    {"kml_import_shapefile", "eio", new_output_faults},
+    {"kml_import_shapefile", "enospc", new_output_faults},
+    {"session_save_shapefile", "kill_before", scratch_copies},
+    {"session_save_shapefile", "kill_after", scratch_copies},
+    {"session_save_shapefile", "eio", stood_save_fails},
+    {"session_save_shapefile", "enospc", stood_save_fails},
+    {"tool_replace_geopackage", "kill_before", hot_journal},
+    {"tool_replace_geopackage", "kill_after", hot_journal},
+    {"tool_replace_geopackage", "eio", failed_commit_succeeds},
+    {"tool_replace_geopackage", "enospc", failed_commit_succeeds},
+    {"tool_new_geopackage", "kill_before", hot_journal},
+    {"tool_new_geopackage", "kill_after", hot_journal},
+    {"append_geopackage", "kill_before", hot_journal},
+    {"append_geopackage", "kill_after", hot_journal},
+    {"session_save_geopackage", "kill_before", hot_journal},
+    {"session_save_geopackage", "kill_after", hot_journal},
+};
+
+// The finding that keeps the sweep of `row` in `mode` from holding, or null.
+inline const char* known_finding(const std::string& row, const std::string& mode)
+{
+    for (const KnownFinding& known : known_findings)
+        if (*known.row && row == known.row && (std::string_view(known.mode) == "*" || mode == known.mode))
+            return known.finding;
+    return nullptr;
+}
+
+}  // namespace velkor::test::explorer

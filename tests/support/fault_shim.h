@@ -1,0 +1,75 @@
+#pragma once
+// The settings of the fault shim, a library preloaded (LD_PRELOAD) into a
+// real program so that a test can count each file-system step the program
+// takes in chosen folders and kill or fail it at one of them. The library
+// itself is fault_shim.cpp; a test sets these variables for one child.
+//
+// A step is a call whose path, or whose file descriptor's path, lies in or
+// under a watched folder: rename, renameat, renameat2, unlink, unlinkat,
+// remove, rmdir, mkdir, mkdirat, truncate, an open (or fopen) that creates
+// or truncates, fsync, fdatasync, ftruncate, copy_file_range, sendfile, and
+// write, pwrite, writev, pwritev and fwrite. Writes come in runs: a file's
+// first write since the last step that was no write is a step, its further
+// writes in that run are part of it, so a sweep meets every file's writes
+// without meeting each block of a large one.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace velkor::test::fault_shim {
+
+// Folders watched, ':'-separated absolute paths. Unset: the shim does nothing.
+inline constexpr const char* watch_variable = "VELKOR_FAULT_WATCH";
+// A file each step is appended to, one line "KIND PATH" each.
+inline constexpr const char* log_variable = "VELKOR_FAULT_LOG";
+// The step (from 1) the mode acts at.
+inline constexpr const char* at_variable = "VELKOR_FAULT_AT";
+// What happens at that step (the names below).
+inline constexpr const char* mode_variable = "VELKOR_FAULT_MODE";
+
+enum class Mode {
+    // SIGKILL just before the step, or right after it is done.
+    kill_before,
+    kill_after,
+    // The step fails once with EIO, or with ENOSPC, and changes nothing.
+    eio,
+    enospc,
+    // From the step on, the first watched folder and all below it are
+    // read-only as by chmod: names cannot be made, removed or renamed there
+    // (EACCES); files already there stay writable.
+    read_only,
+};
+
+inline const char* mode_name(Mode mode)
+{
+    switch (mode) {
+    case Mode::kill_before:
+        return "kill_before";
+    case Mode::kill_after:
+        return "kill_after";
+    case Mode::eio:
+        return "eio";
+    case Mode::enospc:
+        return "enospc";
+    case Mode::read_only:
+        return "read_only";
+    }
+    return "";
+}
+
+inline bool is_kill(Mode mode)
+{
+    return mode == Mode::kill_before || mode == Mode::kill_after;
+}
+
+// The shared library to preload.
+std::filesystem::path library();
+
+// One step as logged: its call and its path.
+struct Step {
+    std::string call;
+    std::string path;
+};
+std::vector<Step> read_log(const std::filesystem::path& log);
+
+}  // namespace velkor::test::fault_shim
