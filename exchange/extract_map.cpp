@@ -55,12 +55,15 @@ std::wstring lower_ascii(std::wstring text)
 }
 
 // A layer that gives no output is named with the reason; the user goes on
-// with the next one or stops the extraction.
-void ask_to_go_on(const ExtractionQuestion& ask, const std::wstring& layer_name, const std::wstring& reason)
+// with the next one, and finds it again among the run's warnings, or stops
+// the extraction.
+void ask_to_go_on(const ExtractionQuestion& ask, ProgressTracker& tracker, const std::wstring& layer_name,
+                  const std::wstring& reason)
 {
     if (ask(format_string(res::str::layer_extraction_failed, {layer_name.c_str(), reason.c_str()}), ok_cancel_error) !=
         IDOK)
         throw OperationCancelledException(load_string(res::str::cancelled_by_user));
+    tracker.report_warning(format_string(res::str::extract_layer_left_out, {layer_name.c_str(), reason.c_str()}));
 }
 
 // Whether any chosen layer shows data, and whether the area meets some of it.
@@ -231,9 +234,9 @@ ILayerPtr ExtractMap::export_layer(int id, IWorkspace* workspace, ProgressTracke
     const std::wstring name = layer->Name();
     if (IRasterLayerPtr raster{layer}) {
         if (!raster->Dataset()) {
-            ask_to_go_on(ask, name, load_string(res::str::extract_source_missing));
+            ask_to_go_on(ask, tracker, name, load_string(res::str::extract_source_missing));
         } else if (!area_meets_layer_data(extraction_area.get(), layer)) {
-            ask_to_go_on(ask, name, load_string(res::str::extract_area_misses_layer));
+            ask_to_go_on(ask, tracker, name, load_string(res::str::extract_area_misses_layer));
         } else {
             const std::wstring failure = layer_failure_text([&] {
                 SurfaceExporter exporter(extraction_area, workspace, output_path, project_output_data,
@@ -257,7 +260,7 @@ ILayerPtr ExtractMap::export_layer(int id, IWorkspace* workspace, ProgressTracke
             });
             if (!failure.empty()) {
                 result = nullptr;
-                ask_to_go_on(ask, name, failure);
+                ask_to_go_on(ask, tracker, name, failure);
             }
         }
     } else if (IFeatureLayerPtr feature_layer{layer}; feature_layer && feature_layer->FeatureClass()) {
@@ -284,10 +287,10 @@ ILayerPtr ExtractMap::export_layer(int id, IWorkspace* workspace, ProgressTracke
                     throw velkor::exception(format_string(res::str::extract_output_damaged,
                                                           {name.c_str(), output_path.c_str(), failure.c_str()}));
             }
-            ask_to_go_on(ask, name, failure);
+            ask_to_go_on(ask, tracker, name, failure);
         }
     } else if (feature_layer) {
-        ask_to_go_on(ask, name, load_string(res::str::extract_source_missing));
+        ask_to_go_on(ask, tracker, name, load_string(res::str::extract_source_missing));
     }
     advance_total_progress(progressor, 1);
     return result;

@@ -70,18 +70,23 @@ IGeometryPtr extraction_area_in(IGeometry* area, ISpatialReference* reference, I
         return copy;
     } catch (const _com_error&) {
         if (!data_extent || data_extent->IsEmpty())
-            throw;
+            return projected_area(area, reference);
     }
     // The data's rectangle seen from the area's system is bounded however
     // far the area reaches; the part of the area inside it is all that can
     // meet the data.
-    IEnvelopePtr around(IClonePtr(data_extent)->Clone());
-    around->put_SpatialReference(reference);
-    IGeometryPtr(around)->Project(area->SpatialReference().get());
-    IGeometryPtr box = densified_rectangle(around.get(), pieces_per_side);
-    IGeometryPtr part = ITopologicalOperatorPtr(copy)->Intersect(box.get(), esriGeometry2Dimension);
-    part->Project(reference);
-    return part;
+    try {
+        IEnvelopePtr around(IClonePtr(data_extent)->Clone());
+        around->put_SpatialReference(reference);
+        IGeometryPtr(around)->Project(area->SpatialReference().get());
+        IGeometryPtr box = densified_rectangle(around.get(), pieces_per_side);
+        IGeometryPtr part = ITopologicalOperatorPtr(copy)->Intersect(box.get(), esriGeometry2Dimension);
+        return projected_area(part.get(), reference);
+    } catch (const _com_error&) {
+        // The data's rectangle has no place in the area's system either:
+        // the area's points outside the reference's are left out.
+    }
+    return projected_area(area, reference);
 }
 
 bool area_meets_layer_data(IGeometry* area, ILayer* layer)

@@ -16,7 +16,8 @@ IGeometryPtr checked_extraction_area(IGeometry* area);
 // as it is, so that every layer starts from the same one. Where the
 // reference cannot hold the whole area (a view of the world over a layer in
 // one UTM zone), the part of it around the layer's data (`data_extent`, in
-// the reference) is projected instead.
+// the reference) is projected instead, and points of it that have no place
+// in the reference are left out.
 IGeometryPtr extraction_area_in(IGeometry* area, ISpatialReference* reference, IEnvelope* data_extent);
 
 // Whether the area's rectangle meets the extent of the data a feature or

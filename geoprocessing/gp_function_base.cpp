@@ -188,6 +188,9 @@ HRESULT GpFunctionBase::Execute(IArray* values, ITrackCancel* track_cancel, IGPE
         gputils::GpProgressTracker tracker(track_cancel, messages);
         if (tracker.cancelled())
             throw velkor::OperationCancelledException();
+        // A cancel also ends long geometry calls of the run, and the waits
+        // of its checks for another run's lock.
+        const geometry::CancelScope cancel_scope([&tracker] { return tracker.cancelled(); });
         IGPMessagesPtr validation;
         const HRESULT validated = Validate(values, false, environment, validation);
         if (FAILED(validated)) {
@@ -207,8 +210,6 @@ HRESULT GpFunctionBase::Execute(IArray* values, ITrackCancel* track_cancel, IGPE
         vp.values = values;
         vp.environment = environment;
         vp.utilities = utilities_ ? utilities_ : gp::new_utilities();
-        // A cancel also ends long geometry calls of the run.
-        const geometry::CancelScope cancel_scope([&tracker] { return tracker.cancelled(); });
         execute(vp, tracker);
         return S_OK;
     } catch (...) {

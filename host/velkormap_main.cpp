@@ -67,14 +67,16 @@ ILayerPtr layer_named(IMap* map, const std::wstring& name)
 
 // Opens the document, or adds the data to a new one; false when nothing
 // could be shown.
-bool load_files(framework::MainWindow& window, const std::vector<std::wstring>& files)
+// A picture draws what could be added; a new document is written with
+// every layer asked for, or not at all.
+bool load_files(framework::MainWindow& window, const std::vector<std::wstring>& files, bool every_one = false)
 {
     if (files.size() == 1 && is_document(files.front()))
         return window.open_document(files.front());
     const auto errors = window.add_data(files);
     for (const auto& error : errors)
         print_error(L"ERROR: " + error);
-    return errors.size() < files.size();
+    return every_one ? errors.empty() : errors.size() < files.size();
 }
 
 // Prints why the output may not be written; true when it may.
@@ -160,8 +162,10 @@ int run(int argc, char** argv)
         if (document_file != options->new_document &&
             !output_allowed(document_file, inputs, options->overwrite, true))
             return 1;
-        if (!load_files(window, options->files))
+        if (!load_files(window, options->files, true)) {
+            print_error(L"ERROR: the document was not written.");
             return 1;
+        }
         if (!options->unique_layer.empty()) {
             IGeoFeatureLayerPtr layer{layer_named(window.focus_map(), options->unique_layer)};
             if (!layer || !layer->FeatureClass()) {

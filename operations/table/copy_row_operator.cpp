@@ -24,6 +24,9 @@ bool copy_row_operator::next(IRow* row)
         return false;
     if (shape_)
         store(shape_);
+    else if (IFeatureBufferPtr feature_buffer = row_buffer)
+        // The buffer still holds the shape of the row written before.
+        feature_buffer->putref_Shape(nullptr);
     copy_attributes(converter_.field_map, row);
     if (group_index_ && index_field_)
         row_buffer->put_Value(*index_field_, VARIANT::make_int(*group_index_));

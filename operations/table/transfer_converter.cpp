@@ -7,6 +7,7 @@
 #include "operations/vertex_iterator.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/dataset.h"
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/ipoint.h"
@@ -16,6 +17,15 @@
 #include "res/string_ids.h"
 
 namespace {
+
+// Names the feature, so that the user can find it in the source.
+std::wstring unshaped_text(IRow* row)
+{
+    const IDatasetPtr source = row->Table();
+    const std::wstring feature = row->HasOID() ? L"The feature " + std::to_wstring(row->OID()) : L"A feature";
+    return feature + (source ? L" of '" + source->Name() + L"'" : std::wstring()) +
+        L" has no shape and cannot be transferred; nothing was appended.";
+}
 
 class TransferConverterOper : public SelectConverterBase::Operator {
 public:
@@ -31,7 +41,7 @@ public:
         IFeaturePtr feature = row;
         IGeometryPtr shape = feature ? feature->ShapeCopy() : nullptr;
         if (!shape)
-            _com_issue_errorex(E_POINTER, L"A feature without a shape cannot be transferred.");
+            _com_issue_errorex(E_POINTER, unshaped_text(row));
         convert(shape);
     }
 

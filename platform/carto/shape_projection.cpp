@@ -2,6 +2,7 @@
 
 #include "platform/com/com_error.h"
 #include "platform/geometry/coordinate_transform.h"
+#include "platform/geometry/geometry_base.h"
 #include "platform/geometry/iclone.h"
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/spatial_reference.h"
@@ -13,13 +14,18 @@ ShapeProjection::ShapeProjection(ISpatialReference* layer_reference, ISpatialRef
     : layer_(layer_reference), map_(map_reference)
 {
     try {
-        active_ = CoordinateTransform::create(layer_reference, map_reference) != nullptr;
+        transform_ = CoordinateTransform::create(layer_reference, map_reference);
     } catch (const _com_error&) {
-        active_ = false;
+        transform_ = nullptr;
     }
+    active_ = transform_ != nullptr;
     if (active_)
         seam_ = projection_seam(layer_reference, map_reference);
 }
+
+ShapeProjection::~ShapeProjection() = default;
+ShapeProjection::ShapeProjection(ShapeProjection&&) noexcept = default;
+ShapeProjection& ShapeProjection::operator=(ShapeProjection&&) noexcept = default;
 
 IGeometryPtr ShapeProjection::to_map(IGeometry* shape) const
 {
@@ -31,7 +37,13 @@ IGeometryPtr ShapeProjection::to_map(IGeometry* shape) const
             copy->put_SpatialReference(layer_);
         if (seam_)
             copy = cut_at_meridian(copy.get(), *seam_);
-        copy->Project(map_);
+        // A shape in the layer's own reference object goes through the
+        // layer's transformation; any other is projected on its own.
+        geometry::GeometryBase* base = geometry::implementation_if_ours(copy.get());
+        if (base && base->SpatialReference().get() == layer_.get())
+            base->project_with(*transform_, map_.get());
+        else
+            copy->Project(map_);
         return cut_at_date_line(copy.get());
     } catch (const _com_error&) {
         return nullptr;

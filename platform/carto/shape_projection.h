@@ -1,9 +1,12 @@
 #pragma once
 // Shapes of a layer stored in another coordinate system than its map's are
 // projected to the map's system while drawing; queries go the other way.
+#include <memory>
 #include <optional>
 
 #include "platform/geometry/fwd.h"
+
+class CoordinateTransform;
 
 namespace carto {
 
@@ -13,6 +16,9 @@ public:
     // same, or when PROJ has no operation between them (shapes then draw as
     // stored).
     ShapeProjection(ISpatialReference* layer_reference, ISpatialReference* map_reference);
+    ~ShapeProjection();
+    ShapeProjection(ShapeProjection&&) noexcept;
+    ShapeProjection& operator=(ShapeProjection&&) noexcept;
 
     bool active() const { return active_; }
     // The shape in the map's system: the shape itself when inactive, a
@@ -27,6 +33,9 @@ private:
     ISpatialReferencePtr map_;
     bool active_ = false;
     std::optional<double> seam_;
+    // Made once for all the layer's shapes: making it means comparing and
+    // looking up both systems, which costs more than projecting a shape.
+    std::unique_ptr<CoordinateTransform> transform_;
 };
 
 }  // namespace carto

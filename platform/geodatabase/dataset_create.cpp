@@ -243,6 +243,7 @@ IFeatureDatasetPtr create_feature_dataset(WorkspaceCore& workspace, const std::w
                   L"' cannot hold '" + name + L"'.");
     if (name.empty())
         raise(E_INVALIDARG, L"A feature dataset needs a name.");
+    workspace.open_for_update();
     GDALDataset& dataset = workspace.dataset();
     const std::string fd_name = to_utf8(name);
     if (FileGdbCatalog(workspace.path()).find(fd_name) || layer_index(dataset, fd_name) >= 0)

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/file_gdb_edit_record.h"
 #include "platform/geodatabase/utf8.h"
+#include "platform/geometry/geometry_cancel.h"
 #include "platform/win/file_operations.h"
 
 namespace gdb {
@@ -96,25 +98,54 @@ std::wstring listed(const std::vector<std::string>& tables)
     return text;
 }
 
+// SIGTERM or Ctrl-C that a run keeps blocked for its watcher, or the run's
+// cancel: a wait for another run's lock ends at once.
+bool stop_requested()
+{
+    sigset_t pending;
+    if (sigpending(&pending) == 0 && (sigismember(&pending, SIGTERM) == 1 || sigismember(&pending, SIGINT) == 1))
+        return true;
+    return geometry::cancel_requested();
+}
+
+// "The file geodatabase 'x'" as the end of a sentence.
+std::wstring lowered_first(std::wstring text)
+{
+    if (!text.empty() && text[0] >= L'A' && text[0] <= L'Z')
+        text[0] = static_cast<wchar_t>(text[0] - L'A' + L'a');
+    return text;
+}
+
 }  // namespace
 
-FileLock::FileLock(const fs::path& path, std::chrono::milliseconds timeout, const std::wstring& what)
+FileLock::FileLock(const fs::path& path, std::chrono::milliseconds timeout, const std::wstring& what, Mode mode)
 {
     descriptor_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor_ < 0)
         raise(E_FAIL, L"Cannot open '" + com::path_text(path) + L"' to lock it.");
-    const auto give_up = std::chrono::steady_clock::now() + timeout;
-    while (flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto waited = [&] {
+        return std::to_wstring(
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
+    };
+    const int operation = (mode == Mode::shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+    while (flock(descriptor_, operation) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR) {
             close(descriptor_);
             raise(E_FAIL, L"Cannot lock '" + com::path_text(path) + L"'.");
         }
-        if (std::chrono::steady_clock::now() >= give_up) {
+        if (stop_requested()) {
             close(descriptor_);
+            raise(E_ABORT, L"The run was stopped while it waited " + waited() + L" s for another run to finish with " +
+                               lowered_first(what) + L".");
+        }
+        if (std::chrono::steady_clock::now() - start >= timeout) {
+            close(descriptor_);
+            const std::wstring seconds = waited();
             raise(STG_E_LOCKVIOLATION,
-                  what + L" is in use by another run; it was still in use after " +
-                      std::to_wstring(std::chrono::duration_cast<std::chrono::seconds>(timeout).count()) +
-                      L" seconds. Try again when that run has finished.");
+                  what + L" is in use by another run" +
+                      (seconds == L"0" ? L"" : L"; it was still in use after " + seconds + L" s of waiting") +
+                      L". Try again when that run has finished.");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -10,14 +10,18 @@
 
 namespace gdb {
 
-// An exclusive lock on a folder or file, held by this object; released
-// when the process ends, however it ends. It does not meet the locks SQLite
-// takes on a file.
+// A lock on a folder or file, held by this object; released when the
+// process ends, however it ends. It does not meet the locks SQLite takes on
+// a file. Shared locks (readers) keep out only an exclusive one (a writer).
 class FileLock {
 public:
+    enum class Mode { exclusive, shared };
     // Waits up to `timeout` for another holder; raises STG_E_LOCKVIOLATION
-    // with "`what` is in use by another run ..." when it is not free by then.
-    FileLock(const std::filesystem::path& path, std::chrono::milliseconds timeout, const std::wstring& what);
+    // with "`what` is in use by another run ..." and the time it waited when
+    // it is not free by then, and E_ABORT as soon as the run is stopped
+    // (SIGTERM or Ctrl-C waiting for the run, or its cancel).
+    FileLock(const std::filesystem::path& path, std::chrono::milliseconds timeout, const std::wstring& what,
+             Mode mode = Mode::exclusive);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;

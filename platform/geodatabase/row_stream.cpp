@@ -37,6 +37,7 @@ bool RowStream::wanted(const OGRFeature& feature) const
 
 void RowStream::start()
 {
+    table_.notice_disk_changes();
     table_.check_readable();
     started_ = true;
     table_.claim_layer(this);

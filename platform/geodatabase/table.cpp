@@ -87,6 +87,7 @@ ITablePtr table_object(WorkspaceCore& workspace, OGRLayer& layer)
 
 IEnvelopePtr table_extent(TableCore& core)
 {
+    core.notice_disk_changes();
     core.claim_layer(nullptr);
     GdalErrorScope quiet;
     OGREnvelope envelope;

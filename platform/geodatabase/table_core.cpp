@@ -52,7 +52,33 @@ TableCore::TableCore(WorkspaceCore& workspace, OGRLayer& layer)
                 file_problem_ = L"its row index '" + com::path_text(offsets.filename()) + L"' is missing";
         }
     }
+    take_stamp();
     workspace_.register_table(*this);
+}
+
+void TableCore::take_stamp()
+{
+    std::vector<std::filesystem::path> files;
+    if (workspace_.kind() == WorkspaceKind::ShapefileFolder) {
+        const std::filesystem::path base = workspace_.files_folder(layer_name_) / layer_name_;
+        for (const char* extension : {".shp", ".shx", ".dbf"})
+            files.push_back(std::filesystem::path(base.string() + extension));
+    } else if (workspace_.kind() == WorkspaceKind::FileGdb) {
+        if (const std::filesystem::path table = file_gdb_table_file(workspace_, layer_name_); !table.empty())
+            files = {table, file_gdb_offsets_file(table)};
+    }
+    stamp_ = DiskStamp(std::move(files));
+}
+
+void TableCore::notice_disk_changes()
+{
+    // The files of a workspace written here change with its own writes and
+    // the syncs after them: only one that is only read looks for another
+    // program's changes.
+    if (!layer_ || workspace_.write_serial() != 0 || workspace_.is_being_edited())
+        return;
+    if (stamp_.changed() && !workspace_.reread_files())
+        take_stamp();
 }
 
 void TableCore::check_readable() const
@@ -355,6 +381,7 @@ std::unique_ptr<OGRFeature> TableCore::read(GIntBig fid)
 
 long TableCore::count(const ReadFilter& spec)
 {
+    notice_disk_changes();
     check_readable();
     write_held_rows();
     // Drivers count spatial filters by envelope (GeoPackage's R-tree), so
@@ -866,6 +893,7 @@ void TableCore::switch_layer(OGRLayer& layer)
     layer_ = &layer;
     // Other files: their records are as they are there.
     deleted_ids_.clear();
+    take_stamp();
     GdalErrorScope quiet;
     layer_->ResetReading();
 }

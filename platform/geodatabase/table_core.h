@@ -109,6 +109,9 @@ public:
     // Raises when the files of a shapefile did not agree when it was
     // opened (a .dbf or .shp cut short): its rows cannot all be read.
     void check_readable() const;
+    // Before a read: when another program changed this table's files since
+    // they were read, the workspace reads them again (its layer then moves).
+    void notice_disk_changes();
     // Rows of a file geodatabase class stored outside a transaction since
     // its last sync are synced and checked before a search reads the class.
     void save_before_search();
@@ -204,6 +207,9 @@ private:
     mutable int writable_ = -1;  // unknown until first asked
     unsigned room_checked_in_transaction_ = 0;
     std::wstring file_problem_;
+    // The table's own files as last read.
+    DiskStamp stamp_;
+    void take_stamp();
     std::unique_ptr<AttributeUpdate> attribute_update_;
     bool attribute_update_opened_ = false;
     bool deleted_records_ = false;  // shapefile records deleted through this table

@@ -45,10 +45,80 @@ const char* const spilled_filling_cache_pragma = "PRAGMA cache_size = -4096";
 }  // namespace
 
 WorkspaceCore::WorkspaceCore(WorkspaceKind kind, std::filesystem::path path, GDALDataset* dataset)
-    : kind_(kind), path_(std::move(path)), dataset_(dataset)
+    : kind_(kind), path_(std::move(path)), dataset_(dataset), stamp_(current_stamp())
 {
     if (dataset_ && kind_ == WorkspaceKind::GeoPackage)
         watch_connection();
+}
+
+DiskStamp WorkspaceCore::current_stamp() const
+{
+    switch (kind_) {
+    case WorkspaceKind::ShapefileFolder: return DiskStamp({path_});
+    case WorkspaceKind::GeoPackage: return DiskStamp({path_, std::filesystem::path(path_.string() + "-wal")});
+    case WorkspaceKind::FileGdb: return DiskStamp({path_, path_ / "a00000001.gdbtable"});
+    case WorkspaceKind::RasterFolder: break;
+    }
+    return DiskStamp();
+}
+
+bool WorkspaceCore::reread_if_changed()
+{
+    return stamp_.changed() && reread_files();
+}
+
+bool WorkspaceCore::reread_files()
+{
+    if (!dataset_ || editing_ || batch_transaction_)
+        return false;
+    if (kind_ == WorkspaceKind::ShapefileFolder) {
+        try {
+            reopen_folder();
+        } catch (const _com_error&) {
+            return false;
+        }
+        stamp_ = current_stamp();
+        return true;
+    }
+    if ((kind_ != WorkspaceKind::GeoPackage && kind_ != WorkspaceKind::FileGdb) ||
+        dataset_->GetAccess() == GA_Update)
+        return false;
+    // A writer holds a file geodatabase's lock until its run ends: read what
+    // it wrote after that.
+    std::unique_ptr<FileLock> reading;
+    if (kind_ == WorkspaceKind::FileGdb) {
+        try {
+            reading = std::make_unique<FileLock>(path_, std::chrono::milliseconds(0), std::wstring(),
+                                                 FileLock::Mode::shared);
+        } catch (const _com_error&) {
+            return false;
+        }
+    }
+    try {
+        detach_streams();
+        write_held_rows();
+    } catch (const _com_error&) {
+        return false;
+    }
+    std::unique_ptr<GeoPackageReadGuard> guard;
+    if (kind_ == WorkspaceKind::GeoPackage)
+        guard = GeoPackageReadGuard::open(path_);
+    const DiskStamp stamp = current_stamp();
+    GDALDataset* reopened = open_read_only_dataset(kind_, path_);
+    if (!reopened)
+        return false;
+    rebind_tables(reopened);
+    {
+        GdalErrorScope quiet;
+        GDALClose(dataset_);
+    }
+    dataset_ = reopened;
+    if (kind_ == WorkspaceKind::GeoPackage) {
+        read_guard_ = std::move(guard);
+        watch_connection();
+    }
+    stamp_ = stamp;
+    return true;
 }
 
 void WorkspaceCore::watch_connection()
@@ -73,7 +143,11 @@ void WorkspaceCore::watch_connection()
 
 void WorkspaceCore::open_for_update()
 {
-    if (kind_ != WorkspaceKind::GeoPackage || !dataset_ || dataset_->GetAccess() == GA_Update || update_refused_)
+    if (!dataset_ || dataset_->GetAccess() == GA_Update || update_refused_)
+        return;
+    if (kind_ == WorkspaceKind::FileGdb)
+        open_file_gdb_for_update();
+    if (kind_ != WorkspaceKind::GeoPackage)
         return;
     detach_streams();
     // The driver writes to the file while it opens it for update, and waits
@@ -100,6 +174,39 @@ void WorkspaceCore::open_for_update()
     // A file this process may not write stays read-only: its tables and
     // transactions refuse the writes as they would have.
     update_refused_ = dataset_->GetAccess() != GA_Update;
+}
+
+void WorkspaceCore::open_file_gdb_for_update()
+{
+    // The driver opens the tables of a geodatabase this user cannot write
+    // for update without a word, and then fails to read them: such a one
+    // stays read-only, its writes refused.
+    if (faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0 ||
+        faccessat(AT_FDCWD, (path_ / "a00000001.gdbtable").c_str(), W_OK, AT_EACCESS) != 0) {
+        update_refused_ = true;
+        return;
+    }
+    detach_streams();
+    std::unique_ptr<FileLock> lock = lock_file_gdb_for_writing(path_);
+    {
+        GdalErrorScope quiet;
+        GDALClose(dataset_);
+        dataset_ = nullptr;
+    }
+    GDALDataset* reopened = open_workspace_dataset(kind_, path_);
+    const std::wstring reason = reopened ? std::wstring() : from_utf8(CPLGetLastErrorMsg());
+    if (!reopened)
+        reopened = open_read_only_dataset(kind_, path_);
+    dataset_ = reopened;
+    rebind_tables(reopened);
+    if (!dataset_)
+        raise(E_FAIL, L"'" + com::path_text(path_) + L"' could not be opened again" +
+                          (reason.empty() ? L"." : L": " + reason));
+    // A folder this process may not write stays read-only, and takes no
+    // writer's lock.
+    update_refused_ = dataset_->GetAccess() != GA_Update;
+    if (!update_refused_)
+        lock_ = std::move(lock);
 }
 
 WorkspaceCore::~WorkspaceCore()
@@ -181,14 +288,9 @@ bool WorkspaceCore::class_written_since_sync(const std::string& layer_name) cons
     return classes_written_since_sync_.contains(layer_name);
 }
 
-void WorkspaceCore::hold_lock(std::unique_ptr<FileLock> lock)
-{
-    lock_ = std::move(lock);
-}
-
 bool WorkspaceCore::may_open_for_update() const
 {
-    return kind_ == WorkspaceKind::GeoPackage && dataset_ && dataset_->GetAccess() != GA_Update && !update_refused_ &&
+    return (kind_ == WorkspaceKind::GeoPackage || kind_ == WorkspaceKind::FileGdb) && dataset_ && dataset_->GetAccess() != GA_Update && !update_refused_ &&
         faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
@@ -320,7 +422,8 @@ void WorkspaceCore::start_transaction()
     // be written then; no other run can be editing, the workspace holds the
     // geodatabase's lock.
     if (kind_ == WorkspaceKind::FileGdb) {
-        remove_empty_transaction_backup(path_);
+        if (lock_)
+            remove_empty_transaction_backup(path_);
         catalog_free_lists_.emplace(path_);
         begin_file_gdb_edit();
     }
@@ -442,8 +545,10 @@ std::wstring WorkspaceCore::unwritten_file_gdb_rows()
 
 void WorkspaceCore::start_catalog_change()
 {
+    open_for_update();
     detach_streams();
-    remove_empty_transaction_backup(path_);
+    if (lock_)
+        remove_empty_transaction_backup(path_);
     catalog_free_lists_.emplace(path_);
     begin_file_gdb_edit();
     GdalErrorScope quiet;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/geodatabase/disk_stamp.h"
 #include "platform/geodatabase/file_gdb_edit_record.h"
 #include "platform/geodatabase/file_gdb_free_lists.h"
 #include "platform/geodatabase/workspace.h"
@@ -43,17 +44,17 @@ public:
     bool has_dataset() const { return dataset_ != nullptr; }
     // A GeoPackage's SQLite connection; null for other kinds.
     sqlite3* sqlite_connection() const;
-    // Held until the dataset is closed.
-    void hold_lock(std::unique_ptr<FileLock> lock);
     // Held until the read-only dataset is closed, or opened for update.
     void hold_read_guard(std::unique_ptr<GeoPackageReadGuard> guard);
 
-    // A GeoPackage is opened read-only until something writes into it: an
-    // edit session, a write batch, a new or changed class. Then it is opened
-    // again for update, each open table reading its layer there. Raises when
-    // it cannot be, keeping the read-only dataset.
+    // A GeoPackage or file geodatabase is opened read-only until something
+    // writes into it: an edit session, a write batch, a new or changed
+    // class. Then it is opened again for update, each open table reading its
+    // layer there (a file geodatabase after taking its writer's lock, held
+    // until the workspace closes). Raises when it cannot be, keeping the
+    // read-only dataset.
     void open_for_update();
-    // Whether a GeoPackage read read-only now may be opened for update.
+    // Whether a workspace read read-only now may be opened for update.
     bool may_open_for_update() const;
     // Whether this workspace holds a GeoPackage's write lock now (a session or batch).
     bool holds_write_lock() const { return transaction_lock_ != nullptr; }
@@ -106,9 +107,24 @@ public:
     void note_write()
     {
         dirty_ = true;
+        ++write_serial_;
         if (filling_cache_ == FillingCache::held && ++writes_since_spill_check_ == spill_check_interval)
             check_first_spill();
     }
+
+    // Counts the writes made here: 0 while the workspace is only read.
+    unsigned long write_serial() const { return write_serial_; }
+    // Another program may write the workspace while this one reads it. The
+    // workspace's files (a folder's list, a GeoPackage, a geodatabase's
+    // catalog) changed since it read them: it reads them again
+    // (reread_files); true when it did.
+    bool reread_if_changed();
+    // Opens the dataset anew as it was opened (read-only, or a shapefile
+    // folder), each open table reading its layer there. False, changing
+    // nothing, while it is written here (a session, a batch, a writer's
+    // lock) or another run writes a file geodatabase, or when it cannot be
+    // opened again.
+    bool reread_files();
 
     // File geodatabases: the driver rewrites a class's .spx only when the
     // dataset is synced or closed, so until then the .spx of a class
@@ -231,6 +247,9 @@ private:
     WorkspaceKind kind_;
     std::filesystem::path path_;
     GDALDataset* dataset_;
+    unsigned long write_serial_ = 0;
+    DiskStamp stamp_;
+    DiskStamp current_stamp() const;
     IWorkspace* object_ = nullptr;
     std::map<std::string, TableCore*> tables_;
     std::set<std::string> classes_written_since_sync_;
@@ -265,6 +284,7 @@ private:
     std::unique_ptr<FreshFileSync> fresh_file_;
     void sync_fresh_file();
     void lock_for_transaction();
+    void open_file_gdb_for_update();
     void release_transaction_lock();
     void claim_write_lock();
 };

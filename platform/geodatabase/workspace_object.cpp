@@ -177,6 +177,9 @@ public:
         }
         GdalErrorScope quiet;
         OGRLayer* layer = layer_name.empty() ? nullptr : core().dataset().GetLayerByName(layer_name.c_str());
+        // Made by another program since the workspace read its files.
+        if (!layer && !layer_name.empty() && core().reread_if_changed())
+            layer = core().dataset().GetLayerByName(layer_name.c_str());
         if (!layer && has_table_file)
             raise_gdal(E_FAIL,
                        L"The shapefile '" + name + L"' in '" + com::path_text(core().path()) + L"' cannot be read");

@@ -91,15 +91,15 @@ OutlastedLocks& outlasted_locks()
     return *locks;
 }
 
-// How long an open waits for another program's lock on the GeoPackage: as
-// long as writers wait for each other, unless a wait for it gave up lately.
-std::chrono::milliseconds geopackage_lock_wait(const fs::path& path)
+// How long an open waits for another program's lock on the workspace: the
+// full wait, unless a wait for it gave up lately.
+std::chrono::milliseconds lock_wait(const fs::path& path, std::chrono::milliseconds full)
 {
     OutlastedLocks& locks = outlasted_locks();
     const std::lock_guard lock(locks.mutex);
     const auto now = std::chrono::steady_clock::now();
-    std::erase_if(locks.given_up, [&](const auto& entry) { return now - entry.second > geopackage_write_timeout; });
-    return locks.given_up.contains(identity_key(path)) ? std::chrono::milliseconds(0) : geopackage_write_timeout;
+    std::erase_if(locks.given_up, [&](const auto& entry) { return now - entry.second > full; });
+    return locks.given_up.contains(identity_key(path)) ? std::chrono::milliseconds(0) : full;
 }
 
 void note_lock_outlasted(const fs::path& path)
@@ -107,6 +107,41 @@ void note_lock_outlasted(const fs::path& path)
     OutlastedLocks& locks = outlasted_locks();
     const std::lock_guard lock(locks.mutex);
     locks.given_up[identity_key(path)] = std::chrono::steady_clock::now();
+}
+
+// A lock that gives up lately is remembered, so that the next open does not wait again.
+std::unique_ptr<FileLock> wait_for_lock(const fs::path& path, std::chrono::milliseconds full, FileLock::Mode mode)
+{
+    try {
+        return std::make_unique<FileLock>(path, lock_wait(path, full),
+                                          L"The file geodatabase '" + com::path_text(path) + L"'", mode);
+    } catch (const _com_error& error) {
+        if (error.Error() == STG_E_LOCKVIOLATION)
+            note_lock_outlasted(path);
+        throw;
+    }
+}
+
+void recover_noting(const fs::path& gdb)
+{
+    if (const std::wstring recovered = recover_interrupted_transaction(gdb); !recovered.empty())
+        std::cerr << com::utf8_from_wide(recovered) << std::endl;
+}
+
+// A reader holds the lock only while the driver reads the catalog: it waits
+// for a writer's run to end and, when no other run has the geodatabase
+// open, puts right what an interrupted edit left.
+std::unique_ptr<FileLock> lock_file_gdb_for_reading(const fs::path& path)
+{
+    try {
+        auto sole = std::make_unique<FileLock>(path, std::chrono::milliseconds(0), std::wstring());
+        recover_noting(path);
+        return sole;
+    } catch (const _com_error& error) {
+        if (error.Error() != STG_E_LOCKVIOLATION)
+            throw;
+    }
+    return wait_for_lock(path, file_gdb_lock_timeout, FileLock::Mode::shared);
 }
 
 bool has_extension(const fs::path& path, const char* extension)
@@ -343,16 +378,13 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
         raise(E_INVALIDARG,
               L"The workspace '" + text + L"' cannot be opened: '" + com::path_text(special->filename()) +
                   L"' is not a regular file.");
-    std::unique_ptr<FileLock> lock;
+    std::unique_ptr<FileLock> reading;
     // Held by this process's shared workspace, the lock would only keep an
     // own open waiting on itself.
-    if (kind == WorkspaceKind::FileGdb && !(own && open)) {
-        lock = std::make_unique<FileLock>(where, file_gdb_lock_timeout, L"The file geodatabase '" + text + L"'");
-        if (const std::wstring recovered = recover_interrupted_transaction(where); !recovered.empty())
-            std::cerr << com::utf8_from_wide(recovered) << std::endl;
-    }
+    if (kind == WorkspaceKind::FileGdb && !(own && open))
+        reading = lock_file_gdb_for_reading(where);
     if (kind == WorkspaceKind::GeoPackage &&
-        geopackage_lock_reason(where, geopackage_access::read, geopackage_lock_wait(where))) {
+        geopackage_lock_reason(where, geopackage_access::read, lock_wait(where, geopackage_write_timeout))) {
         note_lock_outlasted(where);
         raise(STG_E_LOCKVIOLATION, geopackage_locked_text(text));
     }
@@ -365,6 +397,16 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
         dataset = open_read_only_dataset(kind, where);
         if (!dataset)
             read_guard.reset();
+    }
+    // A file geodatabase is read read-only until something writes into it.
+    if (kind == WorkspaceKind::FileGdb) {
+        dataset = open_read_only_dataset(kind, where);
+        if (!dataset) {
+            const std::string reason = CPLGetLastErrorMsg();
+            CPLErrorReset();
+            raise(E_INVALIDARG, L"'" + text + L"' is not " + workspace_kind_text(kind) +
+                                    (reason.empty() ? L"." : L": " + from_utf8(reason)));
+        }
     }
     // The driver writes to a GeoPackage while it opens it for update (one
     // without classes opens no other way); that write waits for another
@@ -396,11 +438,15 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
     auto core = std::make_unique<WorkspaceCore>(kind, where, dataset);
     core->hold_read_guard(std::move(read_guard));
     if (own)
-        // A reader writes back no catalog: it waited for another run's
-        // lock only to read what that run had finished.
         return new_workspace_object(std::move(core), workspace_sharing::own);
-    core->hold_lock(std::move(lock));
     return new_workspace_object(std::move(core));
+}
+
+std::unique_ptr<FileLock> lock_file_gdb_for_writing(const fs::path& path)
+{
+    auto lock = wait_for_lock(path, file_gdb_lock_timeout, FileLock::Mode::exclusive);
+    recover_noting(path);
+    return lock;
 }
 
 OwnWorkspaceOpens::OwnWorkspaceOpens() : outer_(own_opens)

@@ -3,6 +3,7 @@
 // workspace on disk: a second open of the same folder or file gives the
 // same object, so that an edit session opened by one owner is seen by all.
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/geodatabase/workspace.h"
@@ -11,6 +12,8 @@
 class GDALDataset;
 
 namespace gdb {
+
+class FileLock;
 
 // Raises _com_error with a description naming the path and the reason
 // (missing, not a dataset of this kind, locked).
@@ -51,5 +54,12 @@ IWorkspaceFactoryPtr factory_of(WorkspaceKind kind);
 GDALDataset* open_workspace_dataset(WorkspaceKind kind, const std::filesystem::path& path);
 // The same, opened read-only; null when it cannot be.
 GDALDataset* open_read_only_dataset(WorkspaceKind kind, const std::filesystem::path& path);
+
+// A file geodatabase is read without its lock held, so that a map showing
+// it keeps no other run from reading it or writing beside it; its writer
+// holds the lock from its first write on. Waits up to the usual time for
+// another writer, unless a wait for the same lock gave up lately, then puts
+// right what an interrupted edit left.
+std::unique_ptr<FileLock> lock_file_gdb_for_writing(const std::filesystem::path& path);
 
 }  // namespace gdb

@@ -10,10 +10,12 @@
 #include "platform/geometry/iclone.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/geometry/igeometry.h"
+#include "platform/geometry/igeometry_collection.h"
 #include "platform/geometry/ipoint.h"
 #include "platform/geometry/ipoint_collection.h"
 #include "platform/geometry/ipolycurve.h"
 #include "platform/geometry/isegment_collection.h"
+#include "platform/geometry/itopological_operator.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/geometry/world_seam.h"
 
@@ -127,5 +129,48 @@ IEnvelopePtr projected_extent(IEnvelope* extent, ISpatialReference* target)
     }
     result->put_SpatialReference(target);
     result->PutCoords(bounds[0], bounds[1], bounds[2], bounds[3]);
+    return result;
+}
+
+IGeometryPtr projected_area(IGeometry* polygon, ISpatialReference* target)
+{
+    if (!polygon)
+        _com_issue_errorex(E_POINTER, L"No area to project.");
+    const ISpatialReferencePtr source = polygon->SpatialReference();
+    const auto transform = CoordinateTransform::create(source.get(), target);
+    IGeometryPtr copy(IClonePtr(polygon)->Clone());
+    if (!transform) {
+        copy->Project(target);
+        return copy;
+    }
+    IGeometryPtr result = create_geometry(esriGeometryPolygon);
+    result->put_SpatialReference(target);
+    IGeometryCollectionPtr rings{polygon};
+    for (long r = 0; rings && r < rings->GeometryCount(); ++r) {
+        IPointCollectionPtr ring_points{rings->Geometry(r)};
+        Points points;
+        for (long i = 0; i < ring_points->PointCount(); ++i) {
+            IPointPtr point = ring_points->Point(i);
+            points.x.push_back(point->X());
+            points.y.push_back(point->Y());
+        }
+        points = projected(*transform, std::move(points));
+        if (points.x.size() < 3)
+            continue;
+        IGeometryPtr ring = create_geometry(esriGeometryRing);
+        IPointCollectionPtr ring_out{ring};
+        IPointPtr point{create_geometry(esriGeometryPoint)};
+        for (std::size_t i = 0; i < points.x.size(); ++i) {
+            point->PutCoords(points.x[i], points.y[i]);
+            ring_out->AddPoint(point.get());
+        }
+        IGeometryCollectionPtr(result)->AddGeometry(ring.get());
+    }
+    ITopologicalOperatorPtr(result)->Simplify();
+    if (result->IsEmpty()) {
+        // No ring keeps an area there: PROJ's own bounds say why.
+        copy->Project(target);
+        return copy;
+    }
     return result;
 }

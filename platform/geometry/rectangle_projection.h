@@ -19,3 +19,9 @@ IGeometryPtr densified_rectangle(IEnvelope* box, double pieces = 256.0);
 // reaches it. A copy when no projection is needed; raises _com_error when no
 // point of the sides can be projected.
 IEnvelopePtr projected_extent(IEnvelope* extent, ISpatialReference* target);
+
+// A polygon of one system in `target`, vertex by vertex: vertices that
+// cannot be projected are left out, so that its edges must be densified.
+// What is left of each ring keeps its order; the result is simplified.
+// Raises _com_error, as Project does, when no ring keeps an area.
+IGeometryPtr projected_area(IGeometry* polygon, ISpatialReference* target);

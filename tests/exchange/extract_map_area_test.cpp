@@ -106,6 +106,30 @@ TEST(ExtractMapArea, AViewOfTheWholeWorldTakesEveryLayerWholeWhateverItsSystem)
         EXPECT_EQ(feature_count(dir / "world.gpkg", source.name), 375) << source.name;
 }
 
+// A wide view in Albers, as a map opens over world data, holds points that
+// have no place on the globe: they are left out, as Zoom To Layer leaves
+// them out, and every layer gets all of its data without a question.
+TEST(ExtractMapArea, AWideViewInAlbersLeavesOutItsPointsOffTheGlobe)
+{
+    TempDir dir;
+    ThreeSystemsData data(dir.path());
+    ExtractMap job(data.tree, ExtractMap::personal_geodatabase);
+    job.output_path = com::path_text(dir / "wide.gpkg");
+    IEnvelopePtr view = create_geometry(esriGeometryEnvelope);
+    view->PutCoords(-16000000, -4000000, 16000000, 9000000);
+    view->put_SpatialReference(create_spatial_reference_environment()->CreateSpatialReference(5070).get());
+    job.extraction_area = IGeometryPtr(view);
+    job.ask = [](const std::wstring& text, unsigned) -> int {
+        ADD_FAILURE() << com::utf8_from_wide(text);
+        return IDOK;
+    };
+    HeadlessProgressTracker tracker;
+    job.run(tracker);
+    for (const auto& source : data.sources())
+        EXPECT_EQ(feature_count(dir / "wide.gpkg", source.name), 375) << source.name;
+    EXPECT_TRUE(job.warnings().empty()) << com::utf8_from_wide(job.warnings().front());
+}
+
 // Each layer takes the area into its own system on a copy: after layers in
 // UTM 17N, Albers, Mollweide and a raster in degrees, the area the job holds
 // is the one it was given, in the view's system.

@@ -281,6 +281,8 @@ TEST(ExtractMapFailure, ALayerThatCannotBeCopiedIsReportedAndTheOthersGoOn)
     }
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].text.rfind(L"Extraction of 'Roads' layer failed. Reason:\n", 0), 0u) << shown[0].text;
+    ASSERT_FALSE(job.warnings().empty());
+    EXPECT_EQ(job.warnings()[0].rfind(L"The layer 'Roads' was not extracted: ", 0), 0u);
     EXPECT_NE(shown[0].text.find(L"\n\nContinue map extraction?"), std::wstring::npos);
     ICompositeLayerPtr group{job.output_group_layer()};
     ASSERT_EQ(group->Count(), 3);
@@ -565,6 +567,9 @@ TEST(ExtractMapFailure, ALayerWhoseDataIsMissingIsNamedAndTheOthersAreExtracted)
     EXPECT_EQ(shown[0].text,
               L"Extraction of 'Lost' layer failed. Reason:\nThe data of this layer cannot be found.\n\n"
               L"Continue map extraction?");
+    // The closing box lists it among the warnings.
+    EXPECT_EQ(job.warnings(),
+              std::vector<std::wstring>{L"The layer 'Lost' was not extracted: The data of this layer cannot be found."});
     ICompositeLayerPtr group{job.output_group_layer()};
     ASSERT_TRUE(group);
     EXPECT_EQ(group->Count(), 4);

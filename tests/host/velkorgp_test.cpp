@@ -11,8 +11,12 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 
+#include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/file_gdb_guard.h"
+#include "platform/geodatabase/workspace_factory.h"
 #include "platform/geoprocessing/gp_function.h"
 #include "platform/win/registry_key.h"
 #include "tests/geoprocessing/gp_fixture.h"
@@ -192,6 +196,40 @@ TEST_F(Velkorgp, AGeoPackageAnotherProgramHoldsIsWaitedForThenSaidToBeLocked)
                 << output.out << output.err;
         }
     }
+}
+
+// A map that shows a class of a file geodatabase keeps no run from reading
+// it or writing another class beside it; a run that waits for another
+// run's writer ends at once on SIGTERM, saying how long it waited.
+TEST_F(Velkorgp, AFileGeodatabaseAMapShowsIsReadAndWrittenBesideWithoutAWait)
+{
+    using gp::test::write_layer;
+    const std::vector<gp::test::FieldSpec> fields{{"name", OFTString}};
+    write_layer(dir_.path(), {"real.gdb/counties", wkbPolygon, fields, {{"POLYGON ((0 0,0 1,1 1,1 0,0 0))", "a"}}});
+    IFeatureClassPtr shown = IFeatureWorkspacePtr(gdb::new_file_gdb_workspace_factory()->OpenFromFile(
+                                                      std::filesystem::path(path("real.gdb")).wstring()))
+                                 ->OpenFeatureClass(L"counties");
+    IFeatureCursorPtr drawn = shown->Search(nullptr, false);
+    ASSERT_TRUE(drawn->NextFeature());
+    Process beside({"run", "VelkorPro_Features2Points", path("real.gdb/counties"), path("real.gdb/points")},
+                   dir_.path());
+    const std::optional<Output> written = beside.wait_for(std::chrono::seconds(30));
+    ASSERT_TRUE(written) << "still waiting for the map";
+    EXPECT_EQ(written->exit_code, 0) << written->out << written->err;
+    EXPECT_TRUE(gp::test::layer_exists(dir_.path(), "real.gdb/points"));
+
+    // Another run writes the geodatabase: a reader waits, and SIGTERM ends the wait.
+    drawn = nullptr;
+    shown = nullptr;
+    const gdb::FileLock writer(dir_ / "real.gdb", std::chrono::milliseconds(0), L"The writer");
+    Process waiting({"run", "VelkorPro_Features2Points", path("real.gdb/counties"), path("out.gpkg/points")},
+                    dir_.path());
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    kill(waiting.pid(), SIGTERM);
+    const std::optional<Output> stopped = waiting.wait_for(std::chrono::seconds(10));
+    ASSERT_TRUE(stopped) << "SIGTERM did not end the wait";
+    EXPECT_NE(stopped->exit_code, 0);
+    EXPECT_TRUE(contains(stopped->out + stopped->err, "was stopped while it waited")) << stopped->out << stopped->err;
 }
 
 TEST_F(Velkorgp, RunsReportTheToolsMessages)

@@ -129,6 +129,10 @@ TEST_F(VelkormapTest, WritesADocumentAndItsPicture)
     EXPECT_EQ(velkormap({"--new-document", other.string(), "--unique-values", "roads:ZONE", zones.string()}).exit_code,
               1);
     EXPECT_EQ(velkormap({"--new-document", other.string(), (dir_ / "missing.shp").string()}).exit_code, 1);
+    // One layer of several that cannot be added is no document either.
+    const Output partly = velkormap({"--new-document", other.string(), zones.string(), (dir_ / "missing.shp").string()});
+    EXPECT_EQ(partly.exit_code, 1) << partly.err;
+    EXPECT_NE(partly.err.find("the document was not written"), std::string::npos) << partly.err;
     EXPECT_FALSE(fs::exists(other));
 }
 

@@ -172,6 +172,36 @@ TEST_F(SortingConverterTest, OneNumberKeyPutsNullsFirstAscendingAndKeepsTiesInRe
     }
 }
 
+// A row without a shape stays without one: the output's row buffer must not
+// keep the shape of the row written before it.
+TEST(SortingConverterShapes, ARowWithoutAShapeKeepsNoneInEveryStore)
+{
+    const auto no_shape = [](const std::string& text) { return text == "NULL" || text.ends_with("EMPTY"); };
+    for (const Kind kind : {Kind::Shapefile, Kind::FileGdb, Kind::GeoPackage}) {
+        Workspace data(kind);
+        HeadlessProgressTracker tracker;
+        const std::vector<Column> columns = {{L"NAME", esriFieldTypeString, 10}};
+        ITablePtr from = make_table(data.workspace, L"squares", esriGeometryPolygon, columns,
+                                    {{"POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0))", {text(L"a")}},
+                                     {"", {text(L"b")}},
+                                     {"POLYGON ((20 20, 20 30, 30 30, 30 20, 20 20))", {text(L"c")}}});
+        ITablePtr to = make_table(data.workspace, L"sorted", esriGeometryPolygon, columns);
+        FeatureSortConverter converter(ConverterInput(from), false, nullptr);
+        converter.set_output_table(to);
+        for (long i = 0; i < to->Fields()->FieldCount(); ++i)
+            converter.field_map.push_back(
+                to->Fields()->Field(i)->Name() == L"NAME" ? static_cast<std::int32_t>(from->FindField(L"NAME")) : -1);
+        converter.sort_keys = {{static_cast<std::int32_t>(from->FindField(L"NAME")), true}};
+        converter.run(tracker);
+        ASSERT_EQ(column_values(to, L"NAME"), (std::vector<VARIANT>{text(L"a"), text(L"b"), text(L"c")}))
+            << kind_name(kind);
+        const std::vector<std::string> shapes = shape_texts(to);
+        EXPECT_FALSE(no_shape(shapes[0])) << kind_name(kind);
+        EXPECT_TRUE(no_shape(shapes[1])) << kind_name(kind) << ": " << shapes[1];
+        EXPECT_FALSE(no_shape(shapes[2])) << kind_name(kind);
+    }
+}
+
 TEST_F(SortingConverterTest, CancelWhileSortingWritesNothing)
 {
     ITablePtr from = input({{"POINT (0 0)", {text(L"b")}}, {"POINT (0 0)", {text(L"a")}}});

@@ -6,6 +6,7 @@
 #include "core/progress_tracker_headless.h"
 #include "operations/table/table2text_converter.h"
 #include "operations/table/transfer_converter.h"
+#include "platform/com/com_error.h"
 #include "tests/operations/table/table_fixture.h"
 
 namespace velkor::test {
@@ -89,6 +90,24 @@ TEST_F(TransferAndTextTest, TransferWithoutIdFieldAndToAnUnsupportedType)
     refused.set_output_table(polygons);
     EXPECT_THROW(refused.run(tracker), velkor::exception);
     EXPECT_TRUE(shape_texts(polygons).empty());
+}
+
+// The run stops at a feature without a shape, and says which one it was.
+TEST_F(TransferAndTextTest, AFeatureWithoutAShapeIsNamedAndNothingIsAppended)
+{
+    ITablePtr from = source(esriGeometryPolygon, {"POLYGON ((0 0,1 0,1 1,0 0))", "", "POLYGON ((5 5,6 5,6 6,5 5))"});
+    ITablePtr to = target(esriGeometryPolyline);
+    TransferConverter converter(ConverterInput(from), false);
+    converter.set_output_table(to);
+    std::wstring message;
+    try {
+        converter.run(tracker);
+    } catch (const _com_error& error) {
+        message = error.Description();
+    }
+    EXPECT_NE(message.find(L"The feature 2 of 'source"), std::wstring::npos) << message;
+    EXPECT_NE(message.find(L"has no shape"), std::wstring::npos) << message;
+    EXPECT_TRUE(shape_texts(to).empty());
 }
 
 TEST_F(TransferAndTextTest, TextFileOfTwoRows)

@@ -22,14 +22,21 @@ TEST(FileGdbGuard, ASecondHolderWaitsThenGivesUpWithAClearMessage)
     velkor::test::TempDir dir;
     std::optional<FileLock> first(std::in_place, dir.path(), 0ms, L"The folder");
     try {
-        FileLock second(dir.path(), 200ms, L"The folder");
+        FileLock second(dir.path(), 1100ms, L"The folder");
         FAIL() << "the lock was taken twice";
     } catch (const _com_error& error) {
         EXPECT_EQ(error.Error(), STG_E_LOCKVIOLATION);
         EXPECT_NE(error.Description().find(L"The folder is in use by another run"), std::wstring::npos);
+        // The time it really waited.
+        EXPECT_NE(error.Description().find(L"after 1 s of waiting"), std::wstring::npos)
+            << com::utf8_from_wide(error.Description());
     }
     first.reset();
     EXPECT_NO_THROW(FileLock(dir.path(), 0ms, L"The folder"));
+    // Readers share the lock; a writer waits for them.
+    FileLock reader(dir.path(), 0ms, L"The folder", FileLock::Mode::shared);
+    EXPECT_NO_THROW(FileLock(dir.path(), 0ms, L"The folder", FileLock::Mode::shared));
+    EXPECT_THROW(FileLock(dir.path(), 0ms, L"The folder"), _com_error);
 }
 
 std::string read(const std::filesystem::path& file)

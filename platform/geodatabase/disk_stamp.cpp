@@ -1,0 +1,39 @@
+#include "platform/geodatabase/disk_stamp.h"
+
+#include <sys/stat.h>
+
+namespace gdb {
+
+DiskStamp::DiskStamp(std::vector<std::filesystem::path> files)
+{
+    entries_.reserve(files.size());
+    for (auto& file : files)
+        entries_.push_back(stamp(file));
+}
+
+DiskStamp::Entry DiskStamp::stamp(const std::filesystem::path& path)
+{
+    Entry entry;
+    entry.path = path;
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0)
+        return entry;
+    entry.exists = true;
+    entry.size = static_cast<std::uintmax_t>(status.st_size);
+    entry.seconds = static_cast<std::int64_t>(status.st_mtim.tv_sec);
+    entry.nanoseconds = status.st_mtim.tv_nsec;
+    return entry;
+}
+
+bool DiskStamp::changed() const
+{
+    for (const Entry& entry : entries_) {
+        const Entry now = stamp(entry.path);
+        if (now.exists != entry.exists || now.size != entry.size || now.seconds != entry.seconds ||
+            now.nanoseconds != entry.nanoseconds)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace gdb

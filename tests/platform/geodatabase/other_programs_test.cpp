@@ -1,0 +1,183 @@
+// Workspaces beside other programs: a workspace that only reads a file
+// geodatabase holds no lock that keeps another run out; one in a folder this
+// user cannot write is read read-only; data another program wrote after the
+// workspace read its files is read again instead of being missed or stale.
+#include <gtest/gtest.h>
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/com/com_error.h"
+#include "platform/com/text_encoding.h"
+#include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/dataset.h"
+#include "platform/geodatabase/file_gdb_guard.h"
+#include "platform/geodatabase/query_filter.h"
+#include "platform/geometry/ienvelope.h"
+#include "tests/platform/geodatabase/workspace_fixture.h"
+#include "tests/platform/geometry/geometry_wkt.h"
+#include "tests/support/unprivileged_rerun.h"
+
+namespace gdb::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The workspace create_workspace made in the folder: "data.gdb",
+// "data.gpkg" or the shapefile folder "data".
+fs::path container(Kind kind, const fs::path& folder)
+{
+    switch (kind) {
+    case Kind::FileGdb: return folder / "data.gdb";
+    case Kind::GeoPackage: return folder / "data.gpkg";
+    case Kind::Shapefile: break;
+    }
+    return folder / "data";
+}
+
+// Another program (GDAL on its own) writes the polygon class `name` with
+// one square per x offset, replacing a shapefile of that name.
+void write_as_another_program(Kind kind, const fs::path& where, const std::string& name,
+                              const std::vector<int>& offsets)
+{
+    GDALAllRegister();
+    const char* drivers[] = {kind == Kind::FileGdb ? "OpenFileGDB" : kind == Kind::GeoPackage ? "GPKG" : "ESRI Shapefile",
+                             nullptr};
+    std::unique_ptr<GDALDataset> dataset;
+    if (kind == Kind::Shapefile) {
+        GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(drivers[0]);
+        const fs::path file = where / (name + ".shp");
+        driver->Delete(file.c_str());
+        dataset.reset(driver->Create(file.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    } else {
+        dataset.reset(GDALDataset::Open(where.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, drivers, nullptr, nullptr));
+    }
+    ASSERT_TRUE(dataset) << where;
+    OGRLayer* layer = dataset->CreateLayer(name.c_str(), nullptr, wkbPolygon, nullptr);
+    ASSERT_TRUE(layer);
+    for (const int x : offsets) {
+        OGRFeature feature(layer->GetLayerDefn());
+        OGRGeometry* shape = nullptr;
+        const std::string wkt = "POLYGON ((" + std::to_string(x) + " 0," + std::to_string(x) + " 1," +
+            std::to_string(x + 1) + " 1," + std::to_string(x + 1) + " 0," + std::to_string(x) + " 0))";
+        OGRGeometryFactory::createFromWkt(wkt.c_str(), nullptr, &shape);
+        feature.SetGeometryDirectly(shape);
+        ASSERT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
+    }
+}
+
+long rows_of(IFeatureClass* features)
+{
+    long n = 0;
+    IFeatureCursorPtr cursor = features->Search(nullptr, false);
+    while (cursor->NextFeature())
+        ++n;
+    return n;
+}
+
+IFeatureWorkspacePtr open(Kind kind, const fs::path& folder)
+{
+    return IFeatureWorkspacePtr(factory_for(kind)->OpenFromFile(com::path_text(container(kind, folder))));
+}
+
+// A map that draws a class of a file geodatabase keeps no other run from
+// it; a write takes the writer's lock, held while the workspace lives.
+TEST(OtherPrograms, AFileGeodatabaseThatIsOnlyReadHoldsNoLockAndItsWriterHoldsIt)
+{
+    velkor::test::TempDir dir;
+    create_workspace(Kind::FileGdb, dir.path());
+    write_as_another_program(Kind::FileGdb, container(Kind::FileGdb, dir.path()), "counties", {0, 2});
+    const fs::path gdb = container(Kind::FileGdb, dir.path());
+    IFeatureWorkspacePtr shown = open(Kind::FileGdb, dir.path());
+    IFeatureClassPtr counties = shown->OpenFeatureClass(L"counties");
+    EXPECT_EQ(rows_of(counties), 2);
+    EXPECT_NO_THROW(FileLock(gdb, 0ms, L"Another run")) << "a reader keeps another run out";
+
+    create_feature_class(shown, L"beside", esriGeometryPoint);
+    EXPECT_THROW(FileLock(gdb, 0ms, L"Another run"), _com_error) << "the writer holds no lock";
+    EXPECT_EQ(rows_of(counties), 2) << "the class read before the write reads on";
+    counties = nullptr;
+    shown = nullptr;
+    EXPECT_NO_THROW(FileLock(gdb, 0ms, L"Another run")) << "the lock outlives the workspace";
+}
+
+// Data shipped read-only, or a shared folder: read and drawn, never written.
+TEST(OtherPrograms, AFileGeodatabaseThisUserCannotWriteIsRead)
+{
+    if (velkor::test::rerun_unprivileged_when_root())
+        return;
+    velkor::test::TempDir dir;
+    create_workspace(Kind::FileGdb, dir.path());
+    const fs::path gdb = container(Kind::FileGdb, dir.path());
+    write_as_another_program(Kind::FileGdb, gdb, "counties", {0, 2, 4});
+    for (const auto& entry : fs::directory_iterator(gdb))
+        fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(gdb, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    struct restore {
+        fs::path gdb;
+        ~restore() { fs::permissions(gdb, fs::perms::owner_all, fs::perm_options::add); }
+    } writable_again{gdb};
+
+    IFeatureClassPtr counties = open(Kind::FileGdb, dir.path())->OpenFeatureClass(L"counties");
+    EXPECT_EQ(rows_of(counties), 3);
+    IQueryFilterPtr query = new_query_filter();
+    query->put_WhereClause(L"");
+    EXPECT_EQ(counties->FeatureCount(query), 3);
+    IEnvelopePtr extent = IGeoDatasetPtr(counties)->Extent();
+    EXPECT_DOUBLE_EQ(extent->XMax(), 5.0);
+    // A write is refused with a reason, and the class still reads.
+    try {
+        IFeatureBufferPtr buffer = counties->CreateFeatureBuffer();
+        IFeatureCursorPtr insert = counties->Insert(true);
+        insert->InsertFeature(buffer);
+        insert->Flush();
+        ADD_FAILURE() << "a read-only file geodatabase was written";
+    } catch (const _com_error& error) {
+        EXPECT_FALSE(error.Description().empty());
+    }
+    EXPECT_EQ(rows_of(counties), 3);
+}
+
+// A class another program made after the workspace read its files is
+// found; a shapefile it rewrote is read as it is now.
+TEST(OtherPrograms, DataAnotherProgramWroteSinceIsReadAgain)
+{
+    for (const Kind kind : {Kind::Shapefile, Kind::GeoPackage, Kind::FileGdb}) {
+        SCOPED_TRACE(kind_name(kind));
+        velkor::test::TempDir dir;
+        create_feature_class(IFeatureWorkspacePtr(create_workspace(kind, dir.path())), L"first", esriGeometryPoint);
+        const fs::path where = container(kind, dir.path());
+        IFeatureWorkspacePtr workspace = open(kind, dir.path());
+        IFeatureClassPtr first = workspace->OpenFeatureClass(L"first");
+        EXPECT_EQ(rows_of(first), 0);
+        // The file time may not move within the same tick of the clock.
+        std::this_thread::sleep_for(20ms);
+        write_as_another_program(kind, where, "later", {0, 2});
+        IFeatureClassPtr later;
+        try {
+            later = workspace->OpenFeatureClass(L"later");
+        } catch (const _com_error& error) {
+            ADD_FAILURE() << com::utf8_from_wide(error.Description());
+            continue;
+        }
+        EXPECT_EQ(rows_of(later), 2);
+        if (kind != Kind::Shapefile)
+            continue;
+        std::this_thread::sleep_for(20ms);
+        write_as_another_program(kind, where, "later", {10, 12, 14});
+        EXPECT_EQ(rows_of(later), 3) << "stale rows";
+        EXPECT_DOUBLE_EQ(IGeoDatasetPtr(later)->Extent()->XMax(), 15.0) << "stale extent";
+    }
+}
+
+}  // namespace
+}  // namespace gdb::test
