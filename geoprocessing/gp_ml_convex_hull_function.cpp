@@ -11,6 +11,7 @@
 #include "geoprocessing/gp_new_output.h"
 #include "geoprocessing/gp_output_name.h"
 #include "geoprocessing/gp_progress_tracker.h"
+#include "operations/finite_shape.h"
 #include "operations/hull/convex_hull_builder.h"
 #include "operations/hull/detailed_hull_builder.h"
 #include "platform/carto/itable_layer.h"
@@ -93,6 +94,8 @@ void collect_vertices(const ConverterInput& input, ISpatialReference* target, ve
         IGeometryPtr shape = !feature ? nullptr : project ? feature->ShapeCopy() : feature->Shape();
         if (!shape || shape->IsEmpty())
             continue;
+        // The hull builders cannot order such a point among the others.
+        velkor::require_finite_coordinates(shape, row->OID());
         if (project)
             shape->Project(target);
         add_vertices(shape, points);

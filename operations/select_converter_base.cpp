@@ -55,10 +55,16 @@ void SelectConverterBase::Operator::store(IGeometry* shape)
     feature_buffer->putref_Shape(nullptr);
     if (IZAwarePtr aware = shape)
         aware->put_ZAware(has_z);
+    const bool had_shape = shape && !shape->IsEmpty();
     utils::simplify_geometry(shape, true);
+    // A shape that encloses nothing (two points, points on one line) is
+    // simplified to an empty one: written so, and counted.
+    const bool simplified_empty = had_shape && shape->IsEmpty();
     ITopologicalOperator2Ptr extended = shape;
     try {
         feature_buffer->putref_Shape(shape);
+        if (simplified_empty)
+            ++converter_.shapes_stored_empty_;
         return;
     } catch (const _com_error& error) {
         if (error.Error() == FDO_E_SHAPE_REFUSED) {
@@ -80,8 +86,16 @@ void SelectConverterBase::Operator::store(IGeometry* shape)
         shape->SetEmpty();
         emptied = true;
     }
+    emptied = emptied || simplified_empty;
     feature_buffer->putref_Shape(shape);
     ++(emptied ? converter_.shapes_stored_empty_ : converter_.shapes_repaired_);
+}
+
+void SelectConverterBase::Operator::store_built(IGeometry* shape)
+{
+    if (!shape || shape->IsEmpty())
+        ++converter_.shapes_stored_empty_;
+    store(shape);
 }
 
 IDatasetPtr SelectConverterBase::edited_table()

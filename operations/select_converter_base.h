@@ -22,6 +22,10 @@ public:
         // Nothing happens for an output without shapes.
         void store(IGeometry* shape);
         void store_shape(IGeometry* shape) { store(shape); }
+        // Stores a shape built from shapes that had vertices: one that came
+        // out null or empty (a hull of points on one line) is counted as
+        // written empty too.
+        void store_built(IGeometry* shape);
         // The output's headers and counts reach the disk.
         void flush() override;
 

@@ -16,8 +16,13 @@ public:
 protected:
     void begin(IRow* row) override;
     bool next(IRow* row) override;
-    // The cutters of the row's shape, each read in turn.
+    // The cutters of the row's shape, each read in turn; every possible
+    // cutter of the row without a shape.
     virtual ICursorPtr open_cutters(IGeometry* shape, IRow* row) = 0;
+
+    // Raises the refusal naming the first cutter of the row whose shape has
+    // a coordinate that is not a finite number, when there is one.
+    void refuse_unmeasurable_cutter(IRow* row);
 
     PolylineSplitConverter& converter;
 

@@ -19,9 +19,11 @@ IntersectSplitConverterOper::IntersectSplitConverterOper(PolylineSplitConverter&
 ICursorPtr IntersectSplitConverterOper::open_cutters(IGeometry* shape, IRow* row)
 {
     ISpatialFilterPtr filter = gdb::new_spatial_filter();
-    filter->putref_Geometry(shape);
-    filter->put_GeometryField(shape_field_);
-    filter->put_SpatialRel(esriSpatialRelIntersects);
+    if (shape) {
+        filter->putref_Geometry(shape);
+        filter->put_GeometryField(shape_field_);
+        filter->put_SpatialRel(esriSpatialRelIntersects);
+    }
     filter->put_SubFields(shape_field_);
     // The line itself is no cutter.
     filter->put_WhereClause(L"NOT " + oid_field_ + L"=" + std::to_wstring(row->OID()));

@@ -12,14 +12,19 @@ OtherLayerSplitConverterOper::OtherLayerSplitConverterOper(PolylineSplitConverte
 {
     if (IFeatureClassPtr feature_class = converter.splitter_layer.table())
         shape_field_ = feature_class->ShapeFieldName();
+    // The search passes over a cutter it cannot place, which would leave
+    // the lines it crosses whole without a word.
+    refuse_unmeasurable_cutter(nullptr);
 }
 
 ICursorPtr OtherLayerSplitConverterOper::open_cutters(IGeometry* shape, IRow*)
 {
     ISpatialFilterPtr filter = gdb::new_spatial_filter();
-    filter->putref_Geometry(shape);
-    filter->put_GeometryField(shape_field_);
-    filter->put_SpatialRel(esriSpatialRelIntersects);
+    if (shape) {
+        filter->putref_Geometry(shape);
+        filter->put_GeometryField(shape_field_);
+        filter->put_SpatialRel(esriSpatialRelIntersects);
+    }
     filter->put_SubFields(shape_field_);
 
     SelectionInputCursorCreator creator(converter.splitter_layer, IQueryFilterPtr(filter));

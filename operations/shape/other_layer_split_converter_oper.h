@@ -4,7 +4,8 @@
 #include "operations/shape/crossing_split_converter_oper.h"
 
 // The features of the splitter layer, its selection when asked and not
-// empty.
+// empty; a run whose splitter layer holds a shape that is not finite is
+// refused before it starts.
 class OtherLayerSplitConverterOper final : public CrossingSplitConverterOper {
 public:
     explicit OtherLayerSplitConverterOper(PolylineSplitConverter& converter);

@@ -76,11 +76,12 @@ namespace {
 class aggregator final : public SelectConverterBase::Operator {
 public:
     aggregator(Aggregator& converter, std::unique_ptr<stored_point_groups> stored)
-        : Operator(converter), group_fields_(converter.group_fields()), holder_(converter.make_holder()),
+        : Operator(converter), converter_(converter), group_fields_(converter.group_fields()),
+          holder_(converter.make_holder()),
           points_(shape_type(converter.input_table()) == esriGeometryPoint), stored_(std::move(stored)),
-          convex_(converter.geometry_mode == 2),
-          hulls_(converter.geometry_mode == 2 || converter.geometry_mode == 3)
+          convex_(converter.geometry_mode == 2), merges_(!holder_takes_vertices(converter.holder_settings()))
     {
+        converter_.shapes_left_out = 0;
         IFieldsPtr fields = row_buffer->Fields();
         for (const aggregate_spec& spec : converter.aggregates)
             aggregators_.push_back(
@@ -102,13 +103,17 @@ public:
         }
         if (holder_) {
             IFeaturePtr feature = row;
-            // A point is always simple: it is not changed, so the row's own
-            // object serves and no copy is made.
-            IGeometryPtr shape = feature ? (points_ ? feature->Shape() : feature->ShapeCopy()) : nullptr;
-            // A hull around a coordinate that is not finite is no hull.
-            if (hulls_)
-                velkor::require_finite_coordinates(shape.get(), row->OID());
-            if (shape && shape->GeometryType() != esriGeometryPoint)
+            // A point is always simple, and a shape whose vertices are only
+            // read is not changed: the row's own object serves.
+            IGeometryPtr shape = feature ? (points_ || !merges_ ? feature->Shape() : feature->ShapeCopy()) : nullptr;
+            // No hull, line or area is built around a coordinate that is
+            // not finite.
+            velkor::require_finite_coordinates(shape.get(), row->OID());
+            if (!shape || shape->IsEmpty())
+                ++converter_.shapes_left_out;
+            else
+                group_has_shapes_ = true;
+            if (merges_ && shape && shape->GeometryType() != esriGeometryPoint)
                 utils::simplify_geometry(shape.get(), true);
             holder_->add_if_not_empty(shape);
         }
@@ -145,12 +150,15 @@ private:
     {
         if (rows_in_group_ == 0)
             return;
-        if (holder_)
+        if (holder_ && group_has_shapes_)
+            store_built(holder_->result());
+        else if (holder_)
             store(holder_->result());
         for (std::size_t i = 0; i < aggregators_.size(); ++i)
             if (aggregators_[i]->field_index() >= 0)
                 put_value(static_cast<long>(i), aggregators_[i]->result());
         rows_in_group_ = 0;
+        group_has_shapes_ = false;
         insert_cursor->InsertRow(row_buffer);
     }
 
@@ -164,8 +172,10 @@ private:
             std::vector<velkor::CHPoint>& points = group.points.points();
             if (points.size() == 1)
                 store(point_at(points.front(), reference));
+            else if (points.empty())
+                store(velkor::hull_of_ordered_points(points, convex_, nullptr));
             else
-                store(velkor::hull_of_ordered_points(points, convex_, points.empty() ? nullptr : reference));
+                store_built(velkor::hull_of_ordered_points(points, convex_, reference));
             for (std::size_t i = 0; i < aggregators_.size(); ++i)
                 if (aggregators_[i]->field_index() >= 0)
                     put_value(static_cast<long>(i), stored_->keys[group.key]);
@@ -187,6 +197,7 @@ private:
         return point;
     }
 
+    Aggregator& converter_;
     const std::vector<std::int32_t>& group_fields_;
     std::vector<VARIANT> key_;
     unsigned long groups_ = 0;
@@ -194,9 +205,12 @@ private:
     bool points_;
     std::unique_ptr<stored_point_groups> stored_;
     bool convex_;
-    bool hulls_;
+    // Whether the holder merges the shapes, which must be simple for it.
+    bool merges_;
     std::vector<std::unique_ptr<attribute_aggregator>> aggregators_;
     std::uint32_t rows_in_group_ = 0;
+    // Whether a row of the current group had a shape that is not empty.
+    bool group_has_shapes_ = false;
 };
 
 }  // namespace
@@ -211,7 +225,7 @@ Aggregator::Aggregator(const ConverterInput& input, std::vector<std::int32_t> gr
 
 Aggregator::~Aggregator() = default;
 
-std::unique_ptr<CollectionHolder> Aggregator::make_holder() const
+collection_holder_settings Aggregator::holder_settings() const
 {
     collection_holder_settings settings;
     settings.geometry_mode = geometry_mode;
@@ -219,7 +233,12 @@ std::unique_ptr<CollectionHolder> Aggregator::make_holder() const
     settings.buffer_distance = buffer_distance;
     settings.input_type = shape_type(input_table());
     settings.output_type = shape_type(output_table());
-    return make_collection_holder(settings);
+    return settings;
+}
+
+std::unique_ptr<CollectionHolder> Aggregator::make_holder() const
+{
+    return make_collection_holder(holder_settings());
 }
 
 void Aggregator::prepare(velkor::ProgressTracker&)
@@ -239,6 +258,14 @@ void Aggregator::prepare(velkor::ProgressTracker&)
         if (!fields->Field(static_cast<long>(i))->Editable())
             spec.field_index = -1;
     }
+}
+
+void Aggregator::report(velkor::ProgressTracker& tracker)
+{
+    SelectConverter::report(tracker);
+    if (shapes_left_out > 0)
+        tracker.report_warning(
+            velkor::format_string_1(res::str::null_shapes_skipped, std::to_wstring(shapes_left_out)));
 }
 
 bool Aggregator::hulls_stored_points() const

@@ -11,6 +11,7 @@
 #include "operations/table/make_attribute_aggregator.h"
 
 class CollectionHolder;
+struct collection_holder_settings;
 struct stored_point_groups;
 
 class Aggregator : public SelectConverter<SortedInputCursorCreator<SelectionInputCursorCreator>> {
@@ -25,7 +26,7 @@ public:
     // One entry per output field, in output order; -1 sources write nothing.
     std::vector<aggregate_spec> aggregates;
     // 0 merge, 1 many-to-one (the default), 2 convex hull, 3 detailed hull.
-    // A hull refuses a shape with a coordinate that is not a finite number,
+    // A shape with a coordinate that is not a finite number is refused,
     // naming its feature.
     int geometry_mode = 1;
     // 0: no buffer.
@@ -40,15 +41,21 @@ public:
     // it lets go of the ones inside the hull so far; 0 holds every point.
     std::size_t convex_hull_point_bound = 64;
 
+    // Rows of the run whose shape was null or empty and so went into no
+    // group's shape; the run's report counts them.
+    long shapes_left_out = 0;
+
     const std::vector<std::int32_t>& group_fields() const noexcept { return group_fields_; }
     // The holder of one run: null when input or output has no shapes.
     std::unique_ptr<CollectionHolder> make_holder() const;
+    collection_holder_settings holder_settings() const;
 
 protected:
     // Entries aimed at fields that are not editable write nothing. Codes
     // outside the aggregate functions are refused here, before anything is
     // written.
     void prepare(velkor::ProgressTracker& tracker) override;
+    void report(velkor::ProgressTracker& tracker) override;
     // Sorted rows of points are kept as the values the groups read and
     // their shapes only (sort_kept_rows.h): the sort then holds a few
     // compact values per row instead of each row.

@@ -16,6 +16,14 @@ bool is_shape_type(esriGeometryType type)
 
 }  // namespace
 
+bool holder_takes_vertices(const collection_holder_settings& settings)
+{
+    // The convex hull of merged shapes is that of their vertices: merging
+    // adds only crossings, which lie inside it, and drops only vertices
+    // inside the merged area, which are no hull points.
+    return settings.geometry_mode == 2 || (settings.geometry_mode == 3 && settings.input_type == esriGeometryPoint);
+}
+
 std::unique_ptr<CollectionHolder> make_collection_holder(const collection_holder_settings& settings)
 {
     if (!is_shape_type(settings.input_type) || settings.output_type == esriGeometryNull)
@@ -43,8 +51,7 @@ std::unique_ptr<CollectionHolder> make_collection_holder(const collection_holder
         break;
     }
     const bool hull = settings.geometry_mode == 2 || settings.geometry_mode == 3;
-    // Hulls of single points need their coordinates only, not their merge.
-    if (hull && settings.input_type == esriGeometryPoint)
+    if (holder_takes_vertices(settings))
         holder = std::make_unique<PointsHullHolder>(settings.geometry_mode == 2);
     else if (hull)
         holder = std::make_unique<ConvexHullDecorator>(std::move(holder), settings.geometry_mode == 2);

@@ -16,6 +16,12 @@ struct collection_holder_settings {
     esriGeometryType output_type = esriGeometryNull;
 };
 
+// Whether the holder builds its shape from the shapes' vertices alone (a
+// convex hull of any shapes, any hull of points): the shapes then need not
+// be simplified or merged first, which for overlapping or damaged polygons
+// costs far more than the hull.
+bool holder_takes_vertices(const collection_holder_settings& settings);
+
 // Null when input or output has no shapes of point, multipoint, polyline or
 // polygon type.
 std::unique_ptr<CollectionHolder> make_collection_holder(const collection_holder_settings& settings);

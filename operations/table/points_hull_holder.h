@@ -1,8 +1,10 @@
 #pragma once
-// The convex (or detailed) hull of a group of points, built from their
-// coordinates alone: no merged multipoint is made first. The points are
-// taken in the order and with the repeats a merge would leave (sorted by X,
-// then Y, exact repeats dropped), so that the hull is the one of the merge.
+// The convex (or detailed) hull of a group of points, or the convex hull of
+// a group of any shapes, built from their vertices alone: no merged shape is
+// made first, so the cost follows the vertex count whatever the shapes'
+// overlaps. The points are taken in the order and with the repeats a merge
+// of points would leave (sorted by X, then Y, exact repeats dropped), so
+// that the hull is the one of the merge.
 #include <vector>
 
 #include "operations/hull/ch_point.h"

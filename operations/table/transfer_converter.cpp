@@ -4,6 +4,7 @@
 
 #include "core/exception.h"
 #include "core/resource_text.h"
+#include "operations/finite_shape.h"
 #include "operations/vertex_iterator.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/cursor.h"
@@ -42,6 +43,8 @@ public:
         IGeometryPtr shape = feature ? feature->ShapeCopy() : nullptr;
         if (!shape)
             _com_issue_errorex(E_POINTER, unshaped_text(row));
+        // Its vertices would be dropped, or its row written without a shape.
+        velkor::require_finite_coordinates(shape, row->OID());
         convert(shape);
     }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/geometry/segment_math.h"
+
 namespace geometry {
 
 double total_length(const std::vector<const PathData*>& parts)
@@ -39,6 +41,49 @@ Vertex point_along(const std::vector<const PathData*>& parts, esriSegmentExtensi
         start += length;
     }
     return Vertex{};
+}
+
+PointsAlong::PointsAlong(const std::vector<const PathData*>& parts)
+{
+    for (const PathData* part : parts)
+        if (!part->vertices.empty())
+            parts_.push_back(part);
+    total_ = total_length(parts_);
+    if (!parts_.empty())
+        part_length_ = parts_.front()->length();
+}
+
+Vertex PointsAlong::at(double distance)
+{
+    if (parts_.empty())
+        return Vertex{};
+    if (distance <= 0.0)
+        return parts_.front()->point_at(distance, false, false);
+    // The same sums, in the same order, as point_along and point_at make.
+    while (!(distance <= start_ + part_length_ || part_ + 1 == parts_.size())) {
+        start_ += part_length_;
+        part_length_ = parts_[++part_]->length();
+        segment_ = 0;
+        walked_ = 0.0;
+    }
+    const PathData& path = *parts_[part_];
+    const double within_part = distance - start_;
+    const std::size_t count = path.segment_count();
+    if (count == 0 || within_part < 0.0)
+        return path.point_at(within_part, false, false);
+    for (;; ++segment_) {
+        const double length = path.segment_length(segment_);
+        if (within_part <= walked_ + length || segment_ + 1 == count) {
+            const double within = within_part - walked_;
+            const Vertex& from = path.vertices[segment_];
+            const Vertex& to = path.vertices[segment_ + 1];
+            if (within > length)
+                return to;
+            return segment_point(from, to, path.shape(segment_),
+                                 segment_parameter_at(from, to, path.shape(segment_), within));
+        }
+        walked_ += length;
+    }
 }
 
 std::vector<PathData> pieces_along(const std::vector<const PathData*>& parts, double from_distance, double to_distance,

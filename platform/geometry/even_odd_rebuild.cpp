@@ -211,11 +211,32 @@ struct Cluster {
     }
 };
 
+// The tests between groups and clusters that finding the clusters may
+// make: groups nested in each other (every box meets every other) would
+// take a number of tests and rebuilds that grows with the square or the
+// cube of their count. Beyond it, all rings are rebuilt at once, which
+// gives the same rings at the cost of noding them.
+class TestBudget {
+public:
+    explicit TestBudget(std::size_t groups) : left_(16 * groups + 256) {}
+    // False once the budget is spent.
+    bool take()
+    {
+        if (left_ == 0)
+            return false;
+        --left_;
+        return true;
+    }
+
+private:
+    std::size_t left_;
+};
+
 // Groups that keep apart pair by pair can still lie in an area that a
 // cluster makes only together (a face closed by two crossing rings), so
 // clusters of several groups are checked again against the others until
-// none holds another.
-void join_clusters_held_by_others(std::vector<Cluster>& clusters)
+// none holds another. False when the budget ran out first.
+bool join_clusters_held_by_others(std::vector<Cluster>& clusters, TestBudget& budget)
 {
     for (bool joined = true; joined;) {
         joined = false;
@@ -225,6 +246,8 @@ void join_clusters_held_by_others(std::vector<Cluster>& clusters)
             for (std::size_t j = 0; j < clusters.size() && !joined; ++j) {
                 if (i == j || !boxes_meet(clusters[i].box, clusters[j].box))
                     continue;
+                if (!budget.take())
+                    return false;
                 if (clusters[i].holds_a_start_of(clusters[j]) ||
                     (clusters[j].groups.size() > 1 && clusters[j].holds_a_start_of(clusters[i]))) {
                     clusters[i].absorb(std::move(clusters[j]));
@@ -234,6 +257,19 @@ void join_clusters_held_by_others(std::vector<Cluster>& clusters)
             }
         }
     }
+    return true;
+}
+
+std::vector<PathData> rebuilt_at_once(const RingList& rings)
+{
+    std::vector<GeosGeometryPtr> lines;
+    lines.reserve(rings.size());
+    for (const PathData* ring : rings)
+        lines.push_back(geos_line(*ring));
+    const GeosGeometryPtr area = RingGroup::rebuilt(geos_collection(GEOS_MULTILINESTRING, std::move(lines)));
+    std::vector<PathData> out;
+    collect_rings(area.get(), out);
+    return out;
 }
 
 }  // namespace
@@ -251,12 +287,15 @@ std::vector<PathData> rebuild_even_odd(const RingList& rings)
     std::sort(by_west.begin(), by_west.end(),
               [&](std::size_t a, std::size_t b) { return groups[a].box().xmin < groups[b].box().xmin; });
     UnionFind clusters(groups.size());
+    TestBudget budget(groups.size());
     for (std::size_t i = 0; i < by_west.size(); ++i) {
         RingGroup& a = groups[by_west[i]];
         for (std::size_t j = i + 1; j < by_west.size() && groups[by_west[j]].box().xmin <= a.box().xmax; ++j) {
             RingGroup& b = groups[by_west[j]];
             if (clusters.find(by_west[i]) == clusters.find(by_west[j]) || !boxes_meet(a.box(), b.box()))
                 continue;
+            if (!budget.take())
+                return rebuilt_at_once(rings);
             if (interact(a, b))
                 clusters.join(by_west[i], by_west[j]);
         }
@@ -273,7 +312,8 @@ std::vector<PathData> rebuild_even_odd(const RingList& rings)
         joined[slot].groups.push_back(&groups[i]);
         joined[slot].box.add(groups[i].box());
     }
-    join_clusters_held_by_others(joined);
+    if (!join_clusters_held_by_others(joined, budget))
+        return rebuilt_at_once(rings);
 
     std::vector<PathData> out;
     for (Cluster& cluster : joined) {

@@ -6,7 +6,9 @@
 // or areas; a cluster of one valid group comes out as it is, and only the
 // rest is noded and rebuilt, so the cost of repair falls on the few rings
 // that need it (a country's one self-touching coast, not its hundreds of
-// islands). The result is the one that rebuilding all rings at once gives.
+// islands). The result is the one that rebuilding all rings at once gives,
+// and rings whose clusters would take more tests than a few per group
+// (hundreds of rings nested in each other) are rebuilt so.
 #include <vector>
 
 #include "platform/geometry/path_data.h"

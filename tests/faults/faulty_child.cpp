@@ -25,9 +25,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The size of the process's address space, from /proc/self/statm (its
+// first number, in pages); 0 when it cannot be read.
+unsigned long address_space_bytes()
+{
+    const int fd = ::open("/proc/self/statm", O_RDONLY);
+    if (fd < 0)
+        return 0;
+    char text[64];
+    const ssize_t read = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    unsigned long pages = 0;
+    for (ssize_t i = 0; i < read && text[i] >= '0' && text[i] <= '9'; ++i)
+        pages = pages * 10 + static_cast<unsigned long>(text[i] - '0');
+    return pages * static_cast<unsigned long>(::getpagesize());
+}
+
 // Only async-signal-safe calls: the parent may have threads.
 void apply(const ChildSetup& setup)
 {
+    if (setup.memory_growth_limit) {
+        const unsigned long held = address_space_bytes();
+        const rlimit limit{held + *setup.memory_growth_limit, held + *setup.memory_growth_limit};
+        if (held == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(126);
+    }
     if (setup.file_size_limit) {
         ::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{*setup.file_size_limit, *setup.file_size_limit};

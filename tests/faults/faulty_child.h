@@ -22,6 +22,10 @@ struct ChildSetup {
     std::optional<unsigned long> file_size_limit;
     // When the test runs as root, the child runs as the unprivileged user.
     bool unprivileged = false;
+    // The child's address space may grow by this many bytes beyond what it
+    // holds at the fork (RLIMIT_AS, as `ulimit -v` sets it); allocations
+    // past it fail.
+    std::optional<unsigned long> memory_growth_limit;
 };
 
 struct Finished {

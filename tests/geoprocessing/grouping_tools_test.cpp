@@ -87,6 +87,13 @@ TEST_F(GroupingTools, OneShapePerGroup)
          // GDAL gives a table without attributes a field of its own.
          {"FID"},
          {"POLYGON ((0 0,0 10,10 10,22 2,22 0,0 0))"}},
+        // The hull of lines is the hull of their vertices.
+        {L"ConvexHull",
+         {{L"in_features", at("crossing.shp")}, {L"out_feature_class", at("out.gpkg/crossing_hull")}},
+         "out.gpkg/crossing_hull",
+         wkbPolygon,
+         {"Shape_Length", "Shape_Area"},
+         {"POLYGON ((0 0,0 10,10 10,10 0,0 0))"}},
         {L"Points2Polygon",
          {{L"in_features", at("in.gdb/corners")},
           {L"out_feature_class", at("out.gpkg/plots")},
@@ -165,6 +172,47 @@ TEST_F(GroupingTools, ABufferedHullGrowsByTheSizeInTheDatasUnits)
     // A 10 m square grown by 1000 m: its area plus its perimeter times 1000
     // plus nearly a circle of 1000 m.
     EXPECT_NEAR(area_of(grown.features[0].wkt), 100 + 40 * 1000 + 3.14159e6, 0.05e6);
+}
+
+// Points on one line, or two points, enclose no area: the group's row is
+// written without a shape, and the run counts it, grouped or not.
+TEST_F(GroupingTools, GroupsThatEncloseNoAreaAreWrittenEmptyAndCounted)
+{
+    write_layer(dir_.path(),
+                {"in.gpkg/in_line",
+                 wkbPoint,
+                 {{"plot", OFTString}},
+                 {{"POINT (0 0)", "a"}, {"POINT (10 10)", "a"}, {"POINT (5 5)", "a"}},
+                 utm33});
+    write_layer(dir_.path(),
+                {"in.gpkg/pair", wkbPoint, {{"plot", OFTString}}, {{"POINT (0 0)", "a"}, {"POINT (5 5)", "a"}}, utm33});
+    struct Case {
+        const wchar_t* tool;
+        const char* input;
+        const char* output;
+        bool grouped;
+    };
+    const Case cases[] = {
+        {L"ConvexHull", "in.gpkg/in_line", "out.gpkg/hull_line", false},
+        {L"ConvexHull", "in.gpkg/in_line", "hull_line.shp", true},
+        {L"ConvexHull", "in.gpkg/in_line", "out.gdb/hull_line", false},
+        {L"ConvexHull", "in.gpkg/pair", "out.gpkg/hull_pair", false},
+        {L"Points2Polygon", "in.gpkg/in_line", "out.gpkg/area_line", false},
+        {L"Points2Polygon", "in.gpkg/pair", "out.gpkg/area_pair", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        std::vector<ParameterText> values{{L"in_features", at(c.input)}, {L"out_feature_class", at(c.output)}};
+        if (c.grouped)
+            values.push_back({L"group_by_field", L"plot"});
+        const RunResult run = run_tool(c.tool, values);
+        ASSERT_TRUE(run.succeeded) << run;
+        EXPECT_TRUE(run.has_warning(L"1 shape(s) could not be stored as they were and were written empty")) << run;
+        const LayerContents out = read_layer(dir_.path(), c.output);
+        ASSERT_EQ(out.features.size(), 1u);
+        EXPECT_TRUE(out.features[0].wkt.empty() || out.features[0].wkt.find("EMPTY") != std::string::npos)
+            << out.features[0].wkt;
+    }
 }
 
 TEST_F(GroupingTools, CrossingPolylinesMakeNoPolygonAndLeaveNoOutput)

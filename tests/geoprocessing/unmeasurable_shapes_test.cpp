@@ -42,8 +42,8 @@ std::int32_t big_endian_32(const unsigned char* bytes)
 }
 
 // GDAL writes no coordinate that is not finite into a shapefile, other
-// programs do: the X of the second vertex of a record of lines or polygons
-// is set in the file itself.
+// programs do: the X of a point, or of the second vertex of a record of
+// lines or polygons, is set in the file itself.
 void spoil_shapefile(const std::filesystem::path& shp, std::size_t record, double value)
 {
     std::ifstream index(std::filesystem::path(shp).replace_extension(".shx"), std::ios::binary);
@@ -52,6 +52,14 @@ void spoil_shapefile(const std::filesystem::path& shp, std::size_t record, doubl
     ASSERT_TRUE(index.read(reinterpret_cast<char*>(entry), 4));
     const std::streamoff start = 2 * static_cast<std::streamoff>(big_endian_32(entry));
     std::fstream file(shp, std::ios::binary | std::ios::in | std::ios::out);
+    std::int32_t type = 0;
+    file.seekg(start + 8);
+    ASSERT_TRUE(file.read(reinterpret_cast<char*>(&type), 4));
+    if (type == 1) {
+        file.seekp(start + 8 + 4);
+        ASSERT_TRUE(file.write(reinterpret_cast<const char*>(&value), sizeof value));
+        return;
+    }
     // Record header, shape type and box; then the part and point counts.
     std::int32_t parts = 0;
     file.seekg(start + 8 + 4 + 32);
@@ -137,8 +145,14 @@ protected:
         write_spoiled_layer(dir_.path(), {"in.gpkg/empty_point", wkbPoint, {}, points}, 2, NAN);
         write_spoiled_layer(dir_.path(), {"lines.shp", wkbLineString, {}, many_lines}, 7, NAN);
         write_spoiled_layer(dir_.path(), {"polygons.shp", wkbPolygon, {}, polygons}, 1, INFINITY);
+        write_spoiled_layer(dir_.path(), {"points.shp", wkbPoint, {}, points}, 2, NAN);
         // Whole shapes for the tools' second inputs.
         write_layer(dir_.path(), {"in.gpkg/targets", wkbPolygon, {{"name", OFTString}}, {}, utm33});
+        write_layer(dir_.path(), {"in.gpkg/point_targets", wkbPoint, {{"name", OFTString}}, {}, utm33});
+        write_layer(dir_.path(), {"in.gpkg/line_targets", wkbLineString, {{"name", OFTString}}, {}, utm33});
+        // Crosses every line of the spoiled layers.
+        write_layer(dir_.path(),
+                    {"in.gpkg/road", wkbLineString, {{"name", OFTString}}, {{"LINESTRING (-5 5,60 5)", "road"}}, utm33});
         write_layer(dir_.path(), {"in.gpkg/areas",
                                   wkbPolygon,
                                   {{"name", OFTString}},
@@ -187,6 +201,24 @@ TEST_F(UnmeasurableShapes, ConversionHullAndOverlayToolsRefuseTheRunWithTheReaso
         {L"SplitPolylines", "in.gpkg/lines", {{L"split_method", L"Split polylines into equal segments"}, {L"seg_count", L"3"}}},
         {L"TransferConvertFeatures", "in.gpkg/polygons", {{L"destination_feature_class", at("in.gpkg/targets")}},
          "in.gpkg/targets"},
+        {L"TransferConvertFeatures", "in.gpkg/multipolygons",
+         {{L"destination_feature_class", at("in.gpkg/point_targets")}}, "in.gpkg/point_targets"},
+        {L"TransferConvertFeatures", "polygons.shp", {{L"destination_feature_class", at("in.gpkg/line_targets")}},
+         "in.gpkg/line_targets"},
+        {L"TransferConvertFeatures", "lines.shp", {{L"destination_feature_class", at("in.gpkg/point_targets")}},
+         "in.gpkg/point_targets"},
+        {L"Polylines2Polygon", "in.gpkg/multilines", {}},
+        {L"MultiLayerConvexHull", "in.gpkg/multipolygons", {}},
+        {L"MultiLayerConvexHull", "in.gpkg/points", {}},
+        // The spoiled shape in the lines split, or in the lines that split them.
+        {L"SplitPolylines", "in.gpkg/multilines", {{L"split_method", L"Split polylines at intersections"}}},
+        {L"SplitPolylines", "lines.shp", {{L"split_method", L"Split polylines at intersections"}}},
+        {L"SplitPolylines", "in.gpkg/road",
+         {{L"split_method", L"Split polylines by another layer"}, {L"split_layer", at("in.gpkg/lines")}}},
+        {L"SplitPolylines", "in.gpkg/road",
+         {{L"split_method", L"Split polylines by another layer"}, {L"split_layer", at("in.gpkg/multilines")}}},
+        {L"SplitPolylines", "in.gpkg/multilines",
+         {{L"split_method", L"Split polylines by another layer"}, {L"split_layer", at("in.gpkg/road")}}},
         {L"CalculateArea", "in.gpkg/polygons", {{L"out_field", L"AREA"}}, "in.gpkg/polygons"},
         {L"CalculateLength", "lines.shp", {{L"out_field", L"LENGTH"}}, "lines.shp"},
         {L"ConvexHull", "in.gpkg/polygons", {}},

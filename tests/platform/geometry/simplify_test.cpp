@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -123,6 +124,44 @@ TEST(SimplifyRings, RepeatedVerticesAreDroppedAndZKept)
     EXPECT_EQ(points->PointCount(), 5);
     EXPECT_TRUE(IZAwarePtr(shape)->ZSimple());
     EXPECT_EQ(points->Point(2)->Z(), 3.0);
+}
+
+// Squares about one centre, each with a hole of half its side, so that
+// every square overlaps those inside it: the even-odd rule leaves the bands
+// between rings of odd and even depth.
+TEST(SimplifyRings, ManyRingsNestedInEachOtherGiveTheEvenOddBands)
+{
+    for (const int count : {3, 40, 300}) {
+        SCOPED_TRACE(count);
+        std::string wkt = "MULTIPOLYGON (";
+        std::vector<double> sides;
+        for (int k = 1; k <= count; ++k) {
+            const double o = k, h = k / 2.0;
+            sides.push_back(o);
+            sides.push_back(h);
+            auto square = [](double r) {
+                const std::string a = std::to_string(-r), b = std::to_string(r);
+                return "(" + a + " " + a + "," + a + " " + b + "," + b + " " + b + "," + b + " " + a + "," + a + " " +
+                    a + ")";
+            };
+            wkt += std::string(k > 1 ? "," : "") + "(" + square(o) + "," + square(h) + ")";
+        }
+        wkt += ")";
+        // Rings of one size are one line once noded; the faces between the
+        // lines alternate from the largest.
+        std::sort(sides.rbegin(), sides.rend());
+        std::vector<double> kept = sides;
+        kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+        double expected = 0.0;
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            expected += (i % 2 ? -1.0 : 1.0) * 4.0 * kept[i] * kept[i];
+        IGeometryPtr shape = from_wkt(wkt);
+        ITopologicalOperator2Ptr topology(shape);
+        topology->put_IsKnownSimple_2(false);
+        topology->Simplify();
+        EXPECT_NEAR(IAreaPtr(shape)->Area(), expected, 1e-6 * expected);
+        EXPECT_EQ(IGeometryCollectionPtr(shape)->GeometryCount(), static_cast<long>(kept.size()));
+    }
 }
 
 TEST(SimplifyFlag, SimplifyDoesNothingWhileKnownSimpleAndWorksOnceCleared)
