@@ -629,7 +629,13 @@ void WorkspaceCore::begin_file_gdb_edit()
     std::error_code error;
     if (std::filesystem::exists(path_ / transaction_backup_folder, error) || error)
         return;
-    edit_record_ = std::make_unique<FileGdbEditRecorder>(path_);
+    try {
+        edit_record_ = std::make_unique<FileGdbEditRecorder>(path_);
+    } catch (const _com_error& error) {
+        if (folder_is_writable(path_))
+            throw;
+        raise(error.Error(), unwritable_folder_text(path_) + L". " + std::wstring(error.Description()));
+    }
 }
 
 void WorkspaceCore::end_file_gdb_edit() noexcept
