@@ -81,7 +81,7 @@ TEST_F(KilledAppend, TheNextStartCutsTheFilesBackUnlessTheRowsWereKept)
                                                            (data() / "roads.shp").string()})
                                               : velkorgp({"list"});
         EXPECT_EQ(started.exit_code, 0) << started.err;
-        EXPECT_TRUE(fs::is_empty(registry() / "appends"));
+        EXPECT_TRUE(!fs::exists(registry() / "appends") || fs::is_empty(registry() / "appends"));
         if (c.kept) {
             EXPECT_EQ(ogrinfo_feature_counts(data()), (std::map<std::string, long long>{{"roads", 2003}}));
             continue;

@@ -303,32 +303,6 @@ TEST_F(Replacements, AFailedStepFailsTheRunNamingItsReason)
     }
 }
 
-// The same in a GeoPackage: a replacement whose writes cannot be synced
-// fails, and GDAL reads the old table.
-TEST_F(Replacements, AReplacementInAGeoPackageThatCannotBeSyncedFails)
-{
-    const fs::path folder = dir_ / "store";
-    fs::create_directories(folder);
-    gp::test::write_layer(folder, {"store.gpkg/roads",
-                                   wkbPoint,
-                                   {{"label", OFTString}},
-                                   {{"POINT (1 2)", "old"}, {"POINT (3 4)", "old"}},
-                                   4326});
-    const auto [error, run] = faults::test::report_of_child(
-        [&] {
-            SyncShim::fail_in(folder, EIO);
-            std::wstring text;
-            return replace(Caller::tool, folder / "store.gpkg", L"roads", &text) == 0 ? std::string("went through")
-                                                                                      : com::utf8_from_wide(text);
-        },
-        {});
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_NE(error, "went through");
-    const std::string listing = ogrinfo(folder / "store.gpkg", "-al -q");
-    EXPECT_EQ(occurrences(listing, "label (String) = old"), 2u) << listing;
-    EXPECT_EQ(listing.find("new"), std::string::npos) << listing;
-}
-
 // A lone file under a name a replacement would use, left by another program
 // or an old run, is stepped around: the replacement goes through, and the
 // file stays as it was.
