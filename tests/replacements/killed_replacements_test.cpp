@@ -187,7 +187,19 @@ protected:
         EXPECT_EQ(occurrences(listing, "label (String) = old"), 2u) << listing;
         EXPECT_EQ(listing.find("new"), std::string::npos) << listing;
         EXPECT_NE(ogrinfo(data() / "roads.shp", "-al -so").find("WGS 84"), std::string::npos);
-        EXPECT_TRUE(!fs::exists(journal()) || fs::is_empty(journal()));
+        EXPECT_EQ(records_left(), "");
+    }
+
+    // The records in the journal; a draft describes no change, and a young
+    // one may be a live run's.
+    std::string records_left() const
+    {
+        std::string names;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(journal(), error))
+            if (entry.path().extension() != ".draft")
+                names += entry.path().filename().string() + " ";
+        return names;
     }
 
     std::vector<std::pair<std::string, std::string>> before_;
@@ -575,7 +587,7 @@ TEST_P(FailingOnceAtEachRename, TheRunSaysTrulyWhetherTheOutputWasReplaced)
         EXPECT_EQ(occurrences(listing, "label (String) = new"), 3u) << listing;
         for (const auto& entry : fs::directory_iterator(data()))
             EXPECT_EQ(entry.path().stem(), "roads") << entry.path();
-        EXPECT_TRUE(!fs::exists(journal()) || fs::is_empty(journal()));
+        EXPECT_EQ(records_left(), "");
     }
     EXPECT_GE(failed, 4);
 }
@@ -650,16 +662,18 @@ TEST_F(Replacements, AStartNeverTakesARecordFromARunThatIsMakingIt)
     };
     const auto [counted, reference] = faults::test::report_of_child(
         [&] {
-            RenameShim::watch({journal()}, RenameShim::Counted::renames);
-            return std::to_string(make_record()) + " " + std::to_string(RenameShim::calls());
+            RenameShim::watch({journal(), data()}, RenameShim::Counted::changes);
+            const int made = make_record();
+            return std::to_string(made) + " " + std::to_string(RenameShim::calls());
         },
         {});
-    ASSERT_EQ(counted, "0 3");
-    for (int step = 1; step <= 3; ++step) {
+    // Made, changed twice, removed.
+    ASSERT_EQ(counted, "0 4");
+    for (int step = 1; step <= 4; ++step) {
         SCOPED_TRACE(step);
         auto run = faults::test::Child::function(
             [&] {
-                RenameShim::watch({journal()}, RenameShim::Counted::renames);
+                RenameShim::watch({journal(), data()}, RenameShim::Counted::changes);
                 RenameShim::stop_before_call(step);
                 return make_record();
             },
