@@ -30,25 +30,6 @@ enum class Sweep { kill_before, kill_after, eio, enospc, read_only, repair_kill 
 const Sweep sweeps[] = {Sweep::kill_before, Sweep::kill_after, Sweep::eio,
                         Sweep::enospc,      Sweep::read_only,  Sweep::repair_kill};
 
-const char* sweep_name(Sweep sweep)
-{
-    switch (sweep) {
-    case Sweep::kill_before:
-        return "kill_before";
-    case Sweep::kill_after:
-        return "kill_after";
-    case Sweep::eio:
-        return "eio";
-    case Sweep::enospc:
-        return "enospc";
-    case Sweep::read_only:
-        return "read_only";
-    case Sweep::repair_kill:
-        return "repair_kill";
-    }
-    return "";
-}
-
 Mode mode_of(Sweep sweep)
 {
     switch (sweep) {
@@ -65,6 +46,11 @@ Mode mode_of(Sweep sweep)
         break;
     }
     return Mode::kill_after;
+}
+
+const char* sweep_name(Sweep sweep)
+{
+    return sweep == Sweep::repair_kill ? "repair_kill" : fault_shim::mode_name(mode_of(sweep));
 }
 
 std::string step_text(const std::vector<fault_shim::Step>& steps, int n)
