@@ -37,4 +37,19 @@ bool output_replaces_source(IUnknown* source, const std::wstring& output)
     return false;
 }
 
+std::wstring case_only_member(IUnknown* source, const std::wstring& output)
+{
+    const std::wstring source_path = get_dataset_path(source, false);
+    if (source_path.empty())
+        return {};
+    const std::filesystem::path data = detail::canonical_data_path(source_path);
+    const std::filesystem::path file = detail::canonical_data_path(output);
+    const std::wstring base = gdb::shapefile_base_name(com::path_text(data.filename()));
+    const std::wstring name = com::path_text(file.filename());
+    if (file.parent_path() != data.parent_path() || !gdb::is_shapefile_member(name, base) || name.starts_with(base))
+        return {};
+    return L"'" + name + L"' differs from the shapefile '" + base +
+        L"' only in the case of its letters, and a folder of shapefiles takes both for one dataset";
+}
+
 }  // namespace utils

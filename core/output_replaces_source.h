@@ -12,4 +12,9 @@ namespace utils {
 // read from. False for a source without a data-source path.
 bool output_replaces_source(IUnknown* source, const std::wstring& output);
 
+// Why `output` counts as a file of the shapefile `source` is read from
+// when its name differs from the shapefile's only in case (another file on
+// Linux), as words; "" otherwise.
+std::wstring case_only_member(IUnknown* source, const std::wstring& output);
+
 }  // namespace utils

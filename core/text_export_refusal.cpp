@@ -12,8 +12,11 @@ namespace velkor {
 
 std::wstring text_export_refusal(IUnknown* source, const std::wstring& output)
 {
-    if (utils::output_replaces_source(source, output))
-        return load_string(res::str::source_and_output_storages_must_be);
+    if (utils::output_replaces_source(source, output)) {
+        const std::wstring by_case = utils::case_only_member(source, output);
+        return load_string(res::str::source_and_output_storages_must_be) +
+            (by_case.empty() ? L"" : L" " + by_case + L".");
+    }
     const std::filesystem::path file = com::to_path(output);
     if (std::wstring refusal = carto::kept_file_refusal(file); !refusal.empty())
         return refusal;

@@ -99,7 +99,11 @@ void GpDatasetBase::check_not_same_as_input(GpFunctionValidationParameters& vp, 
         for (const auto& member : members) {
             IDataElementPtr other = member ? vp.utilities->MakeDataElementFromValue(member) : nullptr;
             if (other && gp::same_dataset(path, other->CatalogPath())) {
-                set_error(message, velkor::format_string_1(res::str::output_same_as_input, input->display_name()), 1);
+                const std::wstring by_case = gp::same_dataset_by_case(path, other->CatalogPath());
+                set_error(message,
+                          velkor::format_string_1(res::str::output_same_as_input, input->display_name()) +
+                              (by_case.empty() ? L"" : L": " + by_case),
+                          1);
                 return;
             }
         }

@@ -154,6 +154,7 @@ void GpMany2OneFunctionBase::execute(vp_type& vp, velkor::ProgressTracker& track
     const ISpatialReferencePtr spatial_reference = spatial_reference_of(input);
     aggregate(tracker, gputils::converter_input(vp, in_features_), created, group_index, in_order, order_index,
               geometry_mode(vp), buffer_distance(vp, spatial_reference), map);
+    gputils::warn_texts_cut(tracker, created);
     output.keep();
 }
 

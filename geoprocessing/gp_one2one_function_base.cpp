@@ -23,6 +23,17 @@ esriGeometryType shape_type_of(ITable* table)
 
 }  // namespace
 
+namespace {
+
+// Names the output's workspace keeps for its own fields.
+bool taken_by_workspace(IDatasetName* output, const std::wstring& name)
+{
+    return gputils::iequals(name, L"SHAPE") ||
+        (utils::is_access_workspace(output) && gputils::is_measure_field_name(name));
+}
+
+}  // namespace
+
 esriGeometryType GpOne2OneFunctionBase::output_shape_type(esriGeometryType)
 {
     return esriGeometryPoint;
@@ -48,21 +59,17 @@ IFieldsPtr GpOne2OneFunctionBase::make_output_fields(IFields* input_fields, esri
         fields->AddField(shape);
         field_mapping.push_back(-1);
     }
-    const bool access = utils::is_access_workspace(output);
-    auto taken_by_workspace = [access](const std::wstring& name) {
-        return gputils::iequals(name, L"SHAPE") || (access && gputils::is_measure_field_name(name));
-    };
     for (long i = 0; i < input_fields->FieldCount(); ++i) {
         IFieldPtr field = input_fields->Field(i);
         if (field->Type() == esriFieldTypeOID || field->Type() == esriFieldTypeGeometry ||
-            taken_by_workspace(field->Name()))
+            taken_by_workspace(output, field->Name()))
             continue;
         fields->AddField(utils::convert_field(field));
         field_mapping.push_back(static_cast<int>(i));
     }
     if (!id_name.empty()) {
         IFieldEditPtr id_field = gdb::new_field();
-        id_field->put_Name(taken_by_workspace(id_name) ? L"ID_" + id_name : id_name);
+        id_field->put_Name(taken_by_workspace(output, id_name) ? L"ID_" + id_name : id_name);
         id_field->put_Type(esriFieldTypeInteger);
         fields->AddField(id_field);
         id_index = static_cast<int>(field_mapping.size());
@@ -111,6 +118,14 @@ void GpOne2OneFunctionBase::execute(vp_type& vp, velkor::ProgressTracker& tracke
     if (!fields)
         throw velkor::exception(velkor::load_string(res::str::one2one_invalid_source_table));
 
+    std::vector<std::wstring> left_out;
+    for (long i = 0; i < input->Fields()->FieldCount(); ++i) {
+        IFieldPtr field = input->Fields()->Field(i);
+        if (field->Type() != esriFieldTypeOID && field->Type() != esriFieldTypeGeometry &&
+            taken_by_workspace(name, field->Name()))
+            left_out.push_back(field->Name());
+    }
+    gputils::warn_fields_left_out(tracker, left_out);
     gputils::GpNewOutput output(name, gputils::GpNewOutput::Transaction::WholeRun);
     std::wstring reason;
     // A renamed ID field has a warning of its own below.
@@ -131,5 +146,6 @@ void GpOne2OneFunctionBase::execute(vp_type& vp, velkor::ProgressTracker& tracke
     for (long position : gputils::match_created_fields(created->Fields(), fields))
         sources.push_back(position >= 0 ? mapping[static_cast<std::size_t>(position)] : -1);
     run_conversion(vp, tracker, input, created, sources, id_name);
+    gputils::warn_texts_cut(tracker, created);
     output.keep();
 }

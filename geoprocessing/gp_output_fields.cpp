@@ -9,6 +9,7 @@
 #include "geoprocessing/gp_dataset_access.h"
 #include "geoprocessing/gp_text.h"
 #include "platform/com/com_error.h"
+#include "platform/geodatabase/texts_cut.h"
 #include "res/string_ids.h"
 
 namespace gputils {
@@ -58,6 +59,26 @@ void check_output_field_names(IDatasetName* output, IFieldsPtr& fields, velkor::
         return;
     tracker.report_warning(
         velkor::load_string(res::str::simple_tool_output_the_following_source_field_names_are) + L"\n\n" + report);
+}
+
+void warn_fields_left_out(velkor::ProgressTracker& tracker, const std::vector<std::wstring>& names)
+{
+    if (names.empty())
+        return;
+    std::wstring list;
+    for (const auto& name : names)
+        list += (list.empty() ? L"" : L", ") + name;
+    tracker.report_warning(std::to_wstring(names.size()) +
+                           L" field(s) of the input were left out, as the output keeps their names for its own: " +
+                           list);
+}
+
+void warn_texts_cut(velkor::ProgressTracker& tracker, IUnknown* output, long before)
+{
+    if (const long cut = gdb::texts_cut_in(output) - before; cut > 0)
+        tracker.report_warning(
+            std::to_wstring(cut) +
+            L" text value(s) were longer than their fields of the output hold, and were cut to fit.");
 }
 
 void publish_output_schema(GpFunctionValidationParameters& vp, GpOutputDETable& output, IDatasetName* name,

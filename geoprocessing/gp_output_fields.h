@@ -35,6 +35,16 @@ std::vector<long> match_created_fields(IFields* created, IFields* fixed);
 void check_output_field_names(IDatasetName* output, IFieldsPtr& fields, velkor::ProgressTracker& tracker,
                               long reported_elsewhere = -1);
 
+// "N field(s) of the input were left out, ...: NAME, ..." for input fields
+// whose names the output keeps for its own (a field named "Shape"); nothing
+// for none.
+void warn_fields_left_out(velkor::ProgressTracker& tracker, const std::vector<std::wstring>& names);
+
+// "N text value(s) were longer than their fields of the output hold, and
+// were cut to fit." for the texts cut in `output` since it counted `before`
+// (gdb::texts_cut_in); nothing when none was.
+void warn_texts_cut(velkor::ProgressTracker& tracker, IUnknown* output, long before = 0);
+
 // Describes the output element with the fields as the output's workspace
 // would store them (names fixed by its field checker, its own measure
 // fields added) and hands it back as the output parameter's value.

@@ -31,9 +31,12 @@ IFieldsPtr make_input_copy_fields(IFields* input_fields, IFields* overlay_fields
     const bool measures = gputils::takes_measure_fields(output);
     for (long i = 0; i < input_fields->FieldCount(); ++i) {
         IFieldPtr field = input_fields->Field(i);
-        if (field->Type() == esriFieldTypeOID || field->Type() == esriFieldTypeGeometry ||
-            gputils::iequals(field->Name(), L"SHAPE") || (measures && gputils::is_measure_field_name(field->Name())))
+        if (field->Type() == esriFieldTypeOID || field->Type() == esriFieldTypeGeometry)
             continue;
+        if (gputils::iequals(field->Name(), L"SHAPE") || (measures && gputils::is_measure_field_name(field->Name()))) {
+            field_sources.left_out.push_back(field->Name());
+            continue;
+        }
         fields->AddField(utils::convert_field(field));
         add(static_cast<int>(i), overlay_fields ? static_cast<int>(overlay_fields->FindField(field->Name())) : -1);
     }
@@ -101,6 +104,7 @@ void GpOverlayOperationFunctionBase::execute(vp_type& vp, velkor::ProgressTracke
     IFieldsPtr fields = make_output_fields(vp, sources, name, requested);
     gputils::GpNewOutput output(name);
     std::wstring reason;
+    gputils::warn_fields_left_out(tracker, requested.left_out);
     gputils::check_output_field_names(name, fields, tracker);
     IFeatureClassPtr created = output.create_feature_class(fields, reason);
     if (!created)
@@ -115,5 +119,6 @@ void GpOverlayOperationFunctionBase::execute(vp_type& vp, velkor::ProgressTracke
         matched.overlay.push_back(position >= 0 ? requested.overlay[at] : -1);
     }
     convert(vp, tracker, sources, created, fields, matched);
+    gputils::warn_texts_cut(tracker, created);
     output.keep();
 }

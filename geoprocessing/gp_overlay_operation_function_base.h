@@ -25,6 +25,8 @@ public:
         std::vector<int> input;
         std::vector<int> overlay;
         long source_id_position = -1;
+        // Input fields whose names the output keeps for its own.
+        std::vector<std::wstring> left_out;
     };
     // The string ids of one tool's failures, in the order they can happen.
     struct MessageIds {

@@ -140,6 +140,7 @@ void GpPolygons2PolylinesFunction::execute(vp_type& vp, velkor::ProgressTracker&
     for (long position : gputils::match_created_fields(created->Fields(), fixed))
         field_map_.push_back(position >= 0 ? requested_map[static_cast<std::size_t>(position)] : -1);
     convert(vp, tracker, created, mode, id_name);
+    gputils::warn_texts_cut(tracker, created);
     output.keep();
 }
 

@@ -26,6 +26,27 @@ bool is_sqlite_database(const fs::path& path)
     return in.read(start.data(), start.size()) && std::memcmp(start.data(), header, sizeof header) == 0;
 }
 
+std::wstring database_kind(const fs::path& database)
+{
+    return has_extension(database, L".gpkg") ? L"a GeoPackage" : L"a database";
+}
+
+// The database whose log or lock file `path` is: its committed data may
+// live there until the next checkpoint. Empty when none is beside it.
+fs::path database_of_companion(const fs::path& path)
+{
+    const std::wstring name = com::path_text(path.filename());
+    for (const std::wstring_view suffix : {L"-wal", L"-shm", L"-journal"}) {
+        if (name.size() <= suffix.size() || !name.ends_with(suffix))
+            continue;
+        const fs::path database = path.parent_path() / com::to_path(name.substr(0, name.size() - suffix.size()));
+        std::error_code error;
+        if (fs::is_regular_file(database, error) && is_sqlite_database(database))
+            return database;
+    }
+    return {};
+}
+
 // The file geodatabase folder at or above `path`, if any.
 fs::path geodatabase_around(const fs::path& path)
 {
@@ -68,12 +89,16 @@ std::wstring kept_file_kind(const fs::path& path, bool document_output)
         return L"a part of the file geodatabase \"" + com::path_text(geodatabase.filename()) + L"\"";
     if (const std::wstring shapefile = shapefile_of(file); !shapefile.empty())
         return L"a file of the shapefile \"" + shapefile + L"\"";
+    if (const fs::path database = database_of_companion(file); !database.empty())
+        return L"a file of " + database_kind(database) + L" \"" + com::path_text(database.filename()) + L"\"";
     if (!fs::is_regular_file(file, error))
         return {};
     if (is_sqlite_database(file))
-        return has_extension(file, L".gpkg") ? L"a GeoPackage" : L"a database";
+        return database_kind(file);
     if (!document_output && has_extension(file, L".mxd"))
         return L"a map document";
+    if (has_extension(file, L".lyr"))
+        return L"a layer file";
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include <cwctype>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <set>
 #include <string_view>
 #include <system_error>
@@ -62,10 +63,18 @@ dataset_handle open_vector(const fs::path& path, const char* driver)
     const quiet_errors quiet;
     const char* drivers[] = {driver, nullptr};
     // Listed, a GeoPackage stays as it is, another writer's -wal included.
+    // One that needs recovering is listed from its private copy, or not at
+    // all.
     std::shared_ptr<gdb::GeoPackageReadGuard> guard;
-    if (std::string_view(driver) == "GPKG")
-        guard = gdb::GeoPackageReadGuard::open(path);
-    return dataset_handle(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers),
+    if (std::string_view(driver) == "GPKG") {
+        try {
+            guard = gdb::GeoPackageReadGuard::open(path);
+        } catch (const std::runtime_error&) {
+            return dataset_handle(nullptr, dataset_closer{});
+        }
+    }
+    const fs::path file = guard ? guard->file() : path;
+    return dataset_handle(GDALDataset::Open(file.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers),
                           dataset_closer{std::move(guard)});
 }
 

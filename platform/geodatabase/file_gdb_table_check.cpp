@@ -64,6 +64,26 @@ fs::path file_gdb_offsets_file(const fs::path& gdbtable)
     return gdbtablx;
 }
 
+std::wstring file_gdb_offsets_problem(const fs::path& gdbtable)
+{
+    const fs::path gdbtablx = file_gdb_offsets_file(gdbtable);
+    const std::wstring index = L"its row index '" + com::path_text(gdbtablx.filename()) + L"'";
+    std::error_code error;
+    if (!fs::exists(gdbtablx, error))
+        return error ? std::wstring() : index + L" is missing";
+    const win::file_descriptor offsets = open_to_read(gdbtablx);
+    // One that cannot be opened fails on its own, with the system's reason.
+    if (offsets.get() < 0)
+        return {};
+    const std::optional<FileGdbOffsetsHeader> header = read_file_gdb_offsets_header(offsets.get());
+    if (!header)
+        return index + L" is cut short within its header";
+    const std::uintmax_t actual = fs::file_size(gdbtablx, error);
+    if (!error && actual < header->blocks_end())
+        return index + L" is cut short: " + short_file(gdbtablx, actual, header->blocks_end());
+    return {};
+}
+
 std::optional<FileGdbTableHeader> read_file_gdb_table_header(int gdbtable)
 {
     std::array<unsigned char, 32> bytes{};

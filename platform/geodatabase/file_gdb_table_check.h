@@ -35,6 +35,11 @@ std::wstring file_gdb_small_table_problem(const std::filesystem::path& gdbtable)
 // The .gdbtablx beside a .gdbtable: where each row of the table starts.
 std::filesystem::path file_gdb_offsets_file(const std::filesystem::path& gdbtable);
 
+// What is wrong with the .gdbtablx of a table about to be read: missing,
+// or shorter than its header counts (the driver then fails every search
+// without a reason); "" when neither.
+std::wstring file_gdb_offsets_problem(const std::filesystem::path& gdbtable);
+
 // A .gdbtable's header: the rows it holds (byte 4) and the file's length
 // (byte 24). None when it cannot be read.
 struct FileGdbTableHeader {

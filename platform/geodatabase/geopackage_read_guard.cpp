@@ -3,8 +3,61 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/win/temp_files.h"
 
 namespace gdb {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path beside(const fs::path& gpkg, const char* suffix)
+{
+    return fs::path(gpkg.string() + suffix);
+}
+
+// Why a read-only connection cannot read the file as it lies: it would
+// have to rebuild the -shm or roll back a journal, both writes. Empty when
+// it can.
+std::string recovery_needed(const fs::path& gpkg)
+{
+    std::error_code error;
+    if (fs::exists(beside(gpkg, "-wal"), error) && !fs::exists(beside(gpkg, "-shm"), error))
+        return "its -wal has no -shm";
+    if (fs::file_size(beside(gpkg, "-journal"), error) > 0 && !error)
+        return "a rollback journal is left beside it";
+    return {};
+}
+
+// The file, its -wal and its journal copied into a new private folder and
+// recovered there: the log folded in, the journal rolled back. Returns the
+// copy; throws std::runtime_error saying why it could not be made.
+fs::path recovered_copy(const fs::path& gpkg, const fs::path& folder, const std::string& why)
+{
+    const fs::path copy = folder / gpkg.filename();
+    const auto fail = [&](const std::string& reason) {
+        return std::runtime_error("'" + gpkg.string() + "' cannot be read unchanged (" + why + "): " + reason);
+    };
+    std::error_code error;
+    for (const char* suffix : {"", "-wal", "-journal"}) {
+        const fs::path from = beside(gpkg, suffix);
+        if ((*suffix && !fs::exists(from, error)) || fs::copy_file(from, beside(copy, suffix), error) || !error)
+            continue;
+        throw fail("no private copy could be made: " + error.message());
+    }
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(copy.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+    if (opened != SQLITE_OK ||
+        sqlite3_exec(db.get(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw fail(db ? sqlite3_errmsg(db.get()) : "out of memory");
+    return copy;
+}
+
+}  // namespace
 
 std::string read_only_sqlite_uri(const std::filesystem::path& gpkg)
 {
@@ -28,18 +81,37 @@ std::unique_ptr<GeoPackageReadGuard> GeoPackageReadGuard::open(const std::filesy
     const int opened = sqlite3_open_v2(read_only_sqlite_uri(gpkg).c_str(), &db,
                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     // A read maps the -shm, which the process's later connections share.
-    if (opened != SQLITE_OK ||
-        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return nullptr;
+    if (opened == SQLITE_OK &&
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        return std::unique_ptr<GeoPackageReadGuard>(new GeoPackageReadGuard(db, gpkg, {}));
     }
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    return std::unique_ptr<GeoPackageReadGuard>(new GeoPackageReadGuard(db));
+    sqlite3_close(db);
+    // A journal that a live writer holds reads as it is; only a journal or
+    // log left by a writer that died fails the read above.
+    const std::string why = recovery_needed(gpkg);
+    if (why.empty())
+        return nullptr;
+    fs::path folder;
+    try {
+        folder = win::create_unique_folder(win::user_temp_directory(), L"gpkg-read-");
+    } catch (const std::system_error& failure) {
+        throw std::runtime_error("'" + gpkg.string() + "' cannot be read unchanged (" + why +
+                                 "): no private copy could be made: " + failure.what());
+    }
+    // Owned from here, so that a failed copy goes too.
+    std::unique_ptr<GeoPackageReadGuard> guard(new GeoPackageReadGuard(nullptr, gpkg, folder));
+    guard->file_ = recovered_copy(gpkg, folder, why);
+    return guard;
 }
 
 GeoPackageReadGuard::~GeoPackageReadGuard()
 {
     sqlite3_close(db_);
+    if (!copy_folder_.empty()) {
+        std::error_code ignored;
+        fs::remove_all(copy_folder_, ignored);
+    }
 }
 
 }  // namespace gdb

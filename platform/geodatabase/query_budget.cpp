@@ -11,6 +11,7 @@
 
 #include <cpl_error.h>
 
+#include "platform/geodatabase/bounded_printf.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/utf8.h"
 
@@ -49,9 +50,16 @@ int on_sqlite_progress(void*)
     return 0;
 }
 
+void note_value_too_big()
+{
+    if (QueryBudget* budget = current_budget)
+        budget->too_big_ = true;
+}
+
 void watch_statements(sqlite3* db)
 {
     sqlite3_progress_handler(db, steps_per_call, on_sqlite_progress, nullptr);
+    bound_printf(db);
     static std::once_flag heap_bounded;
     std::call_once(heap_bounded, [] { sqlite3_hard_heap_limit64(sqlite_heap_bytes); });
 }
@@ -160,7 +168,7 @@ void QueryBudget::raise_if_stopped(const std::string& where) const
     const char* reason = CPLGetLastErrorMsg();
     if (where.empty() || !reason)
         return;
-    if (std::strstr(reason, sqlite3_errstr(SQLITE_TOOBIG)))
+    if (too_big_ || std::strstr(reason, sqlite3_errstr(SQLITE_TOOBIG)))
         raise(E_ABORT, L"The query \"" + from_utf8(where) + L"\" makes or reads a value larger than the " +
                   std::to_wstring(largest_value_bytes >> 20) +
                   L" MiB a where clause may handle (a row this large is read without a where clause), and was "

@@ -27,8 +27,13 @@ inline constexpr int largest_value_bytes = 256 << 20;
 inline constexpr long long sqlite_heap_bytes = 1LL << 30;
 
 // Lets the scopes below stop the SQL this process runs on the connection,
-// and bounds SQLite's heap.
+// bounds SQLite's heap, and makes printf() fail on its bound (bound_printf).
 void watch_statements(sqlite3* db);
+
+// Tells this thread's innermost QueryBudget that a function of its SQL met
+// the bound on a value's size: the statement may fail without SQLite's
+// words reaching the caller.
+void note_value_too_big();
 
 // How long the SQL of one where clause may run, all its rows together:
 // 30 s, or the seconds that VELKOR_QUERY_SECONDS gives.
@@ -70,6 +75,7 @@ public:
 
 private:
     friend int on_sqlite_progress(void*);
+    friend void note_value_too_big();
     QueryBudget* outer_;
     std::uint64_t remaining_;
     std::optional<std::chrono::steady_clock::time_point> deadline_;
@@ -82,6 +88,7 @@ private:
     bool exhausted_ = false;
     bool timed_out_ = false;
     bool cancelled_ = false;
+    bool too_big_ = false;
 };
 
 // While alive, watched SQL that this thread runs under a QueryBudget also

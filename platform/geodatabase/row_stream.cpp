@@ -150,9 +150,10 @@ std::unique_ptr<OGRFeature> RowStream::next()
         // decode comes back as none) is a damaged input, not a null shape.
         if (!feature || CPLGetLastErrorType() >= CE_Failure) {
             finish();
-            raise_if_failed(budget, spec_.where);
+            raise_if_failed(budget, spec_.where, feature.get());
             return nullptr;
         }
+        last_read_ = feature->GetFID();
         // A row written through another cursor and still held by the table.
         if (const GIntBig fid = feature->GetFID(); table_.holds_row(fid)) {
             table_.write_held_rows();
@@ -165,12 +166,19 @@ std::unique_ptr<OGRFeature> RowStream::next()
     }
 }
 
-void RowStream::raise_if_failed(const QueryBudget& budget, const std::string& where)
+void RowStream::raise_if_failed(const QueryBudget& budget, const std::string& where, const OGRFeature* partly_read)
 {
     budget.raise_if_stopped(where);
-    if (CPLGetLastErrorType() >= CE_Failure)
-        raise_gdal(E_FAIL, L"Cannot read the rows of '" + table_.name() + L"' in '" +
-                               com::path_text(table_.workspace().path()) + L"'");
+    if (CPLGetLastErrorType() < CE_Failure)
+        return;
+    std::wstring row;
+    if (partly_read && partly_read->GetFID() != OGRNullFID)
+        row = L" (the row with ID " + std::to_wstring(partly_read->GetFID()) + L")";
+    else if (last_read_)
+        row = L" (the row after the one with ID " + std::to_wstring(*last_read_) + L")";
+    raise_gdal(E_FAIL,
+               L"Cannot read the rows of '" + table_.name() + L"' in '" + com::path_text(table_.workspace().path()) +
+                   L"'" + row);
 }
 
 void RowStream::detach()
@@ -187,12 +195,13 @@ void RowStream::detach()
             // The caller is another reader: this stream's failure waits
             // for this stream's own next look.
             try {
-                raise_if_failed(budget, spec_.where);
+                raise_if_failed(budget, spec_.where, feature.get());
             } catch (const _com_error& error) {
                 detached_failure_ = std::wstring(error.Description());
             }
             break;
         }
+        last_read_ = feature->GetFID();
         if (wanted(*feature))
             rest.push_back(feature->GetFID());
     }

@@ -43,9 +43,10 @@ private:
     // whose box meets the query's; none where it cannot be used.
     std::optional<OGREnvelope> widened_extent();
     void finish();
-    // Raises when a look for the next row failed; `budget` says first when
-    // it stopped the look.
-    void raise_if_failed(const QueryBudget& budget, const std::string& where);
+    // Raises when a look for the next row failed, naming the row it read in
+    // part, else the last one read whole; `budget` says first when it
+    // stopped the look.
+    void raise_if_failed(const QueryBudget& budget, const std::string& where, const OGRFeature* partly_read);
 
     TableCore& table_;
     ReadFilter spec_;
@@ -57,6 +58,7 @@ private:
     bool finished_ = false;
     bool narrowed_in_clause_ = false;
     QueryTime query_time_;
+    std::optional<GIntBig> last_read_;
     // Why detach() could not collect every row; raised after the rows it did.
     std::optional<std::wstring> detached_failure_;
 };

@@ -1,5 +1,6 @@
 #include "platform/geodatabase/shapefile_check.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <ogr_spatialref.h>
 
 #include "platform/com/path_text.h"
+#include "platform/com/text_encoding.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/ascii_case.h"
 #include "platform/geodatabase/byte_order.h"
@@ -55,8 +57,39 @@ std::optional<DbfHeader> read_dbf_header(const fs::path& file)
     return DbfHeader{read_u32(&bytes[4], true), read_u16(&bytes[8], true), read_u16(&bytes[10], true)};
 }
 
+// A header the driver refuses, after which it reads the shapes without a
+// single attribute: no record, or a field that ends beyond the record.
+std::wstring dbf_header_problem(const fs::path& file, const DbfHeader& header)
+{
+    const std::wstring damaged = name_of(file) + L" has a damaged header: ";
+    if (header.record_size == 0)
+        return damaged + L"its record length is 0";
+    std::ifstream in(file, std::ios::binary);
+    in.seekg(32);
+    // Each field takes 32 bytes up to the 0x0D that ends the list.
+    std::uint32_t end = 1;
+    std::array<unsigned char, 32> field{};
+    for (std::uint32_t at = 32; at + 32 <= header.header_size; at += 32) {
+        if (!in.read(reinterpret_cast<char*>(field.data()), 1) || field[0] == 0x0D)
+            break;
+        if (!in.read(reinterpret_cast<char*>(field.data() + 1), field.size() - 1))
+            break;
+        const std::uint32_t length = field[16];
+        end += length;
+        if (end > header.record_size) {
+            const std::string name(reinterpret_cast<const char*>(field.data()),
+                                   std::find(field.begin(), field.begin() + 11, 0) - field.begin());
+            return damaged + L"its field " + com::wide_from_utf8_replacing(name) + L" of " + std::to_wstring(length) +
+                L" bytes ends beyond its record of " + std::to_wstring(header.record_size) + L" bytes";
+        }
+    }
+    return {};
+}
+
 std::wstring dbf_problem(const fs::path& file, const DbfHeader& header)
 {
+    if (std::wstring damaged = dbf_header_problem(file, header); !damaged.empty())
+        return damaged;
     const std::uintmax_t expected =
         std::uintmax_t(header.header_size) + std::uintmax_t(header.records) * header.record_size;
     const std::uintmax_t actual = size_of(file);

@@ -45,12 +45,8 @@ TableCore::TableCore(WorkspaceCore& workspace, OGRLayer& layer)
         file_problem_ = shapefile_file_problem(workspace_.files_folder(layer_name_), name());
     } else if (workspace_.kind() == WorkspaceKind::FileGdb) {
         // The driver fails every search of such a table without a reason.
-        if (const std::filesystem::path table = file_gdb_table_file(workspace_, layer_name_); !table.empty()) {
-            const std::filesystem::path offsets = file_gdb_offsets_file(table);
-            std::error_code error;
-            if (!std::filesystem::exists(offsets, error) && !error)
-                file_problem_ = L"its row index '" + com::path_text(offsets.filename()) + L"' is missing";
-        }
+        if (const std::filesystem::path table = file_gdb_table_file(workspace_, layer_name_); !table.empty())
+            file_problem_ = file_gdb_offsets_problem(table);
     }
     take_stamp();
     workspace_.register_table(*this);
@@ -286,6 +282,12 @@ void TableCore::put_value(OGRFeature& feature, long index, const VARIANT& value)
         raise(E_INVALIDARG,
               L"The field '" + fields_->Field(index)->Name() + L"' of '" + name() +
                   L"' is not written as an attribute.");
+    // The driver cuts a longer text to the field's width in bytes.
+    if (b.type == esriFieldTypeString && workspace_.kind() == WorkspaceKind::ShapefileFolder && is_text(value))
+        if (const int width = feature.GetFieldDefnRef(b.ogr_index)->GetWidth(); width > 0 &&
+            value.bstrVal().size() * 4 > static_cast<std::size_t>(width) &&
+            to_utf8(value.bstrVal()).size() > static_cast<std::size_t>(width))
+            ++texts_cut_;
     write_ogr_value(feature, b.ogr_index, b.type, value);
 }
 

@@ -95,6 +95,9 @@ public:
     // Values.
     VARIANT value(const OGRFeature& feature, long index) const;
     void put_value(OGRFeature& feature, long index, const VARIANT& value) const;
+    // Texts put into the shapefile's fields that were longer than their
+    // field holds, and were cut to fit.
+    long texts_cut() const { return texts_cut_; }
 
     // Reading. A stream owns the layer's read position; anyone else who
     // needs the layer first takes it away (the stream then keeps the ids
@@ -210,6 +213,7 @@ private:
     // The table's own files as last read.
     DiskStamp stamp_;
     void take_stamp();
+    mutable long texts_cut_ = 0;
     std::unique_ptr<AttributeUpdate> attribute_update_;
     bool attribute_update_opened_ = false;
     bool deleted_records_ = false;  // shapefile records deleted through this table

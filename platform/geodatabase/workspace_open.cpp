@@ -19,6 +19,7 @@
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/file_gdb_guard.h"
+#include "platform/geodatabase/folder_access.h"
 #include "platform/geodatabase/gdal_drivers.h"
 #include "platform/geodatabase/regular_files_view.h"
 #include "platform/geodatabase/geopackage_lock_probe.h"
@@ -393,8 +394,16 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
     GDALDataset* dataset = nullptr;
     std::unique_ptr<GeoPackageReadGuard> read_guard;
     if (kind == WorkspaceKind::GeoPackage) {
-        read_guard = GeoPackageReadGuard::open(where);
-        dataset = open_read_only_dataset(kind, where);
+        try {
+            read_guard = GeoPackageReadGuard::open(where);
+        } catch (const std::runtime_error& failure) {
+            raise(E_FAIL, L"The GeoPackage " + from_utf8(failure.what()));
+        }
+        const bool copy = read_guard && read_guard->file() != where;
+        dataset = open_read_only_dataset(kind, copy ? read_guard->file() : where);
+        // Opened for update, the file itself would be recovered.
+        if (!dataset && copy)
+            raise(E_INVALIDARG, L"'" + text + L"' is not " + workspace_kind_text(kind) + L".");
         if (!dataset)
             read_guard.reset();
     }
@@ -478,6 +487,9 @@ std::wstring create_workspace_at(WorkspaceKind kind, const std::wstring& parent,
         raise(STG_E_FILENOTFOUND, L"The folder '" + com::path_text(target.parent_path()) + L"' does not exist.");
     if (fs::exists(target, ec))
         raise(E_INVALIDARG, L"'" + com::path_text(target) + L"' already exists.");
+    // The driver's failure there reads like a full disk.
+    if (!folder_is_writable(target.parent_path()))
+        raise(E_ACCESSDENIED, cannot_write_text(target.parent_path()));
     if (kind == WorkspaceKind::ShapefileFolder || kind == WorkspaceKind::RasterFolder) {
         if (!fs::create_directory(target, ec))
             raise(E_FAIL, L"Cannot create the folder '" + com::path_text(target) + L"': " + from_utf8(ec.message()));

@@ -199,6 +199,21 @@ bool names_same_dataset(const std::wstring& a, const std::wstring& b)
     return text::equal_ignoring_case(first->name, second->name);
 }
 
+std::wstring case_only_difference(const std::wstring& a, const std::wstring& b)
+{
+    const auto first = locate_dataset(a);
+    const auto second = locate_dataset(b);
+    if (!first || !second || first->kind != gdb::WorkspaceKind::ShapefileFolder ||
+        second->kind != gdb::WorkspaceKind::ShapefileFolder || !same_path(first->workspace, second->workspace))
+        return {};
+    const std::wstring one = gdb::shapefile_base_name(first->name);
+    const std::wstring other = gdb::shapefile_base_name(second->name);
+    if (one == other || !text::equal_ignoring_case(one, other))
+        return {};
+    return L"'" + one + L"' and '" + other +
+        L"' differ only in the case of their letters, and name one dataset in a folder of shapefiles";
+}
+
 bool same_path(const std::wstring& a, const std::wstring& b)
 {
     std::error_code error;

@@ -48,6 +48,9 @@ bool dataset_name_taken(const std::wstring& path, const WorkspaceOpener& open_wo
 // Whether two paths name one dataset: the same workspace, and names equal
 // ignoring case (and ".shp"/".dbf" in a folder).
 bool names_same_dataset(const std::wstring& a, const std::wstring& b);
+// Why two paths in one folder of shapefiles whose names differ only in
+// case name one dataset, as words; "" when they do not differ so.
+std::wstring case_only_difference(const std::wstring& a, const std::wstring& b);
 // The same file or folder, comparing canonical paths.
 bool same_path(const std::wstring& a, const std::wstring& b);
 

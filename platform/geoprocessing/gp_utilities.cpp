@@ -225,6 +225,11 @@ bool same_dataset(const std::wstring& a, const std::wstring& b)
     return names_same_dataset(a, b);
 }
 
+std::wstring same_dataset_by_case(const std::wstring& a, const std::wstring& b)
+{
+    return case_only_difference(a, b);
+}
+
 std::wstring output_name_problem(IGPUtilities* utilities, IGPValue* value)
 {
     if (utilities->IsValidOutputName(value))

@@ -81,6 +81,10 @@ bool same_catalog_path(const std::wstring& a, const std::wstring& b);
 // Whether two catalog paths name one dataset: the same workspace and names
 // that its driver takes for one ("Roads.shp" and "roads.SHP" in a folder).
 bool same_dataset(const std::wstring& a, const std::wstring& b);
+// Why two paths of a folder of shapefiles name one dataset when their
+// names differ only in case (two files on Linux): "'Roads' and 'roads'
+// differ only in the case of their letters, ..."; "" otherwise.
+std::wstring same_dataset_by_case(const std::wstring& a, const std::wstring& b);
 // Whether an output named by the value would meet existing data: the
 // dataset exists, or (in a folder) any file of a shapefile of that name in
 // any spelling, such as a lone .dbf or a stray .cpg.

@@ -14,6 +14,9 @@ namespace {
 
 constexpr std::string_view signature = "REGEDIT4";
 constexpr std::size_t hex_line_width = 77;
+// As deep as a registry tree may be. The keys are written and freed by
+// walks as deep as the tree: a deeper one would overflow the stack.
+constexpr std::size_t max_key_depth = 512;
 
 bool is_control(wchar_t c)
 {
@@ -225,6 +228,8 @@ private:
                 break;
             start = end + 1;
         }
+        if (names.size() - 1 > max_key_depth)
+            fail("a key nested more than " + std::to_string(max_key_depth) + " levels deep");
         // A header mostly repeats the previous one's path and adds a name or
         // two: the keys of the repeated names are already open.
         std::size_t open = 0;

@@ -19,7 +19,8 @@ public:
 };
 
 // `root_name` is the hive's root as written in key headers
-// ("HKEY_CURRENT_USER"). An empty or blank text is an empty hive.
+// ("HKEY_CURRENT_USER"). An empty or blank text is an empty hive; a key
+// nested more than 512 levels below the root is damage.
 std::unique_ptr<hive_key> parse_hive(std::string_view text, std::wstring_view root_name);
 
 std::string write_hive(const hive_key& root, std::wstring_view root_name);

@@ -130,7 +130,9 @@ TEST_F(CreateGdbTools, AReadOnlyLocationFailsWithoutLeavingAnything)
             run = run_tool(kind.tool, {{{}, folder.path().wstring()}, {{}, L"parcels"}});
         }
         EXPECT_FALSE(run.succeeded) << kind.file;
-        EXPECT_FALSE(run.errors.empty());
+        // The cause, not a full disk.
+        EXPECT_TRUE(run.has_error(L"The folder '" + folder.path().wstring() + L"' cannot be written.")) << run;
+        EXPECT_FALSE(run.has_error(L"disk full")) << run;
         EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
     }
 }

@@ -83,6 +83,21 @@ TEST_F(InputSafety, ADamagedInputFailsTheRunWithItsNameAndTheReason)
              fs::resize_file(folder / "squares.dbf", fs::file_size(folder / "squares.dbf") - 40);
          },
          L"'squares.dbf' is shorter than the 40 records its header counts"},
+        // The driver refuses such a header and reads the shapes alone.
+        {"a .dbf whose header gives a record length of 0",
+         [](const fs::path& folder) {
+             std::fstream dbf(folder / "squares.dbf", std::ios::in | std::ios::out | std::ios::binary);
+             dbf.seekp(10);
+             dbf.write("\0\0", 2);
+         },
+         L"'squares.dbf' has a damaged header: its record length is 0"},
+        {"a .dbf whose field runs past the record",
+         [](const fs::path& folder) {
+             std::fstream dbf(folder / "squares.dbf", std::ios::in | std::ios::out | std::ios::binary);
+             dbf.seekp(32 + 16);
+             dbf.put(static_cast<char>(255));
+         },
+         L"'squares.dbf' has a damaged header: its field id of 255 bytes ends beyond its record of"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

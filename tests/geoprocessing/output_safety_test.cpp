@@ -158,15 +158,21 @@ TEST_F(OutputSafety, AnOutputThatIsAnInputInAnySpellingIsRefused)
         const wchar_t* tool;
         std::wstring inputs;
         std::wstring output;
+        // Another file on Linux: the refusal says why it is the same.
+        const wchar_t* why = nullptr;
     };
     const Case cases[] = {
-        {L"Multipart2Singlepart", at("counties.shp"), at("COUNTIES.shp")},
+        {L"Multipart2Singlepart", at("counties.shp"), at("COUNTIES.shp"),
+         L": 'COUNTIES' and 'counties' differ only in the case of their letters, and name one dataset in a folder "
+         L"of shapefiles"},
+        {L"Multipart2Singlepart", at("counties.shp"), at("COUNTIES.DBF"), L": 'COUNTIES' and 'counties' differ"},
         {L"Multipart2Singlepart", at("counties.shp"), at("counties")},
-        {L"Multipart2Singlepart", at("counties.shp"), at("./Counties.SHP")},
+        {L"Multipart2Singlepart", at("counties.shp"), at("./Counties.SHP"), L"'Counties' and 'counties' differ"},
         {L"Multipart2Singlepart", at("data.gpkg/lots"), at("data.gpkg/LOTS")},
         {L"Multipart2Singlepart", at("data.gdb/lots"), at("data.gdb/Lots")},
         {L"MultiLayerConvexHull", at("other.shp") + L";" + at("counties.shp"), at("counties.shp")},
-        {L"MultiLayerConvexHull", at("counties.shp") + L";" + at("other.shp"), at("OTHER.shp")},
+        {L"MultiLayerConvexHull", at("counties.shp") + L";" + at("other.shp"), at("OTHER.shp"),
+         L"'OTHER' and 'other' differ"},
     };
     const std::vector<std::string> before = files();
     for (const auto& c : cases) {
@@ -174,6 +180,10 @@ TEST_F(OutputSafety, AnOutputThatIsAnInputInAnySpellingIsRefused)
         const RunResult run = run_tool(c.tool, {{L"in_features", c.inputs}, {L"out_feature_class", c.output}}, true);
         EXPECT_FALSE(run.succeeded);
         EXPECT_TRUE(run.has_error(L"output is same as input")) << run;
+        EXPECT_EQ(run.has_error(L"differ only in the case of their letters"), c.why != nullptr) << run;
+        if (c.why) {
+            EXPECT_TRUE(run.has_error(c.why)) << run;
+        }
         EXPECT_EQ(files(), before);
     }
     EXPECT_EQ(read_layer(dir_.path(), "counties.shp").features.size(), 1u);

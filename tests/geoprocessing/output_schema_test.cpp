@@ -155,6 +155,60 @@ TEST_F(OutputSchema, ShapefileOutputsKeepNamesThatFitAndNameEveryRenamedField)
     }
 }
 
+// An input field named as the output's own shape field is left out of the
+// output, and the run says so, naming it.
+TEST_F(OutputSchema, AnInputFieldLeftOutForItsNameIsNamedInAWarning)
+{
+    write_layer(dir_.path(),
+                {"in.gpkg/lots",
+                 wkbPolygon,
+                 {{"zone", OFTString}, {"Shape", OFTString}},
+                 {{"POLYGON ((0 0,0 1,1 1,1 0,0 0))", "a", "round"}}});
+    struct Case {
+        const wchar_t* tool;
+        std::vector<ParameterText> more;
+    };
+    const Case cases[] = {
+        {L"Multipart2Singlepart", {}},
+        {L"EraseFeatures", {{L"erase_features", path(L"in.gpkg/zones")}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tool, c.tool + wcslen(c.tool)));
+        std::vector<ParameterText> values{{L"in_features", path(L"in.gpkg/lots")},
+                                          {L"out_feature_class", path(L"lots.shp")}};
+        values.insert(values.end(), c.more.begin(), c.more.end());
+        const RunResult run = run_tool(c.tool, values, true);
+        ASSERT_TRUE(run.succeeded) << run;
+        EXPECT_TRUE(run.has_warning(
+            L"1 field(s) of the input were left out, as the output keeps their names for its own: Shape"))
+            << run;
+        EXPECT_EQ(read_layer(dir_.path(), "lots.shp").features.size(), 1u);
+    }
+}
+
+// A shapefile's text field holds 254 bytes at most: a longer text is cut to
+// fit, and the run counts the texts it cut.
+TEST_F(OutputSchema, TextsCutToFitAShapefilesFieldsAreCounted)
+{
+    write_layer(dir_.path(),
+                {"in.gpkg/notes",
+                 wkbPolygon,
+                 {{"note", OFTString}},
+                 {{"POLYGON ((0 0,0 1,1 1,1 0,0 0))", std::string(1000000, 'x')},
+                  {"POLYGON ((2 0,2 1,3 1,3 0,2 0))", "short"},
+                  {"POLYGON ((4 0,4 1,5 1,5 0,4 0))", std::string(255, 'y')}}});
+    for (const wchar_t* tool : {L"Multipart2Singlepart", L"Polygons2Polylines"}) {
+        SCOPED_TRACE(std::string(tool, tool + wcslen(tool)));
+        const RunResult run = run_tool(
+            tool, {{L"in_features", path(L"in.gpkg/notes")}, {L"out_feature_class", path(L"notes.shp")}}, true);
+        ASSERT_TRUE(run.succeeded) << run;
+        EXPECT_TRUE(
+            run.has_warning(L"2 text value(s) were longer than their fields of the output hold, and were cut to fit."))
+            << run;
+        EXPECT_EQ(read_layer(dir_.path(), "notes.shp").features.size(), 3u);
+    }
+}
+
 TEST_F(OutputSchema, GroupingOutputsCopyTheGroupField)
 {
     struct Case {

@@ -23,6 +23,7 @@
 #include "tests/geoprocessing/ogr_layers.h"
 #include "tests/geoprocessing/read_only_folder.h"
 #include "tests/host/process.h"
+#include "tests/support/left_wal.h"
 #include "tests/support/temp_dir.h"
 
 namespace velkorgp::test {
@@ -438,6 +439,9 @@ TEST_F(Velkorgp, Table2TextNeverReplacesADatasetsFileAFolderOrADevice)
     write_layer(dir_.path(), {"data.gpkg/zones", wkbPolygon, fields, rows});
     write_layer(dir_.path(), {"other.gdb/parcels", wkbPolygon, fields, rows});
     std::filesystem::create_directory(dir_ / "folder");
+    // Another writer's log that holds committed data; a layer file.
+    velkor::test::leave_wal_frames(dir_ / "data.gpkg");
+    std::ofstream(dir_ / "kept.lyr") << "a user's layer file";
     ASSERT_EQ(::mkfifo(path("pipe.txt").c_str(), 0600), 0);
     std::filesystem::create_symlink("/dev/full", dir_ / "full.txt");
     std::string gdbtable;
@@ -454,10 +458,17 @@ TEST_F(Velkorgp, Table2TextNeverReplacesADatasetsFileAFolderOrADevice)
         {"counties.shp", path("counties.shx"), same},
         {"counties.shp", path("counties.dbf"), same},
         {"counties.shp", path("counties.prj"), same},
+        // Another file on Linux, which a folder of shapefiles takes for one.
+        {"counties.shp", path("COUNTIES.DBF"),
+         same + " 'COUNTIES.DBF' differs from the shapefile 'counties' only in the case of its letters"},
         {"data.gpkg/parcels", path("data.gpkg"), same},
         {"counties.shp", path("roads.shp"), "is a file of the shapefile \"roads\", which an export never replaces."},
         {"counties.shp", path("data.gpkg"), "is a GeoPackage, which an export never replaces."},
         {"counties.shp", gdbtable, "is a part of the file geodatabase \"other.gdb\", which an export never replaces."},
+        {"counties.shp", path("data.gpkg-wal"), "is a file of a GeoPackage \"data.gpkg\", which an export never"},
+        {"counties.shp", path("data.gpkg-shm"), "is a file of a GeoPackage \"data.gpkg\""},
+        {"counties.shp", path("data.gpkg-journal"), "is a file of a GeoPackage \"data.gpkg\""},
+        {"counties.shp", path("kept.lyr"), "is a layer file, which an export never replaces."},
         {"counties.shp", path("folder"), "is not a file"},
         {"counties.shp", path("pipe.txt"), "is not a file"},
         {"counties.shp", path("full.txt"), "is not a file"},
@@ -479,6 +490,43 @@ TEST_F(Velkorgp, Table2TextNeverReplacesADatasetsFileAFolderOrADevice)
     const Output replaced =
         velkorgp({"run", "VelkorPro_Table2Text", "--overwrite", path("roads.shp"), "name", path("names.txt")});
     EXPECT_EQ(replaced.exit_code, 0) << replaced.out << replaced.err;
+}
+
+// A GeoPackage whose other writer died with its commits in the -wal, the
+// -shm lost, or half way through a transaction: the tools that only read it
+// read what was committed and leave every one of its files as it was.
+TEST_F(Velkorgp, ToolsThatReadAGeoPackageLeaveItsLogAndJournalAsTheyWere)
+{
+    const struct {
+        const char* left;
+        void (*leave)(const std::filesystem::path&);
+    } states[] = {{"a -wal without its -shm", velkor::test::leave_wal_frames},
+                  {"a rollback journal", velkor::test::leave_rollback_journal}};
+    const std::vector<gp::test::FieldSpec> fields{{"name", OFTString}};
+    const std::vector<std::vector<std::string>> rows{{"POLYGON ((0 0,0 1,1 1,1 0,0 0))", "square"},
+                                                     {"POLYGON ((2 0,2 1,3 1,3 0,2 0))", "other"}};
+    int n = 0;
+    for (const auto& state : states) {
+        SCOPED_TRACE(state.left);
+        const std::string folder = "run" + std::to_string(++n);
+        std::filesystem::create_directory(dir_ / folder);
+        gp::test::write_layer(dir_.path(), {folder + "/data.gpkg/zones", wkbPolygon, fields, rows});
+        const std::filesystem::path gpkg = dir_ / folder / "data.gpkg";
+        state.leave(gpkg);
+        std::filesystem::remove(gpkg.string() + "-shm");
+        const auto left = velkor::test::geopackage_files(gpkg);
+        ASSERT_EQ(left.size(), 2u);
+        const std::string zones = path(folder + "/data.gpkg/zones");
+        const Output text = velkorgp({"run", "VelkorPro_Table2Text", zones, "name", path(folder + "/names.txt")});
+        EXPECT_EQ(text.exit_code, 0) << text.out << text.err;
+        // The text is written as UTF-16.
+        EXPECT_TRUE(contains(velkor::test::file_bytes(dir_ / folder / "names.txt"), std::string("o\0t\0h\0e\0r", 9)));
+        EXPECT_EQ(velkor::test::geopackage_files(gpkg), left);
+        const Output centroids =
+            velkorgp({"run", "VelkorPro_Features2Centroids", zones, path(folder + "/centroids.shp")});
+        EXPECT_EQ(centroids.exit_code, 0) << centroids.out << centroids.err;
+        EXPECT_EQ(velkor::test::geopackage_files(gpkg), left);
+    }
 }
 
 class VelkorgpWithTestTools : public Velkorgp {

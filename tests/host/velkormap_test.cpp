@@ -176,6 +176,27 @@ TEST_F(VelkormapTest, ADamagedClassesHiveIsReportedAndTheRunGoesOnWithoutExtensi
     }
 }
 
+// A user's hive with a key nested far deeper than a registry nests keys is
+// damage: named, left as it is, and the run ends without a crash.
+TEST_F(VelkormapTest, AUsersHiveNestedTooDeeplyIsNamedAndLeftAlone)
+{
+    const fs::path zones = write_zones(dir_.path());
+    const fs::path registry = dir_ / "registry";
+    fs::create_directories(registry);
+    const fs::path hive = registry / "HKEY_CURRENT_USER.reg";
+    std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER";
+    for (int i = 0; i < 100000; ++i)
+        text += "\\k";
+    text += "]\n\"x\"=dword:00000001\n";
+    std::ofstream(hive, std::ios::binary) << text;
+    ScopedEnvironment own("VELKOR_REGISTRY_DIR", registry.c_str());
+    const Output output = velkormap({"--screenshot", (dir_ / "deep.png").string(), zones.string()});
+    EXPECT_NE(output.exit_code, -1) << "ended by a signal";
+    EXPECT_TRUE(contains(output.err, hive.string()) && contains(output.err, "nested more than 512 levels deep"))
+        << output.err.substr(0, 2000);
+    EXPECT_EQ(file_bytes(hive), text);
+}
+
 TEST_F(VelkormapTest, AnOutputThatIsAnInputOrExistsIsRefused)
 {
     const fs::path zones = write_zones(dir_.path());
@@ -262,6 +283,9 @@ TEST_F(VelkormapTest, AnOutputIsNeverWrittenThroughALinkNorOverADatasetsFile)
     write_zones(dir_ / "data", "roads.shp");
     const fs::path package = write_zones(dir_ / "data", "other.gpkg", "GPKG");
     std::ofstream(dir_ / "data" / "notes.txt") << "keep me";
+    std::ofstream(dir_ / "data" / "kept.lyr") << "a user's layer file";
+    // Another writer's log, which holds committed data.
+    velkor::test::leave_wal_frames(package);
     const fs::path document = dir_ / "data" / "kept.mxd";
     ASSERT_EQ(velkormap({"--new-document", document.string(), zones.string()}).exit_code, 0);
     fs::create_symlink(dir_ / "data" / "zones.shx", dir_ / "into_input.png");
@@ -282,6 +306,10 @@ TEST_F(VelkormapTest, AnOutputIsNeverWrittenThroughALinkNorOverADatasetsFile)
         {"--screenshot", dir_ / "data" / "roads.dbf", "is a file of the shapefile \"roads\""},
         {"--screenshot", dir_ / "data" / "ROADS.cpg", "is a file of the shapefile \"roads\""},
         {"--screenshot", document, "is a map document"},
+        {"--screenshot", package.string() + "-wal", "is a file of a GeoPackage \"other.gpkg\""},
+        {"--screenshot", package.string() + "-shm", "is a file of a GeoPackage \"other.gpkg\""},
+        {"--screenshot", package.string() + "-journal", "is a file of a GeoPackage \"other.gpkg\""},
+        {"--screenshot", dir_ / "data" / "kept.lyr", "is a layer file"},
         {"--screenshot", dir_ / "elsewhere.png", nullptr},
         {"--screenshot", dir_ / "fifo.png", nullptr},
     };
@@ -401,6 +429,7 @@ TEST_F(VelkormapTest, AScreenshotDrawsTheOtherLayersAndFailsWhenALayersQueryFail
          "needs more work than a where clause may do", nullptr},
         {"fid IN (SELECT length(randomblob(300000000)))", "larger than the 256 MiB a where clause may handle", nullptr},
         {"length(printf('%.*c', 1000000000, 'x')) > 0", "ran longer than the 0.05 s a where clause may run", "0.05"},
+        {"length(printf('%.*c', 1000000000, 'x')) > 0", "larger than the 256 MiB a where clause may handle", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);
@@ -435,20 +464,43 @@ TEST_F(VelkormapTest, AScreenshotOfPointsBeyondAnyMapShowsTheOthers)
     EXPECT_LT(darkest(picture), 200) << "the points are not in the picture";
 }
 
-// Another program's writer was killed with its last writes in the -wal: a
-// screenshot reads the GeoPackage and leaves the file, its -wal and its -shm
-// as they were.
-TEST_F(VelkormapTest, AScreenshotLeavesAnotherWritersWalAsItWas)
+// Another program's writer was killed with its last writes in the -wal (its
+// -shm kept or lost) or half way through a transaction: a screenshot and a
+// new document read the GeoPackage and leave every one of its files as it
+// was, the log unfolded and the journal not rolled back.
+TEST_F(VelkormapTest, ARunThatReadsAGeoPackageLeavesItsLogAndJournalAsTheyWere)
 {
-    const fs::path gpkg = write_zones(dir_.path(), "data.gpkg", "GPKG");
-    velkor::test::leave_wal_frames(gpkg);
-    const auto left = velkor::test::geopackage_files(gpkg);
-    ASSERT_EQ(left.size(), 3u);
-    const fs::path picture = dir_ / "wal.png";
-    const Output drawn = velkormap({"--screenshot", picture.string(), (gpkg / "zones").string()});
-    EXPECT_EQ(drawn.exit_code, 0) << drawn.err;
-    EXPECT_LT(darkest(picture), 200) << "the zones are not in the picture";
-    EXPECT_EQ(velkor::test::geopackage_files(gpkg), left);
+    const struct {
+        const char* left;
+        void (*leave)(const fs::path&);
+        bool shm_lost;
+        std::size_t files;
+    } cases[] = {
+        {"a -wal and its -shm", velkor::test::leave_wal_frames, false, 3},
+        {"a -wal without its -shm", velkor::test::leave_wal_frames, true, 2},
+        {"a rollback journal", velkor::test::leave_rollback_journal, false, 2},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        const fs::path folder = dir_ / std::to_string(++n);
+        fs::create_directory(folder);
+        const fs::path gpkg = write_zones(folder, "data.gpkg", "GPKG");
+        c.leave(gpkg);
+        if (c.shm_lost)
+            fs::remove(gpkg.string() + "-shm");
+        const auto left = velkor::test::geopackage_files(gpkg);
+        ASSERT_EQ(left.size(), c.files);
+        const fs::path picture = folder / "wal.png";
+        const Output drawn = velkormap({"--screenshot", picture.string(), (gpkg / "zones").string()});
+        EXPECT_EQ(drawn.exit_code, 0) << drawn.err;
+        EXPECT_LT(darkest(picture), 200) << "the zones are not in the picture";
+        EXPECT_EQ(velkor::test::geopackage_files(gpkg), left);
+        const Output documented =
+            velkormap({"--new-document", (folder / "wal.mxd").string(), (gpkg / "zones").string()});
+        EXPECT_EQ(documented.exit_code, 0) << documented.err;
+        EXPECT_EQ(velkor::test::geopackage_files(gpkg), left);
+    }
 }
 
 // The test extension that acts as a user of the window, registered as an

@@ -15,7 +15,9 @@ extern char** environ;
 
 namespace velkor::test {
 
-void leave_wal_frames(const std::filesystem::path& gpkg)
+namespace {
+
+void run_killed_writer(const std::filesystem::path& gpkg, const char* mode)
 {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0)
@@ -25,7 +27,8 @@ void leave_wal_frames(const std::filesystem::path& gpkg)
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     const std::string program = VELKOR_WAL_WRITER_PATH;
     const std::string file = gpkg.string();
-    char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(file.c_str()), nullptr};
+    char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(file.c_str()), const_cast<char*>(mode),
+                          nullptr};
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -46,10 +49,22 @@ void leave_wal_frames(const std::filesystem::path& gpkg)
         throw std::runtime_error("the WAL writer failed on " + file);
 }
 
+}  // namespace
+
+void leave_wal_frames(const std::filesystem::path& gpkg)
+{
+    run_killed_writer(gpkg, nullptr);
+}
+
+void leave_rollback_journal(const std::filesystem::path& gpkg)
+{
+    run_killed_writer(gpkg, "journal");
+}
+
 std::map<std::string, std::string> geopackage_files(const std::filesystem::path& gpkg)
 {
     std::map<std::string, std::string> files;
-    for (const char* suffix : {"", "-wal", "-shm"}) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
         const std::filesystem::path path = gpkg.string() + suffix;
         std::ifstream in(path, std::ios::binary);
         if (!in)

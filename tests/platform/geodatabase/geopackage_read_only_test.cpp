@@ -24,7 +24,8 @@ class GeoPackageReadOnlyTest : public ::testing::Test {
 protected:
     // data.gpkg in a new folder `name`, with three points, as another
     // program's killed writer left it.
-    void make_data(const std::string& name)
+    void make_data(const std::string& name,
+                   void (*leave)(const std::filesystem::path&) = velkor::test::leave_wal_frames, bool shm_lost = false)
     {
         const std::filesystem::path folder = dir_.path() / name;
         std::filesystem::create_directory(folder);
@@ -40,9 +41,11 @@ protected:
             }
             insert->Flush();
         }
-        velkor::test::leave_wal_frames(gpkg_);
+        leave(gpkg_);
+        if (shm_lost)
+            std::filesystem::remove(gpkg_.string() + "-shm");
         left_ = velkor::test::geopackage_files(gpkg_);
-        ASSERT_EQ(left_.size(), 3u);
+        ASSERT_EQ(left_.size(), leave == velkor::test::leave_wal_frames && !shm_lost ? 3u : 2u);
     }
 
     IFeatureClassPtr open_points()
@@ -80,22 +83,54 @@ long rows_of(IFeatureClass* points)
     return n;
 }
 
-TEST_F(GeoPackageReadOnlyTest, ReadingLeavesTheFileItsWalAndItsShmAsTheyWere)
+// Read with the -wal and -shm another writer left, the file is read as it
+// lies. Where SQLite could read it only by recovering it (the -wal's -shm is
+// gone, or a writer died in a transaction that reached the file), it is read
+// from a private copy. Either way the rows are the committed ones, and every
+// file is left as it was.
+TEST_F(GeoPackageReadOnlyTest, ReadingLeavesEveryFileOfTheGeoPackageAsItWas)
 {
-    make_data("read");
-    for (const bool own : {false, true}) {
-        SCOPED_TRACE(own ? "a reader's own open" : "the shared open");
-        {
-            std::optional<OwnWorkspaceOpens> own_opens;
-            if (own)
-                own_opens.emplace();
-            IFeatureClassPtr points = open_points();
-            EXPECT_EQ(rows_of(points), 3);
-            EXPECT_EQ(ITablePtr(points)->RowCount(nullptr), 3);
-            EXPECT_EQ(velkor::test::geopackage_files(gpkg_), left_);
+    const struct {
+        const char* name;
+        void (*leave)(const std::filesystem::path&);
+        bool shm_lost;
+    } cases[] = {{"wal", velkor::test::leave_wal_frames, false},
+                 {"wal without shm", velkor::test::leave_wal_frames, true},
+                 {"journal", velkor::test::leave_rollback_journal, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        make_data(c.name, c.leave, c.shm_lost);
+        for (const bool own : {false, true}) {
+            SCOPED_TRACE(own ? "a reader's own open" : "the shared open");
+            {
+                std::optional<OwnWorkspaceOpens> own_opens;
+                if (own)
+                    own_opens.emplace();
+                IFeatureClassPtr points = open_points();
+                EXPECT_EQ(rows_of(points), 3);
+                EXPECT_EQ(ITablePtr(points)->RowCount(nullptr), 3);
+                EXPECT_EQ(velkor::test::geopackage_files(gpkg_), left_);
+            }
+            EXPECT_EQ(velkor::test::geopackage_files(gpkg_), left_) << "closing wrote into the files";
         }
-        EXPECT_EQ(velkor::test::geopackage_files(gpkg_), left_) << "closing wrote into the files";
     }
+}
+
+// A write into a file whose -wal lost its -shm recovers the file itself:
+// the other writer's commits are kept.
+TEST_F(GeoPackageReadOnlyTest, AWriteIntoAFileThatNeedsRecoveringKeepsTheOtherWritersRows)
+{
+    make_data("written", velkor::test::leave_wal_frames, true);
+    {
+        IFeatureClassPtr points = open_points();
+        IFeatureCursorPtr insert = points->Insert(true);
+        IFeatureBufferPtr buffer = points->CreateFeatureBuffer();
+        buffer->putref_Shape(velkor::test::from_wkt("POINT (9 9)"));
+        insert->InsertFeature(buffer);
+        insert->Flush();
+    }
+    EXPECT_EQ(sqlite_count("points"), 4);
+    EXPECT_EQ(sqlite_count("other_programs_notes"), 1) << "the other writer's rows were lost";
 }
 
 TEST_F(GeoPackageReadOnlyTest, AWriteOpensTheFileForUpdateKeepingASearchAndTheOtherWritersRows)

@@ -101,6 +101,33 @@ TEST_F(QueryBudgetTest, AQueryIsStoppedOnceItsRowsTogetherRanLongerThanAQueryMay
     EXPECT_EQ(table_->RowCount(filter(L"OBJECTID > 1")), 22);
 }
 
+// printf() and format() give NULL for a text beyond the bound on values:
+// the clause would match nothing without a word. Below the bound they are
+// what they were.
+TEST_F(QueryBudgetTest, PrintfBeyondTheBoundOnValuesSaysSo)
+{
+    const struct {
+        const wchar_t* where;
+        long rows;  // -1: stopped
+    } cases[] = {
+        {L"length(printf('%.*c', 300000000, 'x')) > 0", -1},
+        {L"length(format('%.*c', 300000000, 'x')) > 0", -1},
+        {L"printf('%05d-%s', OBJECTID, 'a') = '00002-a'", 1},
+        {L"format('%.3c', 'y') = 'yyy' AND printf(NULL) IS NULL AND printf('%d') = '0'", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        long counted = -1;
+        const std::wstring error = error_of([&] { counted = table_->RowCount(filter(c.where)); });
+        if (c.rows < 0) {
+            EXPECT_NE(error.find(L"larger than the 256 MiB a where clause may handle"), std::wstring::npos) << error;
+        } else {
+            EXPECT_EQ(error, L"");
+            EXPECT_EQ(counted, c.rows);
+        }
+    }
+}
+
 TEST(QueryBudgetTime, ASubQueryIsStoppedByTimeWhateverStepsAreLeft)
 {
     sqlite3* raw = nullptr;

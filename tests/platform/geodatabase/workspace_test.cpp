@@ -133,41 +133,55 @@ TEST(Workspace, LockedGeoPackageGivesALockError)
     EXPECT_EQ(entries(dir.path()), before);
 }
 
-// A class whose row index another program removed: its searches and counts
-// name the missing file.
-TEST(Workspace, AFileGeodatabaseClassWithoutItsRowIndexSaysWhichFileIsMissing)
+// A class whose row index another program removed or cut short: its
+// searches and counts name the file and what is wrong with it.
+TEST(Workspace, AFileGeodatabaseClassWithADamagedRowIndexSaysWhichFileAndHow)
 {
-    velkor::test::TempDir dir;
-    fs::path gdb;
-    {
-        IFeatureWorkspacePtr workspace = create_workspace(Kind::FileGdb, dir.path());
-        gdb = IWorkspacePtr(workspace)->PathName();
-        ITablePtr notes = create_note_table(workspace, L"notes");
-        ICursorPtr insert = notes->Insert(false);
-        insert->InsertRow(notes->CreateRowBuffer());
-        insert->Flush();
-    }
-    // The class made last has the highest number.
-    fs::path offsets;
-    for (const auto& entry : fs::directory_iterator(gdb))
-        if (entry.path().extension() == ".gdbtablx" && entry.path().filename() > offsets.filename())
-            offsets = entry.path();
-    ASSERT_FALSE(offsets.empty());
-    fs::remove(offsets);
+    const struct {
+        const char* name;
+        void (*damage)(const fs::path& offsets);
+        const wchar_t* problem;
+    } cases[] = {
+        {"removed", [](const fs::path& offsets) { fs::remove(offsets); }, L"' is missing"},
+        {"cut in its header", [](const fs::path& offsets) { fs::resize_file(offsets, 10); },
+         L"' is cut short within its header"},
+        {"cut after its header", [](const fs::path& offsets) { fs::resize_file(offsets, 20); }, L"' is cut short: '"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        velkor::test::TempDir dir;
+        fs::path gdb;
+        {
+            IFeatureWorkspacePtr workspace = create_workspace(Kind::FileGdb, dir.path());
+            gdb = IWorkspacePtr(workspace)->PathName();
+            ITablePtr notes = create_note_table(workspace, L"notes");
+            ICursorPtr insert = notes->Insert(false);
+            insert->InsertRow(notes->CreateRowBuffer());
+            insert->Flush();
+        }
+        // The class made last has the highest number.
+        fs::path offsets;
+        for (const auto& entry : fs::directory_iterator(gdb))
+            if (entry.path().extension() == ".gdbtablx" && entry.path().filename() > offsets.filename())
+                offsets = entry.path();
+        ASSERT_FALSE(offsets.empty());
+        c.damage(offsets);
 
-    ITablePtr notes = IFeatureWorkspacePtr(factory_for(Kind::FileGdb)->OpenFromFile(gdb.wstring()))->OpenTable(L"notes");
-    for (const bool count : {false, true}) {
-        SCOPED_TRACE(count ? "count" : "search");
-        try {
-            if (count)
-                notes->RowCount(nullptr);
-            else
-                notes->Search(nullptr, false)->NextRow();
-            ADD_FAILURE() << "read a class without its row index";
-        } catch (const _com_error& e) {
-            const std::wstring text(e.Description());
-            EXPECT_NE(text.find(offsets.filename().wstring() + L"' is missing"), std::wstring::npos)
-                << std::string(text.begin(), text.end());
+        ITablePtr notes =
+            IFeatureWorkspacePtr(factory_for(Kind::FileGdb)->OpenFromFile(gdb.wstring()))->OpenTable(L"notes");
+        for (const bool count : {false, true}) {
+            SCOPED_TRACE(count ? "count" : "search");
+            try {
+                if (count)
+                    notes->RowCount(nullptr);
+                else
+                    notes->Search(nullptr, false)->NextRow();
+                ADD_FAILURE() << "read a class with a damaged row index";
+            } catch (const _com_error& e) {
+                const std::wstring text(e.Description());
+                EXPECT_NE(text.find(L"its row index '" + offsets.filename().wstring() + c.problem), std::wstring::npos)
+                    << std::string(text.begin(), text.end());
+            }
         }
     }
 }

@@ -144,7 +144,17 @@ TEST(HiveFormat, DamagedTextNamesTheLine)
         const char* text;
         const char* expected;
     };
+    // Deeper than a registry may nest keys: a hostile hive, not a deep one.
+    std::string deep = "REGEDIT4\n[HKEY_CURRENT_USER";
+    for (int i = 0; i < 100000; ++i)
+        deep += "\\k";
+    deep += "]\n\"x\"=dword:1\n";
+    std::string deepest_kept = "REGEDIT4\n[HKEY_CURRENT_USER";
+    for (int i = 0; i < 512; ++i)
+        deepest_kept += "\\k";
+    EXPECT_NO_THROW(parse_hive(deepest_kept + "]\n", L"HKEY_CURRENT_USER"));
     const damaged_case cases[] = {
+        {deep.c_str(), "line 2: a key nested more than 512 levels deep"},
         {"REGEDIT5\n", "line 1"},
         {"REGEDIT4\n\"x\"=dword:1\n", "line 2: a value before the first key"},
         {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\a]\n", "line 2: a key outside"},
@@ -165,7 +175,7 @@ TEST(HiveFormat, DamagedTextNamesTheLine)
         {"REGEDIT4\n[HKEY_CURRENT_USER\\a]\ngarbage\n", "line 3"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(std::string(c.text).substr(0, 80));
         try {
             parse_hive(c.text, L"HKEY_CURRENT_USER");
             ADD_FAILURE() << "damaged text accepted";

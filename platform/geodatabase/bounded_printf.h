@@ -1,0 +1,12 @@
+#pragma once
+// SQLite's printf() and format() give NULL, without a word, for a text
+// longer than the connection's bound on values: a where clause then matches
+// nothing and a layer draws empty. On a connection given to bound_printf
+// they fail such a call as too big instead, as every other function does.
+struct sqlite3;
+
+namespace gdb {
+
+void bound_printf(sqlite3* db);
+
+}  // namespace gdb
