@@ -1,6 +1,7 @@
 #!/bin/sh
 # The convex hull of one multipolygon of N nested squares, each with a hole
-# of half its side (every square overlaps the ones inside it), through the
+# of half its side centred on its east side (every square overlaps the ones
+# inside it, every hole crosses its square), through the
 # Convex Hull tool beside GDAL's SQLite dialect (ST_ConvexHull) on the same
 # GeoPackage. Prints, per N, the seconds and peak resident memory of both
 # and the ratio of the times; the hull must grow with the vertex count only.
@@ -25,9 +26,9 @@ for n in $sizes; do
     awk -v n="$n" 'BEGIN {
         printf "id,wkt\n1,\"MULTIPOLYGON (";
         for (k = 1; k <= n; k++) {
-            o = k; h = k / 2;
+            o = k; h = k / 2; w = k - h; e = k + h;
             printf "%s((%g %g,%g %g,%g %g,%g %g,%g %g),(%g %g,%g %g,%g %g,%g %g,%g %g))", (k > 1 ? "," : ""),
-                -o, -o, -o, o, o, o, o, -o, -o, -o, -h, -h, h, -h, h, h, -h, h, -h, -h;
+                -o, -o, -o, o, o, o, o, -o, -o, -o, w, -h, e, -h, e, h, w, h, w, -h;
         }
         print ")\"";
     }' > "$work/squares.csv"
@@ -40,9 +41,10 @@ for n in $sizes; do
         "$work/in.gpkg/squares" "$work/ours.gpkg/hull")
     sqlite=$(seconds_and_peak ogr2ogr -f GPKG "$work/sqlite.gpkg" "$work/in.gpkg" -dialect SQLite \
         -sql "SELECT ST_ConvexHull(geom) AS geom FROM squares" -nln hull)
-    area=$(ogrinfo -q -sql "SELECT ST_Area(geom) AS a FROM hull" -dialect SQLite "$work/ours.gpkg" |
-        awk -F= '/ a / { print $2 + 0 }')
-    [ "$area" = "$((4 * n * n))" ] || echo "N=$n: our hull has area $area, not $((4 * n * n))" >&2
+    # The square of side 2N and the trapezoid east of it out to 1.5 N.
+    area=$(ogrinfo -q -dialect OGRSQL -sql "SELECT OGR_GEOM_AREA AS a FROM hull" "$work/ours.gpkg" | awk -F= '/ a / { print $2 + 0 }')
+    expected=$(awk -v n="$n" 'BEGIN { print 4 * n * n + (2 * n + n) / 2 * (n / 2) }')
+    [ "$area" = "$expected" ] || echo "N=$n: our hull has area $area, not $expected" >&2
     set -- $ours $sqlite
     awk -v n="$n" -v os="$1" -v om="$2" -v ps="$3" -v pm="$4" \
         'BEGIN { printf "%6d %10.2f %8d %10.2f %8d %6.2f\n", n, os, om, ps, pm, (ps > 0 ? os / ps : 0) }'

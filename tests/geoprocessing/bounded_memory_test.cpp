@@ -23,17 +23,18 @@ faults::test::ChildSetup growing_by(unsigned long megabytes)
 }
 
 // `count` squares about the origin, of half-sides 1 to count, each with a
-// hole of half its side: every square overlaps the ones inside it, so the
-// multipolygon is far from valid.
+// hole of half its side centred on its east side: every square overlaps the
+// ones inside it and every hole crosses its square, so the multipolygon is
+// far from valid.
 std::string nested_squares(int count)
 {
     std::ostringstream text;
     text << "MULTIPOLYGON (";
     for (int k = 1; k <= count; ++k) {
-        const double o = k, h = k / 2.0;
+        const double o = k, h = k / 2.0, w = k - h, e = k + h;
         text << (k > 1 ? "," : "") << "((" << -o << ' ' << -o << ',' << -o << ' ' << o << ',' << o << ' ' << o << ','
-             << o << ' ' << -o << ',' << -o << ' ' << -o << "),(" << -h << ' ' << -h << ',' << h << ' ' << -h << ','
-             << h << ' ' << h << ',' << -h << ' ' << h << ',' << -h << ' ' << -h << "))";
+             << o << ' ' << -o << ',' << -o << ' ' << -o << "),(" << w << ' ' << -h << ',' << e << ' ' << -h << ','
+             << e << ' ' << h << ',' << w << ' ' << h << ',' << w << ' ' << -h << "))";
     }
     text << ")";
     return text.str();
@@ -63,8 +64,9 @@ protected:
 
 TEST_F(BoundedMemory, TheConvexHullOfOverlappingPolygonsTakesTheirVerticesOnly)
 {
-    // Merging the squares first took 4 GB and a minute; the hull needs
-    // their 2,000 vertices.
+    // The hull needs the squares' 2,500 vertices, not their repair and
+    // merge (whose time grew with the square of their count; see
+    // bench/hull_nested_squares.sh).
     const auto [report, ended] = faults::test::report_of_child(
         [&] {
             const RunResult run = run_tool(
@@ -76,9 +78,10 @@ TEST_F(BoundedMemory, TheConvexHullOfOverlappingPolygonsTakesTheirVerticesOnly)
                 return std::string("rows: ") + std::to_string(out.features.size());
             return out.features[0].wkt;
         },
-        growing_by(256));
+        growing_by(128));
     EXPECT_EQ(ended.exit_code, 0) << ended.err;
-    EXPECT_TRUE(same_shape(report, "POLYGON ((-250 -250,-250 250,250 250,250 -250,-250 -250))")) << report;
+    EXPECT_TRUE(same_shape(report, "POLYGON ((-250 -250,-250 250,250 250,375 125,375 -125,250 -250,-250 -250))"))
+        << report;
 }
 
 TEST_F(BoundedMemory, PointsOfALongLineAreMadeAsTheyAreWritten)

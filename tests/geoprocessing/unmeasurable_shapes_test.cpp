@@ -293,6 +293,22 @@ TEST_F(UnmeasurableShapes, HullAndOverlayRefusalsNameTheFeatureAndKeepAnExisting
     }
 }
 
+// A point with a NaN is read as a point without a shape: the line or area
+// is built from the others, and the run counts the one left out.
+TEST_F(UnmeasurableShapes, PointsWithoutAShapeAreLeftOutOfTheLineOrAreaAndCounted)
+{
+    const std::pair<const wchar_t*, std::string> cases[] = {{L"Points2Polyline", "out.gpkg/line"},
+                                                            {L"Points2Polygon", "out.gpkg/area"}};
+    for (const auto& [tool, output] : cases) {
+        SCOPED_TRACE(output);
+        const RunResult run = run_tool(tool, {{L"in_features", at("in.gpkg/empty_point")},
+                                              {L"out_feature_class", at(output)}});
+        ASSERT_TRUE(run.succeeded) << run;
+        EXPECT_TRUE(run.has_warning(L"1 feature(s) without a shape were skipped")) << run;
+        EXPECT_EQ(read_layer(dir_.path(), output).features.size(), 1u);
+    }
+}
+
 // The add-coordinates tools keep their own form: such a feature counts as
 // invalid, gets 0, and the warning counts it; the others get theirs.
 TEST_F(UnmeasurableShapes, AddCoordinatesCountsTheFeatureAsInvalidAndWritesZero)
