@@ -22,7 +22,13 @@ inline constexpr const char* scratch_copies =
     "leftovers: a killed session leaves its velkor-edit-* scratch copies, and no start removes them";
 inline constexpr const char* hot_journal =
     "leftovers: a GeoPackage's -journal left by a killed run is not rolled back or removed by the next start";
+inline constexpr const char* gdb_repair =
+    "file geodatabases: the repair acts on a transaction backup it cannot prove whole (a kill while the driver "
+    "writes or removes the backup, then the next open, empties or deletes classes)";
 // Found by the explorer, not in the list.
+inline constexpr const char* geopackage_swap_fails =
+    "new: a failed sync (EIO) while a window's new table takes its name in a GeoPackage deletes the old table and "
+    "leaves the _unfinished one; other failed syncs give success";
 inline constexpr const char* new_output_faults =
     "new: EIO on opening a new shapefile's .cpg crashes the run (SIGSEGV); a failed cut (ftruncate) in the "
     "repack of a new shapefile keeps a shortened output and reports success; with the known ones: the "
@@ -30,6 +36,9 @@ inline constexpr const char* new_output_faults =
 inline constexpr const char* failed_commit_succeeds =
     "durability: a failed fsync or fdatasync (EIO) gives exit 0; new: a GeoPackage commit whose -journal cannot be "
     "deleted (EIO) is reported as success, and the next reader rolls the output back";
+inline constexpr const char* document_temporary_left =
+    "new: a document or layer-file save killed while writing, or meeting a read-only folder, leaves its vks*.tmp "
+    "file beside the document for ever";
 inline constexpr const char* stood_save_fails =
     "new: a shapefile save that stood but could not delete a vke*.tmp file reports failure";
 
@@ -62,8 +71,24 @@ inline constexpr KnownFinding known_findings[] = {
     {"tool_new_geopackage", "kill_after", hot_journal},
     {"append_geopackage", "kill_before", hot_journal},
     {"append_geopackage", "kill_after", hot_journal},
+    {"dialog_output_geopackage", "kill_before", hot_journal},
+    {"dialog_output_geopackage", "kill_after", hot_journal},
+    {"dialog_output_geopackage", "eio", geopackage_swap_fails},
+    {"dialog_output_geopackage", "enospc", geopackage_swap_fails},
+    {"kml_import_geopackage", "kill_before", hot_journal},
+    {"kml_import_geopackage", "kill_after", hot_journal},
+    {"kml_import_geopackage", "eio", geopackage_swap_fails},
+    {"kml_import_geopackage", "enospc", geopackage_swap_fails},
+    {"append_file_gdb", "kill_before", gdb_repair},
+    {"append_file_gdb", "kill_after", gdb_repair},
     {"session_save_geopackage", "kill_before", hot_journal},
     {"session_save_geopackage", "kill_after", hot_journal},
+    {"layer_file_save_layer_file", "kill_before", document_temporary_left},
+    {"layer_file_save_layer_file", "kill_after", document_temporary_left},
+    {"layer_file_save_layer_file", "read_only", document_temporary_left},
+    {"document_save_map_document", "kill_before", document_temporary_left},
+    {"document_save_map_document", "kill_after", document_temporary_left},
+    {"document_save_map_document", "read_only", document_temporary_left},
 };
 
 // The finding that keeps the sweep of `row` in `mode` from holding, or null.
