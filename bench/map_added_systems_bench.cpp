@@ -68,7 +68,8 @@ void write_cells(const fs::path& path, const char* driver_name, const char* srs,
             polygon.transform(to_target.get());
             OGRFeature feature(layer->GetLayerDefn());
             feature.SetGeometry(&polygon);
-            layer->CreateFeature(&feature);
+            if (layer->CreateFeature(&feature) != OGRERR_NONE)
+                std::fprintf(stderr, "a cell of %s was not written\n", path.c_str());
         }
     }
     dataset->CommitTransaction();
