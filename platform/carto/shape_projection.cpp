@@ -1,5 +1,7 @@
 #include "platform/carto/shape_projection.h"
 
+#include "platform/carto/partial_projection.h"
+
 #include "platform/com/com_error.h"
 #include "platform/geometry/coordinate_transform.h"
 #include "platform/geometry/iclone.h"
@@ -13,7 +15,8 @@ ShapeProjection::ShapeProjection(ISpatialReference* layer_reference, ISpatialRef
     : layer_(layer_reference), map_(map_reference)
 {
     try {
-        active_ = CoordinateTransform::create(layer_reference, map_reference) != nullptr;
+        transform_ = CoordinateTransform::create(layer_reference, map_reference);
+        active_ = transform_ != nullptr;
     } catch (const _com_error&) {
         active_ = false;
     }
@@ -31,7 +34,14 @@ IGeometryPtr ShapeProjection::to_map(IGeometry* shape) const
             copy->put_SpatialReference(layer_);
         if (seam_)
             copy = cut_at_meridian(copy.get(), *seam_);
-        copy->Project(map_);
+        try {
+            copy->Project(map_);
+        } catch (const _com_error&) {
+            // Some vertices lie beyond the projection's domain: the rest draws.
+            copy = partly_projected(copy.get(), *transform_, map_);
+            if (!copy)
+                return nullptr;
+        }
         return cut_at_date_line(copy.get());
     } catch (const _com_error&) {
         return nullptr;

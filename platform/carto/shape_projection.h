@@ -1,9 +1,12 @@
 #pragma once
 // Shapes of a layer stored in another coordinate system than its map's are
 // projected to the map's system while drawing; queries go the other way.
+#include <memory>
 #include <optional>
 
 #include "platform/geometry/fwd.h"
+
+class CoordinateTransform;
 
 namespace carto {
 
@@ -19,7 +22,9 @@ public:
     // projected copy otherwise; null when it cannot be projected. A shape
     // crossing the seam of a world map (the 180th meridian of a geographic
     // map, the meridian opposite a projection's centre) is cut there, so
-    // that it draws at both edges instead of across the map.
+    // that it draws at both edges instead of across the map. Vertices beyond
+    // the domain of the projection are left out of a polygon or polyline;
+    // null when none of it can be projected.
     IGeometryPtr to_map(IGeometry* shape) const;
 
 private:
@@ -27,6 +32,8 @@ private:
     ISpatialReferencePtr map_;
     bool active_ = false;
     std::optional<double> seam_;
+    // Shared: a projection is copied with the drawing steps that hold it.
+    std::shared_ptr<const CoordinateTransform> transform_;
 };
 
 }  // namespace carto
