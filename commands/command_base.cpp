@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "core/exception.h"
 #include "core/extension_access.h"
@@ -22,6 +24,18 @@ namespace {
 void show_error(const std::wstring& text)
 {
     message_box(text, MB_ICONHAND);
+}
+
+// What the run warned of, all in one box once it is over, as the command
+// line prints them.
+void show_warnings(const std::wstring& caption, const std::vector<std::wstring>& warnings)
+{
+    if (warnings.empty())
+        return;
+    std::wstring text = caption + L" ended, with warnings:";
+    for (const std::wstring& warning : warnings)
+        text += L"\n\n" + warning;
+    message_box(text, MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace
@@ -138,6 +152,7 @@ HRESULT CommandExBase::run()
         return E_POINTER;
     UiProgressTracker tracker(application->hWnd());
     execute(document.get(), tracker);
+    show_warnings(caption(), tracker.warnings());
     return S_OK;
 }
 

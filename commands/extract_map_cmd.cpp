@@ -6,6 +6,7 @@
 #include "core/command_table.h"
 #include "commands/layer_search.h"
 #include "config/export_data_config.h"
+#include "core/progress_tracker_warnings.h"
 #include "core/resource_text.h"
 #include "core_ui/dialog_framework.h"
 #include "core_ui/message_box.h"
@@ -54,7 +55,9 @@ public:
         job.create_spatial_index = dlg.spatial_index_type;
         job.project_output_data = dlg.project_data;
         job.output_spatial_reference = dlg.output_spatial_reference;
-        job.run(tracker);
+        // Its warnings go into its own box below, not the common one after the run.
+        WarningKeepingTracker shown_here(tracker, false);
+        job.run(shown_here);
         if (!job.warnings().empty()) {
             std::wstring text = load_string(res::str::extract_finished_with_warnings);
             for (const std::wstring& warning : job.warnings())

@@ -1,5 +1,6 @@
 #include "core_ui/records_count.h"
 
+#include "core_ui/definition_rows.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geodatabase/selection_set.h"
 #include "platform/geodatabase/table.h"
@@ -19,10 +20,10 @@ long CRecordsCount::selected_records() const
     return set ? set->Count() : 0;
 }
 
+// The rows the table's definition query leaves, as a tool reads them.
 long CRecordsCount::total_records() const
 {
-    ITablePtr table = table_ ? table_->AttributeTable() : nullptr;
-    return table ? table->RowCount(nullptr) : 0;
+    return rows_left_by_definition(table_.get());
 }
 
 std::wstring CRecordsCount::text() const

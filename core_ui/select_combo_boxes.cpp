@@ -1,5 +1,9 @@
 #include "core_ui/select_combo_boxes.h"
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geodatabase/table.h"
 #include "platform/carto/ilayer.h"
@@ -25,6 +29,35 @@ std::vector<ILayerPtr> map_layers(IMap* map, const utils::filter_pred<ILayerPtr>
             layers.push_back(layer);
     }
     return layers;
+}
+
+// Notes the group that holds each layer under `layer` (none for the map's own).
+void note_groups(ILayer* layer, const std::wstring& group, std::map<ILayer*, std::wstring>& groups)
+{
+    groups[layer] = group;
+    if (ICompositeLayerPtr composite{layer})
+        for (long i = 0; i < composite->Count(); ++i)
+            note_groups(composite->Layer(i).get(), layer->Name(), groups);
+}
+
+// The layers' names as listed: a name that two listed layers share is
+// followed by its group's, so that the user can tell them apart.
+std::vector<std::wstring> listed_names(IMap* map, const std::vector<ILayerPtr>& layers)
+{
+    std::map<std::wstring, int> uses;
+    for (const ILayerPtr& layer : layers)
+        ++uses[layer->Name()];
+    std::map<ILayer*, std::wstring> groups;
+    for (long i = 0; map && i < map->LayerCount(); ++i)
+        note_groups(map->Layer(i).get(), std::wstring(), groups);
+    std::vector<std::wstring> names;
+    for (const ILayerPtr& layer : layers) {
+        std::wstring name = layer->Name();
+        if (const auto group = groups.find(layer.get()); uses[name] > 1 && group != groups.end() && !group->second.empty())
+            name += L" (" + group->second + L")";
+        names.push_back(name);
+    }
+    return names;
 }
 
 template <class T>
@@ -108,8 +141,9 @@ void CSelectLayerComboBox::fill()
     layers_.clear();
     current_ = -1;
     layers_ = map_layers(map_.get(), filter_.get());
-    for (const ILayerPtr& layer : layers_)
-        InsertItem(-1, layer->Name(), images_enabled ? layer_image_index(layer.get()) : -1);
+    const std::vector<std::wstring> names = listed_names(map_.get(), layers_);
+    for (std::size_t i = 0; i < layers_.size(); ++i)
+        InsertItem(-1, names[i], images_enabled ? layer_image_index(layers_[i].get()) : -1);
     if (!layers_.empty())
         current_ = SetCurSel(0);
 }
@@ -172,8 +206,10 @@ void CSelectLayerOrTableComboBox::fill()
     current_ = -1;
     if (kind == 2 || kind == 3) {
         layers_ = map_layers(map_.get(), layer_filter_.get());
-        for (const ILayerPtr& layer : layers_)
-            InsertItem(-1, layer->Name(), images_enabled ? CSelectLayerComboBox::layer_image_index(layer.get()) : -1);
+        const std::vector<std::wstring> names = listed_names(map_.get(), layers_);
+        for (std::size_t i = 0; i < layers_.size(); ++i)
+            InsertItem(-1, names[i],
+                       images_enabled ? CSelectLayerComboBox::layer_image_index(layers_[i].get()) : -1);
     }
     if (kind == 1 || kind == 3) {
         if (IStandaloneTableCollectionPtr collection{map_}) {

@@ -147,7 +147,7 @@ bool simple_tool_child_ctrl::take_typed_output(bool tell)
         return true;
     }
     std::wstring problem;
-    const std::optional<chosen_output> place = typed_output_place(typed, tell ? &problem : nullptr);
+    const std::optional<chosen_output> place = typed_output_place(typed, tell ? &problem : nullptr, tell);
     if (!place) {
         if (tell)
             message_box(problem, MB_ICONEXCLAMATION);

@@ -3,7 +3,10 @@
 #include <filesystem>
 
 #include "core/resource_text.h"
+#include "core/workspace_utils.h"
 #include "core/workspace_utils_path.h"
+#include "core/text_conversions.h"
+#include "platform/com/com_error.h"
 #include "platform/geodatabase/table.h"
 #include "platform/com/path_text.h"
 #include "res/string_ids.h"
@@ -33,9 +36,17 @@ int storage_kind_at(const fs::path& location)
     return 0;
 }
 
+// A GeoPackage named in a folder that exists, not on disk yet.
+bool is_geopackage_to_make(const fs::path& location)
+{
+    std::error_code ignored;
+    return has_extension(location, L".gpkg") && !fs::exists(fs::symlink_status(location, ignored)) &&
+        fs::is_directory(location.parent_path(), ignored);
+}
+
 }  // namespace
 
-std::optional<chosen_output> typed_output_place(const std::wstring& typed, std::wstring* problem)
+std::optional<chosen_output> typed_output_place(const std::wstring& typed, std::wstring* problem, bool make_geopackage)
 {
     const fs::path path = com::to_path(typed);
     if (!path.is_absolute() || !path.has_filename()) {
@@ -44,7 +55,18 @@ std::optional<chosen_output> typed_output_place(const std::wstring& typed, std::
         return std::nullopt;
     }
     const fs::path location = path.parent_path();
-    const int kind = storage_kind_at(location);
+    int kind = storage_kind_at(location);
+    if (kind == 0 && make_geopackage && is_geopackage_to_make(location)) {
+        try {
+            utils::open_or_create_personal_gdb(com::path_text(location));
+            kind = 2;
+        } catch (const _com_error& error) {
+            if (problem)
+                *problem = L"The GeoPackage \"" + com::path_text(location) + L"\" cannot be made: " +
+                    utils::from_utf8(utils::com_error_description(error));
+            return std::nullopt;
+        }
+    }
     if (kind == 0) {
         if (problem)
             *problem = format_string_1(res::str::output_folder_missing, com::path_text(location));

@@ -12,7 +12,10 @@ namespace velkor {
 // The location, name and storage kind of a typed whole path: a folder (1),
 // a GeoPackage (2), a file geodatabase or a feature dataset in one (3).
 // Nothing when the path is not whole or its location does not exist; with
-// `problem` given, it then says why.
-std::optional<chosen_output> typed_output_place(const std::wstring& typed, std::wstring* problem = nullptr);
+// `problem` given, it then says why. A GeoPackage that does not exist yet,
+// in a folder that does, is made when `make_geopackage` says so (when the
+// output is being taken, not merely looked at), else it is no place yet.
+std::optional<chosen_output> typed_output_place(const std::wstring& typed, std::wstring* problem = nullptr,
+                                                bool make_geopackage = false);
 
 }  // namespace velkor

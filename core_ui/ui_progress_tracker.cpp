@@ -101,6 +101,12 @@ std::unique_ptr<MultiProgressor> UiProgressTracker::create_multi_progressor()
     return std::make_unique<UiMultiProgressorImpl>();
 }
 
+void UiProgressTracker::report_warning(const std::wstring& text)
+{
+    if (!text.empty())
+        warnings_.push_back(text);
+}
+
 ITrackCancelPtr UiProgressTracker::track_cancel(const std::wstring& description, int maximum_range, int animation_type)
 {
     auto window = com::make<WindowStepProgressor>();

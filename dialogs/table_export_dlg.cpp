@@ -2,10 +2,10 @@
 
 #include "core/map_access.h"
 #include "core/resource_text.h"
+#include "core_ui/definition_rows.h"
 #include "dialogs/handler_failure.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geodatabase/field.h"
-#include "platform/geodatabase/query_filter.h"
 #include "platform/geodatabase/selection_set.h"
 #include "platform/geodatabase/table.h"
 #include "res/string_ids.h"
@@ -17,22 +17,6 @@ namespace {
 bool exportable(esriFieldType type)
 {
     return type >= esriFieldTypeSmallInteger && type <= esriFieldTypeOID;
-}
-
-// The records the layer's or table's definition query leaves: those exported.
-long total_records(const IAttributeTablePtr& source)
-{
-    IQueryFilterPtr filter;
-    if (ITableDefinitionPtr definition{source}; definition && !definition->DefinitionExpression().empty()) {
-        filter = gdb::new_query_filter();
-        filter->put_WhereClause(definition->DefinitionExpression());
-    }
-    if (IFeatureLayerPtr layer{source}) {
-        IFeatureClassPtr feature_class = layer->FeatureClass();
-        return feature_class ? feature_class->FeatureCount(filter) : 0;
-    }
-    ITablePtr table = source->AttributeTable();
-    return table ? table->RowCount(filter) : 0;
 }
 
 long selected_records(const IAttributeTablePtr& source)
@@ -113,7 +97,7 @@ void table_export_dlg_base::refresh()
     EnableDlgItem(IDOK, static_cast<bool>(source_));
 
     const long selected = source_ ? selected_records(source_) : 0;
-    const long total = source_ ? total_records(source_) : 0;
+    const long total = mfc_utils::rows_left_by_definition(source_.get());
     SetDlgItemText(ids.record_counts,
                    L"(" + std::to_wstring(selected) + L"/" + std::to_wstring(total) + L" " +
                        load_string(res::str::selected_word) + L")");

@@ -11,7 +11,11 @@
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/query_filter.h"
 #include "platform/geodatabase/relationship_class.h"
+#include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/iclone.h"
+#include "platform/geometry/ienvelope.h"
+#include "platform/geometry/ipoint.h"
+#include "platform/geometry/irelational_operator.h"
 #include "platform/geometry/spatial_reference.h"
 
 namespace velkor {
@@ -23,6 +27,27 @@ IGeometryPtr area_in(IEnvelope* area, ISpatialReference* reference)
     if (reference && copy->SpatialReference())
         copy->Project(reference);
     return copy;
+}
+
+// The middle of the searched area, where the user clicked.
+IGeometryPtr centre_of(IGeometry* area)
+{
+    IEnvelopePtr box = area->Envelope();
+    IPointPtr point(create_geometry(esriGeometryPoint));
+    point->PutCoords((box->XMin() + box->XMax()) / 2, (box->YMin() + box->YMax()) / 2);
+    point->put_SpatialReference(area->SpatialReference());
+    return IGeometryPtr(point);
+}
+
+// Whether the feature's shape lies under the point.
+bool lies_under(IFeature* feature, IGeometry* point)
+{
+    try {
+        IRelationalOperatorPtr shape{feature->Shape()};
+        return shape && !shape->Disjoint(point);
+    } catch (const _com_error&) {
+        return false;
+    }
 }
 
 }  // namespace
@@ -108,12 +133,16 @@ bool IdentifySearch::identify_layer(ILayer* layer, IEnvelope* area, SeenRows& se
     if (!feature_class)
         return false;
     const ISpatialFilterPtr filter = gdb::new_spatial_filter();
-    filter->putref_Geometry(area_in(area, IGeoDatasetPtr(feature_class)->SpatialReference()));
+    const IGeometryPtr searched = area_in(area, IGeoDatasetPtr(feature_class)->SpatialReference());
+    filter->putref_Geometry(searched);
     filter->put_GeometryField(feature_class->ShapeFieldName());
     filter->put_SpatialRel(esriSpatialRelIntersects);
     // Through the layer, so that its definition query applies.
     const IFeatureCursorPtr cursor = features->Search(filter, false);
     std::set<long long>& listed = seen[layer];
+    // What lies under the click comes first, then its neighbours within the tolerance.
+    const IGeometryPtr clicked = centre_of(searched.get());
+    std::vector<RowHit> beside;
     for (IFeaturePtr feature = cursor->NextFeature(); feature; feature = cursor->NextFeature()) {
         if (feature->HasOID() && !listed.insert(feature->OID()).second)
             continue;
@@ -121,8 +150,9 @@ bool IdentifySearch::identify_layer(ILayer* layer, IEnvelope* area, SeenRows& se
         row.record.assign({layer, IRowPtr(feature), layer->Name()});
         std::set<std::wstring> expanded;
         row.related = related_rows_of(IRowPtr(feature), expanded);
-        hit.rows.push_back(std::move(row));
+        (lies_under(feature.get(), clicked.get()) ? hit.rows : beside).push_back(std::move(row));
     }
+    std::move(beside.begin(), beside.end(), std::back_inserter(hit.rows));
     if (hit.rows.empty())
         return false;
     hits.push_back(std::move(hit));

@@ -98,6 +98,11 @@ bool open_with_default_application(const std::filesystem::path& document)
     return run_helper({"xdg-open", document.string()});
 }
 
+bool has_mail_program()
+{
+    return desktop::has_default_application("x-scheme-handler/mailto", desktop::program_query_ms);
+}
+
 bool attach_to_new_mail(const std::filesystem::path& document)
 {
     return run_helper({"xdg-email", "--attach", document.string()});

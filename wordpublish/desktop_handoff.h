@@ -11,5 +11,8 @@ namespace quillfen {
 // document is opened only when the desktop names a program for its type.
 bool open_with_default_application(const std::filesystem::path& document);
 bool attach_to_new_mail(const std::filesystem::path& document);
+// Whether the desktop names a program for new mails (xdg-email fails
+// without one, after its own words on stderr).
+bool has_mail_program();
 
 }  // namespace quillfen

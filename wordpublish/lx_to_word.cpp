@@ -119,12 +119,22 @@ HRESULT LxToWord::Publish(IDispatch* document, VARIANT_BOOL send_email)
         const WordLayout layout = read_rendered_report(dom->Document());
         // A published document is the user's to keep, as a spreadsheet
         // export is: it goes to the documents folder, not a scratch one.
-        folder = send ? mail_attachment_folder() : com::to_path(desktop::services().documents_folder());
+        // Without a mail program the document cannot be sent: it is kept
+        // where Publish keeps it, and the user hears why and where.
+        const bool mail = send && has_mail_program();
+        folder = mail ? mail_attachment_folder() : com::to_path(desktop::services().documents_folder());
         const std::filesystem::path written = write_new_document(layout, folder);
-        if (send) {
+        if (send && !mail) {
+            ui::message_box(nullptr,
+                            L"The document was saved as:\n" + com::path_text(written) +
+                                L"\n\nIt was not sent: no mail program is set up.",
+                            load_string(res::str::publisher_caption), MB_OK | MB_ICONINFORMATION);
+        } else if (send) {
             if (!attach_to_new_mail(written)) {
                 std::error_code ignored;
                 std::filesystem::remove(written, ignored);
+                // The folder is made again for the next mail.
+                std::filesystem::remove(folder, ignored);
                 return failure(E_FAIL, load_string(res::str::publisher_cant_send));
             }
         } else if (!open_with_default_application(written)) {

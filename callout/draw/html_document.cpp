@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
@@ -79,7 +81,11 @@ public:
         document_.setDocumentMargin(0);
     }
 
-    void set_html(const std::wstring& text) override { document_.setHtml(QString::fromStdWString(text)); }
+    void set_html(const std::wstring& text) override
+    {
+        document_.setHtml(QString::fromStdWString(text));
+        drop_blank_links();
+    }
 
     void layout(int width, int height) override
     {
@@ -134,6 +140,27 @@ public:
     std::wstring plain_text() const override { return document_.toPlainText().toStdWString(); }
 
 private:
+    // The blanks beside a link's picture (the header's links hold them) would
+    // draw as an underlined dash of the link's colour: they go.
+    void drop_blank_links()
+    {
+        std::vector<std::pair<int, int>> blanks;
+        for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (fragment.charFormat().isAnchor() && !fragment.charFormat().isImageFormat() &&
+                    fragment.text().trimmed().isEmpty())
+                    blanks.emplace_back(fragment.position(), fragment.length());
+            }
+        }
+        for (auto blank = blanks.rbegin(); blank != blanks.rend(); ++blank) {
+            QTextCursor cursor(&document_);
+            cursor.setPosition(blank->first);
+            cursor.setPosition(blank->first + blank->second, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
+    }
+
     // drawContents and the layout are not const in Qt's API.
     mutable Document document_;
 };

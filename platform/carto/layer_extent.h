@@ -10,5 +10,9 @@ namespace carto {
 // of its members together); the area as stored when it cannot be projected
 // or `system` is null; null when the layer has none.
 IEnvelopePtr layer_area_in(ILayer* layer, ISpatialReference* system);
+// The same for what the layer shows: a feature layer's definition query
+// leaves only some features, and its area is theirs (read from the data,
+// so for a user's request, not for every redraw).
+IEnvelopePtr layer_shown_area_in(ILayer* layer, ISpatialReference* system);
 
 }  // namespace carto

@@ -1,5 +1,6 @@
 #include "platform/carto/shape_projection.h"
 
+#include "platform/carto/partial_projection.h"
 #include "platform/com/com_error.h"
 #include "platform/geometry/coordinate_transform.h"
 #include "platform/geometry/geometry_base.h"
@@ -23,10 +24,6 @@ ShapeProjection::ShapeProjection(ISpatialReference* layer_reference, ISpatialRef
         seam_ = projection_seam(layer_reference, map_reference);
 }
 
-ShapeProjection::~ShapeProjection() = default;
-ShapeProjection::ShapeProjection(ShapeProjection&&) noexcept = default;
-ShapeProjection& ShapeProjection::operator=(ShapeProjection&&) noexcept = default;
-
 IGeometryPtr ShapeProjection::to_map(IGeometry* shape) const
 {
     if (!active_ || !shape)
@@ -37,13 +34,20 @@ IGeometryPtr ShapeProjection::to_map(IGeometry* shape) const
             copy->put_SpatialReference(layer_);
         if (seam_)
             copy = cut_at_meridian(copy.get(), *seam_);
-        // A shape in the layer's own reference object goes through the
-        // layer's transformation; any other is projected on its own.
-        geometry::GeometryBase* base = geometry::implementation_if_ours(copy.get());
-        if (base && base->SpatialReference().get() == layer_.get())
-            base->project_with(*transform_, map_.get());
-        else
-            copy->Project(map_);
+        try {
+            // A shape in the layer's own reference object goes through the
+            // layer's transformation; any other is projected on its own.
+            geometry::GeometryBase* base = geometry::implementation_if_ours(copy.get());
+            if (base && base->SpatialReference().get() == layer_.get())
+                base->project_with(*transform_, map_.get());
+            else
+                copy->Project(map_);
+        } catch (const _com_error&) {
+            // Some vertices lie beyond the projection's domain: the rest draws.
+            copy = partly_projected(copy.get(), *transform_, map_);
+            if (!copy)
+                return nullptr;
+        }
         return cut_at_date_line(copy.get());
     } catch (const _com_error&) {
         return nullptr;

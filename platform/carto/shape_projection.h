@@ -16,16 +16,15 @@ public:
     // same, or when PROJ has no operation between them (shapes then draw as
     // stored).
     ShapeProjection(ISpatialReference* layer_reference, ISpatialReference* map_reference);
-    ~ShapeProjection();
-    ShapeProjection(ShapeProjection&&) noexcept;
-    ShapeProjection& operator=(ShapeProjection&&) noexcept;
 
     bool active() const { return active_; }
     // The shape in the map's system: the shape itself when inactive, a
     // projected copy otherwise; null when it cannot be projected. A shape
     // crossing the seam of a world map (the 180th meridian of a geographic
     // map, the meridian opposite a projection's centre) is cut there, so
-    // that it draws at both edges instead of across the map.
+    // that it draws at both edges instead of across the map. Vertices beyond
+    // the domain of the projection are left out of a polygon or polyline;
+    // null when none of it can be projected.
     IGeometryPtr to_map(IGeometry* shape) const;
 
 private:
@@ -33,9 +32,8 @@ private:
     ISpatialReferencePtr map_;
     bool active_ = false;
     std::optional<double> seam_;
-    // Made once for all the layer's shapes: making it means comparing and
-    // looking up both systems, which costs more than projecting a shape.
-    std::unique_ptr<CoordinateTransform> transform_;
+    // Shared: a projection is copied with the drawing steps that hold it.
+    std::shared_ptr<const CoordinateTransform> transform_;
 };
 
 }  // namespace carto

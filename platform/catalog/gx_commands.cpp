@@ -9,6 +9,7 @@
 
 #include "platform/carto/imx_document.h"
 #include "platform/catalog/catalog_listing.h"
+#include "platform/catalog/gx_layer_detach.h"
 #include "platform/catalog/gx_object_actions.h"
 #include "platform/catalog/modal_run.h"
 #include "platform/com/com_error.h"
@@ -60,6 +61,7 @@ void rename_to(IApplication* application, IGxCatalog* catalog, const gx_entry& e
         return;
     try {
         const gx_entry renamed = rename_object(entry, name);
+        detach_layers_of(application, entry.full_name);
         catalog->ObjectChanged(parent_name(entry));
         catalog->put_Location(new_gx_object(renamed));
     } catch (const _com_error& error) {
@@ -128,6 +130,7 @@ std::vector<gx_command> context_commands(IGxCatalog* catalog, IApplication* appl
                                 tell_failure(hook.get(), reason(error));
                                 return;
                             }
+                            detach_layers_of(hook.get(), entry.full_name);
                             const std::wstring parent = parent_name(entry);
                             held->ObjectChanged(entry.full_name);
                             held->ObjectChanged(parent);

@@ -381,7 +381,7 @@ std::wstring gx_dialog_model::accept_save()
                 return {};
             }
         }
-        return L"A new " + current->Name() + L" object cannot be saved in " + in_quotes(location_.full_name) + L".";
+        return current->Name() + L" cannot be saved in " + in_quotes(location_.full_name) + L".";
     }
     const std::wstring full_name =
         current ? current->SavedFullName(location_, name) : joined(location_.full_name, name);

@@ -124,24 +124,59 @@ void Editor::SetCurrentLayer(IFeatureLayer* layer, long subtype)
     subtype_ = subtype;
 }
 
+std::vector<IFeatureLayerPtr> Editor::layers_with_selection(IMap* map) const
+{
+    std::vector<IFeatureLayerPtr> found;
+    if (!workspace_ || !map)
+        return found;
+    IEnumLayerPtr layers = map->Layers(nullptr, true);
+    layers->Reset();
+    while (ILayerPtr layer = layers->Next()) {
+        IFeatureLayerPtr feature_layer{layer};
+        IFeatureSelectionPtr selection{layer};
+        if (!feature_layer || !selection || !same_workspace(feature_layer->FeatureClass(), workspace_))
+            continue;
+        ISelectionSetPtr set = selection->SelectionSet();
+        if (set && set->Count() > 0)
+            found.push_back(feature_layer);
+    }
+    return found;
+}
+
+std::vector<selected_in_layer> Editor::selected_to_edit(IMap* map) const
+{
+    std::vector<selected_in_layer> found;
+    for (const IFeatureLayerPtr& layer : layers_with_selection(map))
+        found.push_back({ILayerPtr(layer)->Name(), IFeatureSelectionPtr(layer)->SelectionSet()->Count()});
+    return found;
+}
+
+std::wstring deleting_question(const std::vector<selected_in_layer>& selected)
+{
+    if (selected.size() < 2)
+        return {};
+    long total = 0;
+    std::wstring list;
+    for (const selected_in_layer& layer : selected) {
+        total += layer.count;
+        list += L"\n" + layer.layer + L": " + std::to_wstring(layer.count);
+    }
+    return L"Delete " + std::to_wstring(total) + L" selected features of " + std::to_wstring(selected.size()) +
+        L" layers?\n" + list;
+}
+
 template <class Edit>
 long Editor::edit_selected(IMap* map, const std::wstring& name, Edit edit)
 {
     if (!workspace_ || !map)
         return 0;
     long count = 0;
+    const std::vector<IFeatureLayerPtr> selecting = layers_with_selection(map);
     StartOperation();
     try {
-        IEnumLayerPtr layers = map->Layers(nullptr, true);
-        layers->Reset();
-        while (ILayerPtr layer = layers->Next()) {
-            IFeatureLayerPtr feature_layer{layer};
-            IFeatureSelectionPtr selection{layer};
-            if (!feature_layer || !selection || !same_workspace(feature_layer->FeatureClass(), workspace_))
-                continue;
+        for (const IFeatureLayerPtr& feature_layer : selecting) {
+            IFeatureSelectionPtr selection{feature_layer};
             ISelectionSetPtr set = selection->SelectionSet();
-            if (!set || set->Count() == 0)
-                continue;
             std::vector<long long> ids;
             IEnumIDsPtr enumeration = set->IDs();
             enumeration->Reset();

@@ -190,6 +190,11 @@ QWidget* LayerPropertiesDialog::general_page()
 
     IGeoFeatureLayerPtr feature{layer_};
     if (feature) {
+        // The layer's own colour and size, not the defaults of a new symbol.
+        RendererChoice shown;
+        shown.rgb = rgb_;
+        take_simple_look(feature->Renderer().get(), shown);
+        rgb_ = shown.rgb;
         definition_ =
             new QLineEdit(QString::fromStdWString(IFeatureLayerDefinitionPtr(feature)->DefinitionExpression()));
         definition_->setProperty("ctrlId", ids::definition);
@@ -233,6 +238,7 @@ QWidget* LayerPropertiesDialog::general_page()
         size_->setRange(0, 100);
         size_->setDecimals(1);
         size_->setProperty("ctrlId", ids::size);
+        size_->setValue(shown.size);
         form->addRow(tr("Size:"), size_);
         auto enable = [this] { field_->setEnabled(renderer_->currentIndex() != 0); };
         connect(renderer_, &QComboBox::currentIndexChanged, this, enable);

@@ -157,7 +157,11 @@ MainWindow::MainWindow(ApplicationOptions options)
         update_actions();
     };
     canvas_->on_extent = [this] {
-        if (auto* navigation = canvas_->navigation())
+        // A map without layers has nothing to measure a scale by.
+        IMapPtr map = focus_map();
+        if (!map || map->LayerCount() == 0)
+            scale_->clear();
+        else if (auto* navigation = canvas_->navigation())
             scale_->setText(QStringLiteral("1:%1").arg(QString::number(navigation->scale(), 'f', 0)));
         update_actions();
     };
@@ -359,6 +363,10 @@ void MainWindow::build_actions()
     make_action(ids::delete_selected, tr("Delete Selected Features"), tr("Delete the selected features being edited"),
                 [this] {
                     try {
+                        const std::wstring question = deleting_question(editor_->selected_to_edit(focus_map()));
+                        if (!question.empty() &&
+                            ui::message_box(this, question, L"Velkor Map", mb_yes_no_question) != id_yes)
+                            return;
                         editor_->delete_selected(focus_map());
                     } catch (const _com_error& error) {
                         show_error(described(error));
@@ -960,7 +968,7 @@ void MainWindow::zoom_to_layer(ILayer* layer)
     auto* navigation = canvas_->navigation();
     if (!map || !navigation)
         return;
-    IEnvelopePtr area = carto::layer_area_in(layer, map->SpatialReference());
+    IEnvelopePtr area = carto::layer_shown_area_in(layer, map->SpatialReference());
     carto::MapRect extent;
     if (carto::map_rect_of(area, extent))
         navigation->zoom_to(extent);

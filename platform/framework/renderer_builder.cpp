@@ -7,6 +7,9 @@
 #include <QString>
 
 #include "platform/carto/class_breaks_renderer.h"
+#include "platform/carto/icolor.h"
+#include "platform/carto/ifeature_renderer.h"
+#include "platform/carto/isymbol.h"
 #include "platform/carto/rgb_color.h"
 #include "platform/carto/simple_fill_symbol.h"
 #include "platform/carto/simple_line_symbol.h"
@@ -124,6 +127,26 @@ ISymbolPtr symbol_for(esriGeometryType type, long rgb, double size)
         return ISymbolPtr(fill);
     }
     }
+}
+
+void take_simple_look(IFeatureRenderer* renderer, RendererChoice& choice)
+{
+    ISimpleRendererPtr simple{renderer};
+    ISymbolPtr symbol = simple ? simple->Symbol() : nullptr;
+    IColorPtr colour;
+    if (IMarkerSymbolPtr marker{symbol}) {
+        colour = marker->Color();
+        choice.size = marker->Size();
+    } else if (ILineSymbolPtr line{symbol}) {
+        colour = line->Color();
+        choice.size = line->Width();
+    } else if (IFillSymbolPtr fill{symbol}) {
+        colour = fill->Color();
+        if (ILineSymbolPtr outline = fill->Outline())
+            choice.size = outline->Width();
+    }
+    if (colour)
+        choice.rgb = colour->RGB();
 }
 
 IFeatureRendererPtr build_renderer(IFeatureClass* feature_class, const RendererChoice& choice)

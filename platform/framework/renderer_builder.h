@@ -25,5 +25,9 @@ struct RendererChoice {
 // for class breaks).
 IFeatureRendererPtr build_renderer(IFeatureClass* feature_class, const RendererChoice& choice);
 ISymbolPtr symbol_for(esriGeometryType type, long rgb, double size);
+// A layer's drawing as the choice that symbol_for would make it from: the
+// colour and size of a simple renderer's symbol (a marker's size, a line's
+// width, a fill's outline width); `choice` is left as it is for others.
+void take_simple_look(IFeatureRenderer* renderer, RendererChoice& choice);
 
 }  // namespace framework

@@ -79,7 +79,12 @@ QWidget* make_edit(const control_template& c, QWidget* parent)
         return edit;
     }
     auto* edit = new QLineEdit(text_of(c), parent);
-    set_read_only_look(edit, c.has_style("readonly") || c.has_style("filename"));
+    const bool read_only = c.has_style("readonly") || c.has_style("filename");
+    set_read_only_look(edit, read_only);
+    // A box that only shows what a button put there takes no focus: a text
+    // cursor in it would invite typing that it ignores.
+    if (read_only && !c.has_style("tabstop"))
+        edit->setFocusPolicy(Qt::NoFocus);
     if (c.has_style("password"))
         edit->setEchoMode(QLineEdit::Password);
     if (c.has_style("number"))

@@ -286,8 +286,12 @@ public:
 
     void set_read_only(int id, bool read_only) override
     {
-        if (QWidget* edit = control(id))
+        if (QWidget* edit = control(id)) {
             set_read_only_look(edit, read_only);
+            // A box made for showing only takes focus once it takes typing.
+            if (!read_only && edit->focusPolicy() == Qt::NoFocus)
+                edit->setFocusPolicy(Qt::StrongFocus);
+        }
     }
 
     void set_text_limit(int id, int characters) override

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -36,6 +37,7 @@
 #include "platform/carto/itable_layer.h"
 #include "platform/com/class_registry.h"
 #include "platform/framework/command_bars.h"
+#include "platform/framework/contents_tree.h"
 #include "platform/framework/map_canvas.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/table.h"
@@ -558,6 +560,53 @@ TEST_F(CatalogTab, RenameAndDeleteOfAShapefileBeingEditedAreRefused)
         }
         EXPECT_EQ(gdal_row_count(data_ / "roads.shp", "roads"), answer == IDYES ? 1 : 2);
         EXPECT_FALSE(std::filesystem::exists(data_ / "streets.shp"));
+    }
+}
+
+// A dataset renamed or deleted in the catalog while a layer of the map
+// shows it: the layer is marked with "!" in the table of contents as one
+// whose data is missing, not left drawing nothing without a word.
+TEST_F(CatalogTab, ALayerWhoseDataTheCatalogRenamedOrDeletedIsMarkedMissing)
+{
+    struct Case {
+        std::vector<std::wstring> path;
+        std::wstring layer;
+        bool rename;
+    };
+    const Case cases[] = {
+        {{L"survey.gpkg", L"wells"}, L"wells", false},
+        {{L"roads.shp"}, L"roads", true},
+    };
+    ui::window_probe page(catalog_page());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromStdWString(c.layer).toStdString());
+        for (const std::wstring& item : c.path)
+            page.choose(tree, item);
+        {
+            ui::dialog_driver driver;
+            driver.on_next_window([](ui::window_probe& menu) { menu.choose_menu_item(add_to_map_item); });
+            page.right_click(tree, c.path.back());
+            ASSERT_EQ(driver.pending(), 0u) << "the context menu did not open";
+        }
+        const ILayerPtr layer = layer_named(c.layer);
+        ASSERT_TRUE(layer && layer->Valid());
+        if (c.rename) {
+            rename_in_place(page, c.path.back(), [](QLineEdit& editor) {
+                QTest::keyClicks(&editor, QStringLiteral("streets"));
+                QTest::keyClick(&editor, Qt::Key_Return);
+            });
+        } else {
+            ui::dialog_driver driver;
+            driver.on_next_window([](ui::window_probe& menu) { menu.choose_menu_item(delete_item); });
+            driver.answer_next_message_box(IDYES);
+            page.right_click(tree, c.path.back());
+        }
+        settle();
+        EXPECT_FALSE(layer->Valid()) << "the layer still counts its data as there";
+        bool marked = false;
+        for (QTreeWidgetItemIterator it(window_->contents()); *it; ++it)
+            marked = marked || (*it)->text(0) == QString::fromStdWString(c.layer) + QStringLiteral("  !");
+        EXPECT_TRUE(marked) << "the table of contents shows no \"!\"";
     }
 }
 

@@ -11,6 +11,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
@@ -33,8 +35,9 @@ namespace fs = std::filesystem;
 
 using catalog::gx_dialog_window;
 
-// "parcels" in data.gpkg: shapes of two, three and one parts.
-fs::path write_parcels(const fs::path& folder)
+// "parcels" in data.gpkg: shapes of two, three and one parts, and, asked
+// for, a fourth row without a shape.
+fs::path write_parcels(const fs::path& folder, bool with_shapeless_row = false)
 {
     GDALAllRegister();
     const fs::path path = folder / "data.gpkg";
@@ -61,6 +64,11 @@ fs::path write_parcels(const fs::path& folder)
         feature.SetField("NAME", ("parcel " + std::to_string(++number)).c_str());
         EXPECT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
     }
+    if (with_shapeless_row) {
+        OGRFeature feature(layer->GetLayerDefn());
+        feature.SetField("NAME", "parcel without a shape");
+        EXPECT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
+    }
     return path;
 }
 
@@ -82,13 +90,13 @@ protected:
         window_->command_bars().update();
     }
 
-    QAction* command() const
+    QAction* command(const QString& name = QStringLiteral("Multipart2Singlepart")) const
     {
         QMenu* conversions = sub_menu(main_menu(), QStringLiteral("FeatureConvMenu"));
         if (!conversions)
             return nullptr;
         for (QAction* action : conversions->actions())
-            if (action->objectName() == QStringLiteral("Multipart2Singlepart"))
+            if (action->objectName() == name)
                 return action;
         return nullptr;
     }
@@ -155,6 +163,54 @@ TEST_F(Multipart2Singlepart, CancelInTheProgressWindowLeavesNoOutput)
     EXPECT_EQ(driver.shown().back().style & 0xF0u, MB_ICONEXCLAMATION);
     EXPECT_EQ(row_count(data_, "parcels_single"), -1);
     EXPECT_EQ(window_->focus_map()->LayerCount(), 1);
+}
+
+// What a run from the menu warns of is shown once it is over, as velkorgp
+// prints it: here the row without a shape it skipped.
+TEST_F(Multipart2Singlepart, TheWarningsOfARunAreShownWhenItEnds)
+{
+    struct warning_case {
+        QString command;
+        std::wstring caption;
+        std::wstring output;
+    };
+    const std::vector<warning_case> cases = {
+        {QStringLiteral("Multipart2Singlepart"), L"Convert Multipart Shapes to Single Parts", L"parcels_single"},
+        {QStringLiteral("Polygons2Polylines"), L"Convert Polygons to Polylines", L"parcels_lines"},
+    };
+    const fs::path folder = dir_.path() / "shapeless";
+    fs::create_directory(folder);
+    const fs::path data = write_parcels(folder, true);
+    window_->focus_map()->ClearLayers();
+    ASSERT_TRUE(window_->add_data({(data / "parcels").wstring()}).empty());
+    window_->command_bars().update();
+    for (const warning_case& c : cases) {
+        SCOPED_TRACE(com::utf8_from_wide(c.output));
+        QAction* action = command(c.command);
+        ASSERT_TRUE(action && action->isEnabled());
+        ui::dialog_driver driver;
+        bool opened = false;
+        driver.on_next_window([&](ui::window_probe& w) {
+            opened = true;
+            EXPECT_EQ(w.caption(), c.caption);
+            w.choose(res::simple_tool_dialog::input, L"parcels");
+            w.press(res::simple_tool_dialog::select_file);
+            w.press(IDOK);
+        });
+        driver.on_next_window([&](ui::window_probe& w) {
+            w.type(gx_dialog_window::location_id, data.wstring());
+            w.choose(gx_dialog_window::filter_id, 1);
+            w.type(gx_dialog_window::name_id, c.output);
+            w.press(IDOK);
+        });
+        action->trigger();
+        ASSERT_TRUE(opened) << "the dialog never opened";
+        EXPECT_GT(row_count(data, com::utf8_from_wide(c.output).c_str()), 0);
+        ASSERT_EQ(driver.messages().size(), 1u);
+        EXPECT_EQ(driver.last_message(),
+                  c.caption + L" ended, with warnings:\n\n1 feature(s) without a shape were skipped");
+        EXPECT_EQ(driver.shown().back().style & 0xF0u, MB_ICONWARNING);
+    }
 }
 
 }  // namespace

@@ -155,6 +155,29 @@ TEST_F(IdentifySearchTest, AGroupLayerChosenSearchesItsMembersEvenHidden)
               (std::vector<std::wstring>{L"zones:2", L"parcels:2"}));
 }
 
+// Of the parcels within the tolerance, the one under the click comes first,
+// whatever order the layer gives them in.
+TEST_F(IdentifySearchTest, TheFeatureUnderTheClickComesBeforeItsNeighbours)
+{
+    const struct {
+        Rect area;  // the click with its tolerance around it
+        std::vector<std::wstring> names;
+    } clicks[] = {
+        {{49, 20, 57, 28}, {L"Parcel East", L"Parcel West"}},
+        {{43, 20, 51, 28}, {L"Parcel West", L"Parcel East"}},
+    };
+    for (const auto& click : clicks) {
+        seen_.clear();
+        const auto hits = search(IdentifyMode::one_layer, click.area, data_->parcels);
+        ASSERT_EQ(hits.size(), 1u);
+        const long name = IRowPtr(hits[0].rows.at(0).record.result().row)->Fields()->FindField(L"NAME");
+        std::vector<std::wstring> names;
+        for (const velkor::RowHit& row : hits[0].rows)
+            names.push_back(row.record.result().row->Value(name).bstrVal());
+        EXPECT_EQ(names, click.names) << click.area.xmin;
+    }
+}
+
 TEST_F(IdentifySearchTest, KeptResultsListNoRowTwice)
 {
     EXPECT_EQ(outline(search(IdentifyMode::visible, {24, 24, 25.5, 26})),

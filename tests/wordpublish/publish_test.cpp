@@ -175,15 +175,39 @@ TEST_F(PublishTest, AFailedMailHandOffIsReportedAndLeavesNothing)
     const std::filesystem::path attached = helper_arguments("xdg-email")[1];
     EXPECT_FALSE(std::filesystem::exists(attached));
     EXPECT_FALSE(std::filesystem::exists(picture));
-    for (const auto& name : names_in(temp_))
-        EXPECT_EQ(name.rfind("quillfen-", 0), 0u) << name << " is left";
-    EXPECT_TRUE(std::filesystem::is_empty(attached.parent_path()));
+    EXPECT_TRUE(names_in(temp_).empty()) << names_in(temp_).front() << " is left";
 
     const ui::modal_record box = box_for(result);
     EXPECT_EQ(box.caption, L"COM ERROR");
     EXPECT_NE(box.text.find(L"\nError Description = Can't send a report"), std::wstring::npos)
         << com::utf8_from_wide(box.text);
     EXPECT_NE(box.text.find(L"\nSource = Quillfen.LxToWord.1"), std::wstring::npos);
+}
+
+// Send without a mail program: the document is kept in the documents
+// folder, as Publish keeps it, the user is told why it was not sent, and no
+// folder for attachments is left behind.
+TEST_F(PublishTest, SendWithoutAMailProgramKeepsTheDocumentAndSaysWhy)
+{
+    helper("xdg-mime", 0);
+    helper("xdg-email", 3);
+    ILxExportPtr publisher = make_publisher();
+    ASSERT_TRUE(publisher);
+    ui::scripted_answers answers;
+    answers.push(IDOK);
+    EXPECT_EQ(publisher->Publish(dom(one_page), VARIANT_TRUE), S_OK);
+    EXPECT_TRUE(helper_arguments("xdg-email").empty());
+    const std::vector<std::string> left = names_in(documents_);
+    ASSERT_EQ(left.size(), 1u);
+    const std::filesystem::path document = documents_ / left[0];
+    EXPECT_TRUE(docx_members(document).count("word/document.xml")) << "the document is not whole";
+    EXPECT_TRUE(names_in(temp_).empty()) << names_in(temp_).front() << " is left";
+    const auto shown = answers.shown();
+    ASSERT_EQ(shown.size(), 1u) << "the user was not told";
+    EXPECT_EQ(shown[0].caption, L"Publish to Word Document");
+    EXPECT_EQ(shown[0].text, L"The document was saved as:\n" + com::path_text(document) +
+                                 L"\n\nIt was not sent: no mail program is set up.");
+    EXPECT_EQ(shown[0].style, unsigned(MB_OK | MB_ICONINFORMATION));
 }
 
 // The desktop's handler fails, or no program is set up for documents (the

@@ -116,7 +116,8 @@ TEST_F(ConversionCommands, EachCommandListsItsLayersRunsAndShowsTheResult)
 }
 
 // A tool's output may be typed into its box: a whole path into a folder, a
-// GeoPackage or a file geodatabase is taken as "Select File" takes a choice;
+// GeoPackage or a file geodatabase is taken as "Select File" takes a choice
+// (a GeoPackage not there yet is made);
 // a path that is not whole, under a folder that does not exist, or with a
 // name the place refuses keeps the dialog open with the reason.
 TEST_F(ConversionCommands, ATypedOutputPathIsTakenAsAChosenOne)
@@ -134,6 +135,10 @@ TEST_F(ConversionCommands, ATypedOutputPathIsTakenAsAChosenOne)
         {"a shapefile in a folder", dir / "typed" / "centres.shp", dir / "typed" / "centres.shp", "centres", L""},
         {"a shapefile named without .shp", dir / "typed" / "middles", dir / "typed" / "middles.shp", "middles", L""},
         {"a class of a GeoPackage", dir / "data.gpkg" / "centres", dir / "data.gpkg", "centres", L""},
+        {"a class of a GeoPackage not made yet", dir / "typed" / "new.gpkg" / "centres", dir / "typed" / "new.gpkg",
+         "centres", L""},
+        {"a GeoPackage in a folder that does not exist", dir / "missing" / "new.gpkg" / "centres", {}, "",
+         L"The folder \"" + com::path_text(dir / "missing" / "new.gpkg") + L"\" does not exist."},
         {"not a whole path", "centres", {}, "", L"Type the whole path of the output storage, from \"/\""},
         {"a folder that does not exist", dir / "missing" / "centres", {}, "",
          L"The folder \"" + com::path_text(dir / "missing") + L"\" does not exist."},

@@ -3,8 +3,12 @@
 
 #include <ogr_core.h>
 
+#include <algorithm>
+
 #include "core/layer_utils_filter.h"
 #include "dialogs/convex_hull_dlg.h"
+#include "platform/carto/feature_layer.h"
+#include "platform/carto/group_layer.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geodatabase/query_filter.h"
 #include "res/dialog_ids.h"
@@ -206,6 +210,49 @@ TEST_F(HullDialog, AnEmptyMapOpensWithEmptyListsAndAsksForALayer)
         w.press(IDCANCEL);
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
+// The count beside "Use selected features" is of the rows the layer's
+// definition query leaves, as the hull is made of them.
+TEST_F(HullDialog, TheCountIsOfTheRowsTheDefinitionQueryLeaves)
+{
+    add_parcels();
+    ITableDefinitionPtr(parcels_)->put_DefinitionExpression(L"ZONE = 'B'");
+    ui::dialog_driver driver;
+    hull_dialog dialog(nullptr, document_.get(), &feature_layers_);
+    bool opened = false;
+    driver.on_next_window([&](ui::window_probe& w) {
+        opened = true;
+        EXPECT_EQ(w.state(res::convex_hull_dlg::records_label).text, L"(0/2 features selected)");
+        w.press(IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_TRUE(opened) << "the dialog never opened";
+}
+
+// Two layers of one name are told apart by their groups in the list.
+TEST_F(HullDialog, LayersOfOneNameAreListedWithTheirGroup)
+{
+    add_parcels();
+    auto group = com::make<carto::GroupLayer>();
+    ILayerPtr group_layer(group.get());
+    group_layer->put_Name(L"Survey 2019");
+    ILayerPtr copy(carto::make_feature_layer(IFeatureLayerPtr(parcels_)->FeatureClass().get()));
+    copy->put_Name(L"Parcels");
+    IGroupLayerPtr(group_layer)->Add(copy.get());
+    focus_map()->AddLayer(group_layer.get());
+    ui::dialog_driver driver;
+    hull_dialog dialog(nullptr, document_.get(), &feature_layers_);
+    bool opened = false;
+    driver.on_next_window([&](ui::window_probe& w) {
+        opened = true;
+        const std::vector<std::wstring> items = w.state(res::convex_hull_dlg::layer_combo).items;
+        EXPECT_EQ(std::count(items.begin(), items.end(), L"Parcels (Survey 2019)"), 1);
+        EXPECT_EQ(std::count(items.begin(), items.end(), L"Parcels"), 1);
+        w.press(IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_TRUE(opened) << "the dialog never opened";
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include <QLineEdit>
+
 #include "dialogs/create_fishnet_dlg.h"
 #include "dialogs/format_number.h"
 #include "platform/carto/ifeature_layer.h"
@@ -100,6 +102,29 @@ TEST_F(FishnetDialog, TheCurrentViewAndTheSameTypedExtentGiveTheSameGrid)
     EXPECT_NEAR(grids[1].ymax, grids[0].ymax, 1e-6);
     EXPECT_NEAR(grids[1].width, grids[0].width, 1e-6);
     EXPECT_NEAR(grids[1].height, grids[0].height, 1e-6);
+}
+
+// The four bounds of a world map in metres show whole, minus sign and all.
+TEST_F(FishnetDialog, TheBoundsOfAWorldExtentShowWhole)
+{
+    ui::dialog_driver driver;
+    fishnet_dialog dialog(nullptr, document_.get());
+    bool opened = false;
+    driver.on_next_window([&](ui::window_probe& w) {
+        opened = true;
+        type_extent(w, L"-18040095.696147", L"-9020047.848074", L"-18040095.696147", L"-9020047.848074");
+        for (const int id : {res::create_fishnet_dlg::left_edit, res::create_fishnet_dlg::bottom_edit,
+                             res::create_fishnet_dlg::right_edit, res::create_fishnet_dlg::top_edit}) {
+            auto* edit = qobject_cast<QLineEdit*>(w.control(id));
+            ASSERT_TRUE(edit);
+            // The frame and the text margins take a few pixels of each side.
+            EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), edit->width() - 8) << id;
+        }
+        w.save_png(screenshot("dialog_15400_world_extent"));
+        w.press(IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_TRUE(opened) << "the dialog never opened";
 }
 
 TEST_F(FishnetDialog, CountsAndSizesOutsideTheLimitsTurnRedAndOkRefusesThem)

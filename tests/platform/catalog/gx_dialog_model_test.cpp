@@ -79,8 +79,9 @@ TEST_F(GxDialogModel, SavingNamesAnObjectOrKeepsTheDialogOpenWithTheReason)
         {catalog::CLSID_GxFilterShapefiles, "", L"archive/roads", L"", false, "archive"},
         {catalog::CLSID_GxFilterShapefiles, "", L"nowhere/roads", L"The folder ", false, ""},
         {catalog::CLSID_GxFilterShapefiles, "", L"   ", L"Type a name", false, ""},
-        {catalog::CLSID_GxFilterShapefiles, "city.gdb", L"streets", L"A new Shapefiles object cannot be saved in",
-         false, ""},
+        {catalog::CLSID_GxFilterShapefiles, "city.gdb", L"streets", L"Shapefiles cannot be saved in", false, ""},
+        {catalog::CLSID_GxFilterFileGeodatabases, "city.gdb", L"town", L"File geodatabases cannot be saved in", false,
+         ""},
         {catalog::CLSID_GxFilterFGDBFeatureClasses, "city.gdb", L"streets", L"", false, "city.gdb"},
         {catalog::CLSID_GxFilterFGDBFeatureClasses, "city.gdb", L"PARCELS", L"", true, "city.gdb"},
         // Names are unique in the whole geodatabase, feature datasets included.

@@ -20,6 +20,7 @@
 #include "platform/carto/imx_document.h"
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
+#include "platform/com/text_encoding.h"
 #include "platform/framework/contents_tree.h"
 #include "platform/framework/desktop_ids.h"
 #include "platform/framework/editor.h"
@@ -382,6 +383,43 @@ TEST_F(DesktopEditingTest, DeletedFeaturesGoWhenSavedAndCancelKeepsTheSession)
     script.push(id_yes);
     EXPECT_TRUE(window_->stop_editing());
     EXPECT_EQ(well_count(), before - 3);
+}
+
+// Deleting the selection of more than one layer of the edited workspace
+// first says how many features of which layers will go; No deletes nothing.
+// Layers of other workspaces keep their selection and are not named.
+TEST_F(DesktopEditingTest, DeletingTheSelectionOfSeveralLayersAsksFirst)
+{
+    ASSERT_TRUE(window_->add_data({com::path_text(data_.roads), com::path_text(data_.lots)}).empty());
+    const auto layer_named = [this](const std::wstring& name) {
+        for (long i = 0; i < window_->focus_map()->LayerCount(); ++i)
+            if (ILayerPtr layer = window_->focus_map()->Layer(i); layer->Name() == name)
+                return IFeatureLayerPtr(layer);
+        return IFeatureLayerPtr();
+    };
+    const IFeatureLayerPtr roads = layer_named(L"roads");
+    const IFeatureLayerPtr lots = layer_named(L"lots");
+    ASSERT_TRUE(roads && lots);
+    const auto rows = [](const IFeatureLayerPtr& layer) { return ITablePtr(layer->FeatureClass())->RowCount(nullptr); };
+    const long wells_before = well_count();
+    ASSERT_TRUE(window_->start_editing(ILayerPtr(roads)));
+    for (const int answer : {id_no, id_yes}) {
+        SCOPED_TRACE(answer);
+        window_->canvas()->navigation()->select_by_map_rectangle({0, 0, 50, 50}, esriSelectionResultNew);
+        ASSERT_EQ(IFeatureSelectionPtr(roads)->SelectionSet()->Count(), 2);
+        ASSERT_EQ(IFeatureSelectionPtr(lots)->SelectionSet()->Count(), 3);
+        ui::scripted_answers script;
+        script.push(answer);
+        window_->action(ids::delete_selected)->trigger();
+        ASSERT_EQ(script.shown().size(), 1u) << "deleted without a word";
+        const std::wstring question = script.shown()[0].text;
+        EXPECT_EQ(question.rfind(L"Delete 5 selected features of 2 layers?\n\n", 0), 0u) << com::utf8_from_wide(question);
+        for (const wchar_t* line : {L"\nroads: 2", L"\nlots: 3"})
+            EXPECT_NE(question.find(line), std::wstring::npos) << com::utf8_from_wide(question);
+        EXPECT_EQ(rows(roads), answer == id_no ? 2 : 0);
+        EXPECT_EQ(rows(lots), answer == id_no ? 3 : 0);
+        EXPECT_EQ(well_count(), wells_before);
+    }
 }
 
 // A command and a tool an extension would register, made here directly.

@@ -324,6 +324,66 @@ TEST_F(DesktopMapSystemsTest, ZoomToLayerAndFullExtentShowLayersOfOtherSystemsWh
     }
 }
 
+// A world layer in Mollweide in a map of longitudes and latitudes: a shape
+// with vertices a hair beyond the projection's edge draws without them
+// instead of not at all; one wholly beyond it is left out.
+TEST_F(DesktopMapSystemsTest, AShapeReachingBeyondTheProjectionsEdgeDrawsWhatCanBeShown)
+{
+    const fs::path path = dir_ / "mollweide.shp";
+    {
+        GDALAllRegister();
+        std::unique_ptr<GDALDataset> dataset(GetGDALDriverManager()->GetDriverByName("ESRI Shapefile")
+                                                 ->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+        ASSERT_TRUE(dataset);
+        OGRSpatialReference mollweide;
+        ASSERT_EQ(mollweide.SetFromUserInput("ESRI:54009"), OGRERR_NONE);
+        OGRLayer* layer = dataset->CreateLayer("mollweide", &mollweide, wkbPolygon, nullptr);
+        OGRFieldDefn name("NAME", OFTString);
+        layer->CreateField(&name);
+        // The edge of the world lies at x = 18040095.7 on the equator.
+        const std::pair<const char*, const char*> shapes[] = {
+            {"Edge", "POLYGON((16000000 -1000000,17900000 -1000000,18050000 0,17900000 1000000,16000000 1000000,"
+                     "16000000 -1000000))"},
+            // Within the corner of the world's bounding box, beyond the world.
+            {"Corner", "POLYGON((18000000 8900000,18030000 8900000,18030000 9000000,18000000 8900000))"},
+        };
+        for (const auto& [label, wkt] : shapes) {
+            OGRFeature feature(layer->GetLayerDefn());
+            feature.SetField("NAME", label);
+            OGRGeometry* shape = nullptr;
+            ASSERT_EQ(OGRGeometryFactory::createFromWkt(wkt, nullptr, &shape), OGRERR_NONE);
+            feature.SetGeometryDirectly(shape);
+            ASSERT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
+        }
+    }
+    auto window = make_window();
+    ASSERT_TRUE(window->add_data({com::path_text(world_), com::path_text(path)}).empty());
+    window->canvas()->navigation()->zoom_to({-180, -90, 180, 90});
+    window->settle();
+    save_picture(*window, "velkormap_mollweide_edge_in_wgs84.png");
+    // (17000000, 0) in Mollweide is about 169.6 degrees east on the equator.
+    EXPECT_TRUE(drawn_at(*window, 169.6, 0)) << "the shape at the edge is left out";
+    close_without_saving(*window);
+}
+
+// Zoom To Layer shows what the layer's definition query leaves: Europe
+// alone, not Asia beside it.
+TEST_F(DesktopMapSystemsTest, ZoomToLayerShowsWhatTheDefinitionQueryLeaves)
+{
+    auto window = make_window();
+    ASSERT_TRUE(window->add_data({com::path_text(world_)}).empty());
+    ILayerPtr world = layer_named(window->focus_map(), L"world");
+    ITableDefinitionPtr(world)->put_DefinitionExpression(L"NAME = 'Europe'");
+    zoom_to(*window, L"world");
+    const carto::MapRect view = shown(*window);
+    EXPECT_LE(view.xmin, 0);
+    EXPECT_GE(view.xmax, 20);
+    EXPECT_LE(view.ymin, 45);
+    EXPECT_GE(view.ymax, 55);
+    EXPECT_LT(view.xmax, 60) << "Asia is left out by the query and is not zoomed to";
+    close_without_saving(*window);
+}
+
 // A world layer in the Albers map of the United States: the block of Asia
 // across the meridian where that projection cuts the world draws at both
 // edges of the world, not as a band across the top of the map.

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QImage>
 #include <QMenuBar>
 #include <QToolBar>
@@ -248,6 +249,21 @@ TEST_F(DesktopWindowTest, BrokenDataOpensTheRestAndWritesNothing)
     window->close();
 }
 
+// A new, empty map shows no scale: there is nothing to measure it by.
+TEST_F(DesktopWindowTest, AnEmptyMapShowsNoScale)
+{
+    auto window = make_window();
+    window->settle();
+    EXPECT_TRUE(window->status_text(ids::status_scale).isEmpty())
+        << window->status_text(ids::status_scale).toStdString();
+    ASSERT_TRUE(window->add_data({com::path_text(data_.parcels)}).empty());
+    window->settle();
+    EXPECT_TRUE(window->status_text(ids::status_scale).startsWith(QStringLiteral("1:")));
+    ui::scripted_answers closing;
+    closing.push(id_no);
+    window->close();
+}
+
 TEST_F(DesktopWindowTest, LayerPropertiesChangeNameQueryAndRenderer)
 {
     auto window = make_window();
@@ -275,6 +291,47 @@ TEST_F(DesktopWindowTest, LayerPropertiesChangeNameQueryAndRenderer)
     EXPECT_TRUE(IUniqueValueRendererPtr(IGeoFeatureLayerPtr(layer)->Renderer()));
     AttributeWindow* table = window->open_attribute_table(layer);
     EXPECT_EQ(table->model()->rowCount(), 50);
+    window->close();
+}
+
+// Layer Properties shows the layer's own colour and size, and OK without a
+// change leaves its symbol as it was.
+TEST_F(DesktopWindowTest, LayerPropertiesShowTheLayersOwnColourAndSize)
+{
+    auto window = make_window();
+    ASSERT_TRUE(window->add_data({com::path_text(data_.parcels)}).empty());
+    ILayerPtr layer = window->focus_map()->Layer(0);
+    RendererChoice red;
+    red.rgb = 0x000000C8;
+    red.size = 2.5;
+    IGeoFeatureLayerPtr(layer)->putref_Renderer(
+        build_renderer(IFeatureLayerPtr(layer)->FeatureClass().get(), red).get());
+    IFeatureRendererPtr before = IGeoFeatureLayerPtr(layer)->Renderer();
+    window->contents()->select_layer(layer);
+    bool opened = false;
+    {
+    ui::scripted_answers script;
+    script.push_live([&](QWidget& dialog) {
+        opened = true;
+        for (QObject* child : dialog.findChildren<QObject*>()) {
+            const int id = child->property("ctrlId").toInt();
+            if (id == layer_properties_ids::size) {
+                EXPECT_DOUBLE_EQ(qobject_cast<QDoubleSpinBox*>(child)->value(), 2.5);
+            } else if (id == layer_properties_ids::color) {
+                const QString style = qobject_cast<QPushButton*>(child)->styleSheet();
+                EXPECT_NE(style.indexOf(QStringLiteral("#c80000")), -1) << style.toStdString();
+            }
+        }
+        for (QObject* child : dialog.findChildren<QObject*>())
+            if (child->property("ctrlId").toInt() == 1)
+                qobject_cast<QPushButton*>(child)->click();
+    });
+    window->action(ids::layer_properties)->trigger();
+    }
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(IGeoFeatureLayerPtr(layer)->Renderer().get(), before.get()) << "OK without a change replaced the symbol";
+    ui::scripted_answers closing;
+    closing.push(id_no);
     window->close();
 }
 

@@ -205,7 +205,8 @@ TEST_F(TemplateDialog, DigitsOnlyEditsRefuseLetters)
 }
 
 // A box that refuses typing is drawn on the dialog's face, so that none
-// looks as if it took typing it ignores.
+// looks as if it took typing it ignores; one that only shows what a button
+// put there takes no focus either, until it is made to take typing.
 TEST_F(TemplateDialog, ReadOnlyBoxesAreDrawnReadOnly)
 {
     const char* const script = "dialog 200 200 120\n"
@@ -216,13 +217,16 @@ TEST_F(TemplateDialog, ReadOnlyBoxesAreDrawnReadOnly)
                                "  control 204 Edit \"\" 100 10 80 40 multiline readonly\n"
                                "  control 205 RichEdit20W \"\" 100 60 80 40 readonly\n"
                                "  control 206 Edit \"\" 10 70 80 30 multiline\n"
+                               "  control 207 Edit \"\" 10 90 80 14 readonly tabstop\n"
                                "  control 2 Button \"Cancel\" 95 100 50 14\n"
                                "end\n";
     struct box_case {
         int id;
         bool read_only;
+        bool takes_focus;
     };
-    const box_case cases[] = {{201, false}, {202, true}, {203, true}, {204, true}, {205, true}, {206, false}};
+    const box_case cases[] = {{201, false, true}, {202, true, false}, {203, true, false}, {204, true, true},
+                              {205, true, true},  {206, false, true}, {207, true, true}};
     ui::dialog_driver driver;
     CDialog dialog(200, script);
     bool opened = false;
@@ -231,8 +235,13 @@ TEST_F(TemplateDialog, ReadOnlyBoxesAreDrawnReadOnly)
         for (const box_case& c : cases) {
             EXPECT_EQ(w.state(c.id).read_only, c.read_only) << c.id;
             EXPECT_EQ(w.state(c.id).drawn_read_only, c.read_only) << c.id;
+            EXPECT_EQ(w.control(c.id)->focusPolicy() != Qt::NoFocus, c.takes_focus) << c.id;
         }
         EXPECT_THROW(w.type(203, L"typed"), std::logic_error);
+        dialog.window()->set_read_only(202, false);
+        EXPECT_NE(w.control(202)->focusPolicy(), Qt::NoFocus);
+        w.type(202, L"typed");
+        EXPECT_EQ(w.state(202).text, L"typed");
         w.press(IDCANCEL);
     });
     dialog.DoModal();
