@@ -79,6 +79,7 @@ inline constexpr KnownFinding known_findings[] = {
     {"kml_import_geopackage", "kill_after", hot_journal},
     {"kml_import_geopackage", "eio", geopackage_swap_fails},
     {"kml_import_geopackage", "enospc", geopackage_swap_fails},
+    {"tool_replace_file_gdb", "enospc", gdb_repair},
     {"append_file_gdb", "kill_before", gdb_repair},
     {"append_file_gdb", "kill_after", gdb_repair},
     {"tool_replace_file_gdb", "kill_before", gdb_repair},
