@@ -40,16 +40,20 @@ endfunction()
 # velkor_test(NAME LIBS lib...): one GoogleTest executable from the .cpp
 # files of the current tests/ folder, registered with CTest.
 function(velkor_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} velkor_test_support velkor_dialog_driver velkor_resource_ids GTest::gtest GTest::gmock)
+  set(label_property "")
+  if(ARG_LABEL)
+    set(label_property LABELS ${ARG_LABEL})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${label_property})
 endfunction()
 
 # velkor_desktop_test(NAME [LIBS lib...] [SOURCES file...]): a test of the

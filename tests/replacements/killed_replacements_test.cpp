@@ -505,7 +505,7 @@ TEST_F(Replacements, HostileJournalEntriesLeaveTheUsersFilesAlone)
     faults::test::hand_over(dir_.path());
 
     // As a user, for whom an unreadable record is one.
-    const faults::test::ChildSetup user{std::nullopt, true};
+    const faults::test::ChildSetup user{std::nullopt, true, std::nullopt};
     const std::vector<std::string> map_start{"--screenshot", (dir_ / "start.png").string(), "--overwrite",
                                              (data() / "roads.shp").string()};
     for (int start = 0; start < 2; ++start) {
