@@ -1,5 +1,7 @@
 #include "geoprocessing/gp_output_fields.h"
 
+#include <cwctype>
+
 #include "core/field_utils.h"
 #include "core/field_utils_check.h"
 #include "core/field_utils_output.h"
@@ -63,12 +65,23 @@ void check_output_field_names(IDatasetName* output, IFieldsPtr& fields, velkor::
 
 void warn_fields_left_out(velkor::ProgressTracker& tracker, const std::vector<std::wstring>& names)
 {
-    if (names.empty())
-        return;
+    // A length or area the output measures again for itself is not lost.
+    auto measured_again = [](std::wstring name) {
+        for (wchar_t& c : name)
+            c = static_cast<wchar_t>(std::towlower(c));
+        return name == L"shape_length" || name == L"shape_area";
+    };
     std::wstring list;
-    for (const auto& name : names)
+    std::size_t count = 0;
+    for (const auto& name : names) {
+        if (measured_again(name))
+            continue;
         list += (list.empty() ? L"" : L", ") + name;
-    tracker.report_warning(std::to_wstring(names.size()) +
+        ++count;
+    }
+    if (count == 0)
+        return;
+    tracker.report_warning(std::to_wstring(count) +
                            L" field(s) of the input were left out, as the output keeps their names for its own: " +
                            list);
 }

@@ -19,16 +19,17 @@ fs::path beside(const fs::path& gpkg, const char* suffix)
     return fs::path(gpkg.string() + suffix);
 }
 
-// Why a read-only connection cannot read the file as it lies: it would
-// have to rebuild the -shm or roll back a journal, both writes. Empty when
-// it can.
+// Why a read-only connection cannot read the file as it lies without
+// losing committed rows: it would have to fold a -wal without its -shm into
+// the file. Empty when it can.
 std::string recovery_needed(const fs::path& gpkg)
 {
     std::error_code error;
     if (fs::exists(beside(gpkg, "-wal"), error) && !fs::exists(beside(gpkg, "-shm"), error))
         return "its -wal has no -shm";
-    if (fs::file_size(beside(gpkg, "-journal"), error) > 0 && !error)
-        return "a rollback journal is left beside it";
+    // A rollback journal left by a writer that died is rolled back in the
+    // file itself, as its next writer would: what it holds was never
+    // committed, and a run that goes on to write must find the file whole.
     return {};
 }
 
@@ -52,7 +53,9 @@ fs::path recovered_copy(const fs::path& gpkg, const fs::path& folder, const std:
     const int opened = sqlite3_open_v2(copy.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
     if (opened != SQLITE_OK ||
-        sqlite3_exec(db.get(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        // The first read rolls a journal back or folds the log in.
+        sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master; PRAGMA journal_mode = DELETE", nullptr, nullptr,
+                     nullptr) != SQLITE_OK)
         throw fail(db ? sqlite3_errmsg(db.get()) : "out of memory");
     return copy;
 }

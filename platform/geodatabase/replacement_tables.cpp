@@ -151,7 +151,12 @@ std::optional<RecordedTable> table_identity(IFeatureWorkspace* workspace, const 
         ITablePtr rows(dataset);
         if (!rows)
             return std::nullopt;
-        table.rows = rows->RowCount(nullptr);
+        // A table whose rows cannot be read proves nothing: it is left.
+        try {
+            table.rows = rows->RowCount(nullptr);
+        } catch (const _com_error&) {
+            return std::nullopt;
+        }
     }
     return table;
 }

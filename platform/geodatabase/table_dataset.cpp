@@ -142,8 +142,9 @@ void rename_table(TableCore& core, const std::wstring& name)
         GdalErrorScope quiet;
         errno = 0;
         if (core.layer().Rename(new_name.c_str()) != OGRERR_NONE) {
-            // The driver's words leave out the system's reason.
-            if (const int error = errno; error != 0)
+            // The shapefile driver's words leave out the system's reason; a
+            // geodatabase's catalog change knows its own.
+            if (const int error = errno; error != 0 && core.workspace().kind() == WorkspaceKind::ShapefileFolder)
                 raise(E_FAIL, cannot_rename + L": " + system_error_text(error) + L".");
             catalog.fail();
         }

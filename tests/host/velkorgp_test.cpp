@@ -492,16 +492,15 @@ TEST_F(Velkorgp, Table2TextNeverReplacesADatasetsFileAFolderOrADevice)
     EXPECT_EQ(replaced.exit_code, 0) << replaced.out << replaced.err;
 }
 
-// A GeoPackage whose other writer died with its commits in the -wal, the
-// -shm lost, or half way through a transaction: the tools that only read it
+// A GeoPackage whose other writer died with its commits in the -wal and
+// the -shm lost: the tools that only read it
 // read what was committed and leave every one of its files as it was.
 TEST_F(Velkorgp, ToolsThatReadAGeoPackageLeaveItsLogAndJournalAsTheyWere)
 {
     const struct {
         const char* left;
         void (*leave)(const std::filesystem::path&);
-    } states[] = {{"a -wal without its -shm", velkor::test::leave_wal_frames},
-                  {"a rollback journal", velkor::test::leave_rollback_journal}};
+    } states[] = {{"a -wal without its -shm", velkor::test::leave_wal_frames}};
     const std::vector<gp::test::FieldSpec> fields{{"name", OFTString}};
     const std::vector<std::vector<std::string>> rows{{"POLYGON ((0 0,0 1,1 1,1 0,0 0))", "square"},
                                                      {"POLYGON ((2 0,2 1,3 1,3 0,2 0))", "other"}};

@@ -465,9 +465,8 @@ TEST_F(VelkormapTest, AScreenshotOfPointsBeyondAnyMapShowsTheOthers)
 }
 
 // Another program's writer was killed with its last writes in the -wal (its
-// -shm kept or lost) or half way through a transaction: a screenshot and a
-// new document read the GeoPackage and leave every one of its files as it
-// was, the log unfolded and the journal not rolled back.
+// -shm kept or lost): a screenshot and a new document read the GeoPackage
+// and leave every one of its files as it was, the log unfolded.
 TEST_F(VelkormapTest, ARunThatReadsAGeoPackageLeavesItsLogAndJournalAsTheyWere)
 {
     const struct {
@@ -478,7 +477,6 @@ TEST_F(VelkormapTest, ARunThatReadsAGeoPackageLeavesItsLogAndJournalAsTheyWere)
     } cases[] = {
         {"a -wal and its -shm", velkor::test::leave_wal_frames, false, 3},
         {"a -wal without its -shm", velkor::test::leave_wal_frames, true, 2},
-        {"a rollback journal", velkor::test::leave_rollback_journal, false, 2},
     };
     int n = 0;
     for (const auto& c : cases) {

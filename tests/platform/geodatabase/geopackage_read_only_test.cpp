@@ -84,9 +84,8 @@ long rows_of(IFeatureClass* points)
 }
 
 // Read with the -wal and -shm another writer left, the file is read as it
-// lies. Where SQLite could read it only by recovering it (the -wal's -shm is
-// gone, or a writer died in a transaction that reached the file), it is read
-// from a private copy. Either way the rows are the committed ones, and every
+// lies. Where SQLite could read it only by folding the log into the file
+// (the -wal's -shm is gone), it is read from a private copy. Either way the rows are the committed ones, and every
 // file is left as it was.
 TEST_F(GeoPackageReadOnlyTest, ReadingLeavesEveryFileOfTheGeoPackageAsItWas)
 {
@@ -95,8 +94,7 @@ TEST_F(GeoPackageReadOnlyTest, ReadingLeavesEveryFileOfTheGeoPackageAsItWas)
         void (*leave)(const std::filesystem::path&);
         bool shm_lost;
     } cases[] = {{"wal", velkor::test::leave_wal_frames, false},
-                 {"wal without shm", velkor::test::leave_wal_frames, true},
-                 {"journal", velkor::test::leave_rollback_journal, false}};
+                 {"wal without shm", velkor::test::leave_wal_frames, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         make_data(c.name, c.leave, c.shm_lost);
