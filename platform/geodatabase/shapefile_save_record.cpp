@@ -171,7 +171,9 @@ bool settle_file(const ShapefileSave& save, std::size_t index, std::vector<std::
     const Identity& dropped = save.standing ? file.before : file.after;
     const bool kept_unchanged = !save.standing;
     const bool dropped_unchanged = save.standing;
-    if (kept && !holds(target, kept, kept_unchanged)) {
+    // A file that kept its name all along is the one to keep, even where
+    // another program has written to it since.
+    if (kept && !holds(target, kept, false)) {
         const fs::path* from = holds(written, kept, kept_unchanged) ? &written
             : holds(aside, kept, kept_unchanged)                    ? &aside
                                                                     : nullptr;

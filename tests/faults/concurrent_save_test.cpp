@@ -138,11 +138,6 @@ TEST_F(ConcurrentSave, AChangeByAnotherProgramDuringTheSaveIsKept)
     EXPECT_NE(file_bytes(marker("report")).find("was changed by another program"), std::string::npos)
         << file_bytes(marker("report"));
     EXPECT_EQ(labels(), "abz");
-    if (HasFailure())
-        return;
-    // Known: the refused save leaves its first new file (empty) and its
-    // record in the folder, which no start clears yet.
-    GTEST_SKIP() << "the refused save's empty vke*.tmp file and its record are left";
     expect_nothing_left();
 }
 
