@@ -40,19 +40,6 @@ fs::path record_folder()
     return win::registry_directory() / "appends";
 }
 
-std::string host_name()
-{
-    char name[256] = {};
-    if (::gethostname(name, sizeof name - 1) != 0)
-        return {};
-    return name;
-}
-
-std::wstring quoted(const fs::path& path)
-{
-    return L"'" + com::path_text(path) + L"'";
-}
-
 std::string hex(std::string_view bytes)
 {
     static const char digits[] = "0123456789abcdef";
@@ -112,7 +99,7 @@ std::optional<AppendedFile> file_now(const fs::path& path)
 
 std::string record_text(const std::vector<AppendedFile>& files)
 {
-    std::string text = "host=" + escaped(host_name()) + "\n";
+    std::string text = "host=" + escaped(record_host()) + "\n";
     for (const AppendedFile& file : files)
         text += "file=" + escaped(file.path.native()) + "\nid=" + std::to_string(file.id.device) + " " +
             std::to_string(file.id.inode) + " " + std::to_string(file.id.born) + " " + std::to_string(file.id.size) +
@@ -184,7 +171,7 @@ bool cut_back(const AppendedFile& recorded, bool& cut, std::vector<std::wstring>
     if (now->id.size == recorded.id.size && now->tail == recorded.tail)
         return true;
     if (!win::same_file(recorded.id, now->id) || now->head != recorded.head || now->id.size < recorded.id.size) {
-        notes.push_back(quoted(recorded.path) +
+        notes.push_back(com::quoted_path(recorded.path) +
                         L" was written since an append that did not finish; it was left as it is.");
         return false;
     }
@@ -194,7 +181,7 @@ bool cut_back(const AppendedFile& recorded, bool& cut, std::vector<std::wstring>
         ::pwrite(fd.get(), recorded.tail.data(), recorded.tail.size(), static_cast<off_t>(tail_at)) !=
             static_cast<ssize_t>(recorded.tail.size()) ||
         ::fsync(fd.get()) != 0) {
-        notes.push_back(quoted(recorded.path) + L", which an append that did not finish made longer, cannot be cut "
+        notes.push_back(com::quoted_path(recorded.path) + L", which an append that did not finish made longer, cannot be cut "
                                                 L"back: " + system_error_text(errno) + L".");
         return false;
     }
@@ -211,7 +198,7 @@ void finish_record(const fs::path& path, std::vector<std::wstring>& notes)
     win::file_descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     struct stat info {};
     if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > largest_record) {
-        notes.push_back(quoted(path) + L" is not a record of an append; it was left alone.");
+        notes.push_back(com::quoted_path(path) + L" is not a record of an append; it was left alone.");
         return;
     }
     // Held by an append that runs now.
@@ -227,11 +214,11 @@ void finish_record(const fs::path& path, std::vector<std::wstring>& notes)
         ? parse_record(text)
         : std::nullopt;
     if (!appended) {
-        notes.push_back(L"The record " + quoted(path) + L" of an append cannot be read; nothing was changed.");
+        notes.push_back(L"The record " + com::quoted_path(path) + L" of an append cannot be read; nothing was changed.");
         return;
     }
-    if (appended->host != host_name()) {
-        notes.push_back(L"The record " + quoted(path) + L" of an append was left to the computer that made it.");
+    if (appended->host != record_host()) {
+        notes.push_back(L"The record " + com::quoted_path(path) + L" of an append was left to the computer that made it.");
         return;
     }
     bool whole = true;
@@ -240,7 +227,7 @@ void finish_record(const fs::path& path, std::vector<std::wstring>& notes)
         whole = cut_back(file, cut, notes) && whole;
     if (whole && cut)
         notes.push_back(L"The rows an append that did not finish had written into " +
-                        quoted(appended->files.front().path.parent_path()) + L" were taken out again.");
+                        com::quoted_path(appended->files.front().path.parent_path()) + L" were taken out again.");
     ::unlink(path.c_str());
     win::sync_folder(path.parent_path());
 }
@@ -256,12 +243,12 @@ AppendRecord::AppendRecord(const fs::path& folder, const std::wstring& base_name
             continue;
         const std::optional<AppendedFile> found = file_now(file);
         if (!found)
-            raise(E_FAIL, L"Cannot read " + quoted(file) + L" before appending to it.");
+            raise(E_FAIL, L"Cannot read " + com::quoted_path(file) + L" before appending to it.");
         files.push_back(*found);
     }
     const NewRecord record = new_record(record_folder(), draft_suffix, record_suffix, record_text(files));
     if (record.descriptor < 0)
-        raise(E_FAIL, L"Cannot record the append in " + quoted(record.path) + L": " +
+        raise(E_FAIL, L"Cannot record the append in " + com::quoted_path(record.path) + L": " +
                           system_error_text(record.error) + L".");
     descriptor_ = record.descriptor;
     path_ = record.path;

@@ -155,6 +155,16 @@ void WorkspaceCore::open_for_update()
     const FileLock opening(path_, geopackage_write_timeout, L"The GeoPackage '" + com::path_text(path_) + L"'");
     // The read-only connections share a view of the -shm that cannot be
     // written: they all go before the file is opened for update.
+    reopen_for_update();
+    watch_connection();
+}
+
+// The dataset closed and opened again for update, each open table reading
+// its layer there. A file or folder this process may not write stays
+// read-only: its tables and transactions refuse the writes as they would
+// have.
+void WorkspaceCore::reopen_for_update()
+{
     {
         GdalErrorScope quiet;
         GDALClose(dataset_);
@@ -170,9 +180,6 @@ void WorkspaceCore::open_for_update()
     if (!dataset_)
         raise(E_FAIL, L"'" + com::path_text(path_) + L"' could not be opened again" +
                           (reason.empty() ? L"." : L": " + reason));
-    watch_connection();
-    // A file this process may not write stays read-only: its tables and
-    // transactions refuse the writes as they would have.
     update_refused_ = dataset_->GetAccess() != GA_Update;
 }
 
@@ -188,23 +195,8 @@ void WorkspaceCore::open_file_gdb_for_update()
     }
     detach_streams();
     std::unique_ptr<FileLock> lock = lock_file_gdb_for_writing(path_);
-    {
-        GdalErrorScope quiet;
-        GDALClose(dataset_);
-        dataset_ = nullptr;
-    }
-    GDALDataset* reopened = open_workspace_dataset(kind_, path_);
-    const std::wstring reason = reopened ? std::wstring() : from_utf8(CPLGetLastErrorMsg());
-    if (!reopened)
-        reopened = open_read_only_dataset(kind_, path_);
-    dataset_ = reopened;
-    rebind_tables(reopened);
-    if (!dataset_)
-        raise(E_FAIL, L"'" + com::path_text(path_) + L"' could not be opened again" +
-                          (reason.empty() ? L"." : L": " + reason));
-    // A folder this process may not write stays read-only, and takes no
-    // writer's lock.
-    update_refused_ = dataset_->GetAccess() != GA_Update;
+    reopen_for_update();
+    // Only a geodatabase opened for update keeps the writer's lock.
     if (!update_refused_)
         lock_ = std::move(lock);
 }

@@ -285,6 +285,7 @@ private:
     void sync_fresh_file();
     void lock_for_transaction();
     void open_file_gdb_for_update();
+    void reopen_for_update();
     void release_transaction_lock();
     void claim_write_lock();
 };
