@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/resource_text.h"
+#include "platform/framework/iapplication.h"
 #include "platform/ui/classes/gui_entry.h"
 #include "platform/ui/classes/shell_services.h"
 #include "res/string_ids.h"
@@ -28,7 +29,7 @@ HRESULT CommandMenuItem::on_create(IUnknown* hook)
     const HRESULT result = CommandBase::on_create(hook);
     ui::split_button_callbacks callbacks;
     callbacks.enabled = [this] { return Enabled(); };
-    callbacks.checked = [this] { return Checked(); };
+    callbacks.checked = [this] { return Checked() || is_current_tool(); };
     callbacks.click = [this] { click(); };
     callbacks.drop_down = [this] { drop_down(); };
     button_ = ui::create_split_button(std::move(callbacks));
@@ -37,6 +38,16 @@ HRESULT CommandMenuItem::on_create(IUnknown* hook)
         button_->set_tooltip(tooltip());
     }
     return result;
+}
+
+bool CommandMenuItem::is_current_tool() const
+{
+    IApplication* application = hook();
+    const ICommandItemPtr current = application ? application->CurrentTool() : nullptr;
+    if (!current)
+        return false;
+    const IUnknownPtr command = current->Command();
+    return command && dynamic_cast<const void*>(command.get()) == dynamic_cast<const void*>(this);
 }
 
 std::wstring CommandMenuItem::tooltip()

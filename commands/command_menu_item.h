@@ -67,6 +67,9 @@ protected:
     CommandMenuSource* source = nullptr;
     // The button's tip shows the selected choice again.
     void show_choice();
+    // Whether the application's current tool is this command; the button
+    // then shows pressed, as a tool button does.
+    bool is_current_tool() const;
 
 private:
     std::unique_ptr<ui::split_button> button_;

@@ -85,5 +85,8 @@ inline constexpr int geography_pan_id = 1219;
 inline constexpr int geography_full_extent_id = 1220;
 // The line over a preview that says its item did not open in time.
 inline constexpr int preview_message_id = 1221;
+// The notice laid over the geography preview's picture while a tool it
+// refuses is current.
+inline constexpr int geography_notice_id = 1222;
 
 }  // namespace catalog

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QActionGroup>
 #include <QTableView>
+#include <QEvent>
 #include <QToolBar>
 
 #include "platform/carto/imap.h"
@@ -137,6 +138,47 @@ void say_not_opened_in_time(QLabel* line, const gx_view_texts& texts, const gx_e
 
 // What the previews share: a pane with the line that says an item did not
 // open in time, and the open that runs away from the window's thread.
+// A notice laid over a picture's top edge rather than above it, so that the
+// picture keeps its size and scale while it shows. It goes when the pointer
+// leaves the picture: the user is off choosing something else.
+class PictureNotice final : public QLabel {
+public:
+    explicit PictureNotice(QWidget* picture) : QLabel(picture)
+    {
+        setProperty("ctrlId", geography_notice_id);
+        setWordWrap(true);
+        setAutoFillBackground(true);
+        setMargin(3);
+        hide();
+        picture->installEventFilter(this);
+    }
+    void say(const QString& text)
+    {
+        setText(text);
+        fit();
+        show();
+        raise();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Leave)
+            hide();
+        else if (watched == parent() && event->type() == QEvent::Resize && isVisible())
+            fit();
+        return QLabel::eventFilter(watched, event);
+    }
+
+private:
+    void fit()
+    {
+        setFixedWidth(parentWidget()->width());
+        adjustSize();
+        move(0, 0);
+    }
+};
+
 class PreviewView : public ViewBase {
 public:
     ~PreviewView() override
@@ -295,16 +337,20 @@ public:
         add_tool(geography_pan_id, QObject::tr("Pan"), framework::ids::pan, framework::MapTool::pan);
         QAction* full = tools->addAction(ui::picture_icon(framework::host_picture(framework::ids::full_extent)),
                                          QObject::tr("Full Extent"));
-        // The bar shows the canvas's tool, also when the application chose it.
+        // The bar shows the canvas's tool, also when the application chose it;
+        // a notice about the tool before it goes with that tool.
         QPointer<QActionGroup> shown(group);
-        canvas_->on_tool = [canvas, shown] {
+        notice_ = new PictureNotice(canvas_);
+        canvas_->on_tool = [canvas, shown, notice = notice_] {
+            if (notice)
+                notice->hide();
             if (!canvas || !shown)
                 return;
             for (QAction* action : shown->actions())
                 action->setChecked(action->data().toInt() == static_cast<int>(canvas->tool()));
         };
         // The application's Move reaches the preview's data, which moves nowhere.
-        canvas_->on_move_features = [this](double, double) { say(this->texts().moves_refused); };
+        canvas_->on_move_features = [this](double, double) { show_notice(this->texts().moves_refused); };
         full->setProperty("ctrlId", geography_full_extent_id);
         full->setToolTip(QObject::tr("Full Extent"));
         QObject::connect(full, &QAction::triggered, pane, [canvas] {
@@ -325,8 +371,16 @@ public:
     bool SupportsTools() override { return true; }
 
 private:
+    void show_notice(const std::wstring& text)
+    {
+        if (notice_)
+            notice_->say(QString::fromStdWString(text));
+    }
+
     void show(IGxObject* object) override
     {
+        if (notice_)
+            notice_->hide();
         map_->ClearLayers();
         // Each dataset is shown in its own system, not in the one before it.
         map_->putref_SpatialReference(nullptr);
@@ -355,6 +409,7 @@ private:
     }
 
     QPointer<framework::MapCanvas> canvas_;
+    QPointer<PictureNotice> notice_;
     com::ptr<carto::Map> map_;
 };
 

@@ -7,6 +7,7 @@
 #include <QScopedValueRollback>
 #include <QMenuBar>
 #include <QTimer>
+#include <QWidgetAction>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolBar>
@@ -287,8 +288,12 @@ void CommandBars::make_current(Item& item)
 void CommandBars::show_current_tool(const MapToolEvents* current)
 {
     for (const auto& item : items_)
-        if (item->tool)
+        if (item->tool) {
             item->action->setChecked(current && item->tool.get() == current);
+            // A tool's own window paints its pressed state itself.
+            if (auto* own = qobject_cast<QWidgetAction*>(item->action); own && own->defaultWidget())
+                own->defaultWidget()->update();
+        }
 }
 
 void CommandBars::update()

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEnterEvent>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -569,7 +570,8 @@ TEST_F(CatalogTree, TheReportToolReportsOnTheGeographyPreviewsFeatures)
 
 // Select Features, chosen on the map window's bar, selects in the preview's
 // map; Move, chosen while editing, says at the click that the preview's data
-// does not move.
+// does not move, over the picture without shrinking it, until another tool
+// is chosen.
 TEST_F(CatalogTree, SelectFeaturesSelectsInTheGeographyPreviewAndMoveSaysWhyItCannot)
 {
     ui::window_probe page(catalog_page());
@@ -594,9 +596,10 @@ TEST_F(CatalogTree, SelectFeaturesSelectsInTheGeographyPreviewAndMoveSaysWhyItCa
     current = window_->application().CurrentTool();
     ASSERT_TRUE(current) << "Move is not the application's current tool";
     EXPECT_EQ(current->Name(), L"MoveFeaturesTool");
-    auto* line = qobject_cast<QLabel*>(page.control(catalog::preview_message_id));
+    auto* line = qobject_cast<QLabel*>(page.control(catalog::geography_notice_id));
     ASSERT_TRUE(line);
     EXPECT_FALSE(line->isVisible());
+    const QSize picture_size = canvas->size();
     const carto::MapRect extent = canvas->navigation()->view().visible();
     const QPoint from = pixel_at(*canvas, 70, 70);
     QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
@@ -606,7 +609,23 @@ TEST_F(CatalogTree, SelectFeaturesSelectsInTheGeographyPreviewAndMoveSaysWhyItCa
     EXPECT_TRUE(line->isVisible()) << "the preview said nothing at the click";
     EXPECT_EQ(line->text().toStdWString(), load_string(res::str::preview_moves_refused));
     EXPECT_EQ(canvas->navigation()->view().visible().xmin, extent.xmin) << "the drag panned the preview";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(canvas->size(), picture_size) << "the notice shrank the picture";
     page.save_png(screenshot_dir() / "catalog_geography_move_refused.png");
+
+    // The pointer leaves the preview for the map window's bar, and comes back.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(canvas, &leave);
+    EXPECT_FALSE(line->isVisible()) << "the Move notice stayed after the pointer left the preview";
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(canvas, from + QPoint(20, 10));
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, from + QPoint(20, 10));
+    EXPECT_TRUE(line->isVisible());
+    window_->action(framework::ids::select_features)->trigger();
+    QEnterEvent enter{QPointF(from), QPointF(from), QPointF(canvas->mapToGlobal(from))};
+    QCoreApplication::sendEvent(canvas, &enter);
+    EXPECT_EQ(canvas->tool(), framework::MapTool::select);
+    EXPECT_FALSE(line->isVisible()) << "the Move notice stayed after Select Features was chosen";
     EXPECT_TRUE(window_->stop_editing());
 }
 

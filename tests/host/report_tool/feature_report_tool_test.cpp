@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QEventLoop>
+#include <QImage>
+#include <QPalette>
 #include <QTimer>
 #include <QToolBar>
 #include <QWidgetAction>
@@ -227,15 +229,28 @@ carto::MapRect flashed_box(framework::MapCanvas& canvas)
 
 using FeatureReportToolCursor = FeatureReportTool;
 
-TEST_F(FeatureReportToolCursor, ChosenItShowsItsCursorOverTheMapAndPanBringsTheHandBack)
+// The left part's edge: dark while the button is drawn pressed.
+bool looks_pressed(QWidget& button)
+{
+    QCoreApplication::processEvents();
+    const QImage picture = button.grab().toImage();
+    return picture.pixelColor(0, picture.height() / 2).rgb() == button.palette().color(QPalette::Dark).rgb();
+}
+
+TEST_F(FeatureReportToolCursor, ChosenItLooksPressedAndShowsItsCursorOverTheMapAndPanBringsTheHandBack)
 {
     framework::MapCanvas& canvas = *window_->canvas();
     const auto picture = resource_source::built_in().find_cursor(res::cursor::feature_report);
     ASSERT_TRUE(picture.has_value());
     const QCursor expected = ui::picture_cursor(picture->svg, picture->hot_x, picture->hot_y);
     ui::dialog_driver driver;
+    QWidget* button = tool_button();
+    ASSERT_TRUE(button);
+    EXPECT_FALSE(looks_pressed(*button));
     ASSERT_TRUE(choose_template(driver, 1000));
     ASSERT_EQ(canvas.tool(), framework::MapTool::custom) << "the tool never became current";
+    EXPECT_TRUE(looks_pressed(*button)) << "the current tool's button does not look pressed";
+    ui::save_window_png(*button, fs::path(VELKOR_SCREENSHOT_DIR) / "feature_report_tool_pressed.png");
     EXPECT_EQ(canvas.cursor().shape(), Qt::BitmapCursor);
     EXPECT_EQ(canvas.cursor().pixmap().toImage(), expected.pixmap().toImage());
     EXPECT_EQ(canvas.cursor().hotSpot(), QPoint(picture->hot_x, picture->hot_y));
@@ -244,6 +259,7 @@ TEST_F(FeatureReportToolCursor, ChosenItShowsItsCursorOverTheMapAndPanBringsTheH
 
     window_->action(framework::ids::pan)->trigger();
     EXPECT_EQ(canvas.cursor().shape(), Qt::OpenHandCursor);
+    EXPECT_FALSE(looks_pressed(*button)) << "the button stayed pressed after Pan was chosen";
 }
 
 TEST_F(FeatureReportTool, FlashFeatureShowsTheChosenFeatureOnTheMapForAMoment)
