@@ -97,6 +97,14 @@ TEST_F(SortingConverterTest, DuplicateGroupsByKind)
           {"POINT (0 0)", {text(L"x"), VARIANT(-1)}}},
          {L"N"},
          {0, 0, 1}},
+        {"nulls before numbers",
+         {{"POINT (0 0)", {text(L"x"), VARIANT::make_null()}},
+          {"POINT (0 0)", {text(L"x"), VARIANT(3)}},
+          {"POINT (0 0)", {text(L"x"), VARIANT::make_null()}},
+          {"POINT (0 0)", {text(L"x"), VARIANT(3)}},
+          {"POINT (0 0)", {text(L"x"), VARIANT(1)}}},
+         {L"N"},
+         {0, 0, 1, 2, 2}},
         {"letter case differs", {{"POINT (0 0)", {text(L"a")}}, {"POINT (0 0)", {text(L"A")}}}, {L"K"}, {0, 1}},
         {"no keys", {{"POINT (0 0)", {text(L"a")}}, {"POINT (1 1)", {text(L"b")}}}, {}, {0, 0}},
         {"two keys",
@@ -167,6 +175,35 @@ TEST_F(SortingConverterTest, OneNumberKeyPutsNullsFirstAscendingAndKeepsTiesInRe
         converter.set_output_table(to);
         converter.field_map = field_map(from, to);
         converter.sort_keys = {{static_cast<std::int32_t>(from->FindField(L"N")), c.ascending}};
+        converter.run(tracker);
+        EXPECT_EQ(column_values(to, L"NAME"), c.names) << c.ascending;
+    }
+}
+
+TEST_F(SortingConverterTest, OneDoubleKeyOrdersNegativesAndKeepsEqualZerosInReadOrder)
+{
+    ITablePtr from = make_table(data.workspace, L"doubles", esriGeometryPoint,
+                                {{L"V", esriFieldTypeDouble}, {L"NAME", esriFieldTypeString, 10}},
+                                {{"POINT (0 0)", {VARIANT(0.5), text(L"a")}},
+                                 {"POINT (0 0)", {VARIANT::make_null(), text(L"b")}},
+                                 {"POINT (0 0)", {VARIANT(-2.0), text(L"c")}},
+                                 {"POINT (0 0)", {VARIANT(-0.0), text(L"d")}},
+                                 {"POINT (0 0)", {VARIANT(0.0), text(L"e")}},
+                                 {"POINT (0 0)", {VARIANT(-1e300), text(L"f")}}});
+    const struct {
+        bool ascending;
+        std::vector<VARIANT> names;
+    } cases[] = {
+        {true, {text(L"b"), text(L"f"), text(L"c"), text(L"d"), text(L"e"), text(L"a")}},
+        {false, {text(L"a"), text(L"d"), text(L"e"), text(L"c"), text(L"f"), text(L"b")}},
+    };
+    for (const auto& c : cases) {
+        ITablePtr to = make_table(data.workspace, L"sorted" + std::to_wstring(++tables), esriGeometryPoint,
+                                  {{L"V", esriFieldTypeDouble}, {L"NAME", esriFieldTypeString, 10}});
+        FeatureSortConverter converter(ConverterInput(from), false, nullptr);
+        converter.set_output_table(to);
+        converter.field_map = field_map(from, to);
+        converter.sort_keys = {{static_cast<std::int32_t>(from->FindField(L"V")), c.ascending}};
         converter.run(tracker);
         EXPECT_EQ(column_values(to, L"NAME"), c.names) << c.ascending;
     }
