@@ -172,6 +172,7 @@ std::uint32_t sorted_rows::position_at(const rank_span& span, std::size_t i) con
 
 void sorted_rows::sort()
 {
+    held_.finish_adding();
     if (by_number_) {
         sort_numbers();
         check_cancel();
