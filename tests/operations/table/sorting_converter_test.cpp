@@ -61,6 +61,17 @@ protected:
         return column_values(to, L"IDX");
     }
 
+    // The "NAME" column of `from` sorted into `to` by one key.
+    std::vector<VARIANT> sorted_names(ITablePtr from, ITablePtr to, const wchar_t* key, bool ascending)
+    {
+        FeatureSortConverter converter(ConverterInput(from), false, nullptr);
+        converter.set_output_table(to);
+        converter.field_map = field_map(from, to);
+        converter.sort_keys = {{static_cast<std::int32_t>(from->FindField(key)), ascending}};
+        converter.run(tracker);
+        return column_values(to, L"NAME");
+    }
+
     Workspace data;
     HeadlessProgressTracker tracker;
     int tables = 0;
@@ -169,15 +180,8 @@ TEST_F(SortingConverterTest, OneNumberKeyPutsNullsFirstAscendingAndKeepsTiesInRe
         {true, {text(L"b"), text(L"e"), text(L"a"), text(L"d"), text(L"c")}},
         {false, {text(L"c"), text(L"a"), text(L"d"), text(L"b"), text(L"e")}},
     };
-    for (const auto& c : cases) {
-        ITablePtr to = output();
-        FeatureSortConverter converter(ConverterInput(from), false, nullptr);
-        converter.set_output_table(to);
-        converter.field_map = field_map(from, to);
-        converter.sort_keys = {{static_cast<std::int32_t>(from->FindField(L"N")), c.ascending}};
-        converter.run(tracker);
-        EXPECT_EQ(column_values(to, L"NAME"), c.names) << c.ascending;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(sorted_names(from, output(), L"N", c.ascending), c.names) << c.ascending;
 }
 
 TEST_F(SortingConverterTest, OneDoubleKeyOrdersNegativesAndKeepsEqualZerosInReadOrder)
@@ -200,12 +204,7 @@ TEST_F(SortingConverterTest, OneDoubleKeyOrdersNegativesAndKeepsEqualZerosInRead
     for (const auto& c : cases) {
         ITablePtr to = make_table(data.workspace, L"sorted" + std::to_wstring(++tables), esriGeometryPoint,
                                   {{L"V", esriFieldTypeDouble}, {L"NAME", esriFieldTypeString, 10}});
-        FeatureSortConverter converter(ConverterInput(from), false, nullptr);
-        converter.set_output_table(to);
-        converter.field_map = field_map(from, to);
-        converter.sort_keys = {{static_cast<std::int32_t>(from->FindField(L"V")), c.ascending}};
-        converter.run(tracker);
-        EXPECT_EQ(column_values(to, L"NAME"), c.names) << c.ascending;
+        EXPECT_EQ(sorted_names(from, to, L"V", c.ascending), c.names) << c.ascending;
     }
 }
 
