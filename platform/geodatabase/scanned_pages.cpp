@@ -12,7 +12,10 @@ void let_go_of_scanned_pages(sqlite3* db)
         return;
     int used = 0;
     int highest = 0;
-    if (sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) != SQLITE_OK)
+    // Below SQLite's default cache no connection here is full: a search
+    // that found a few rows asks no more than this.
+    constexpr int smallest_bound = 2000 * 1024;
+    if (sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) != SQLITE_OK || used < smallest_bound)
         return;
     const auto size = query_int64(db, "PRAGMA main.cache_size");
     const auto page = query_int64(db, "PRAGMA main.page_size");
