@@ -1,7 +1,9 @@
 // Runs two commands in turn, N times each, and prints each one's median
 // wall clock (fork to exit, output to /dev/null) and the median of the N
 // paired ratios A / B with its quartiles. Taking them in turn lets both
-// sides see the same moments of a machine whose speed drifts.
+// sides see the same moments of a machine whose speed drifts; A runs first
+// in even pairs and last in odd ones, so that neither side always follows
+// the other's writes.
 //   paired_runs N COMMAND_A... -- COMMAND_B...
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -71,12 +73,17 @@ int main(int argc, char** argv)
     milliseconds_to_run(second);
     std::vector<double> a, b, ratio;
     for (int i = 0; i < runs; ++i) {
-        a.push_back(milliseconds_to_run(first));
-        b.push_back(milliseconds_to_run(second));
+        if (i % 2 == 0) {
+            a.push_back(milliseconds_to_run(first));
+            b.push_back(milliseconds_to_run(second));
+        } else {
+            b.push_back(milliseconds_to_run(second));
+            a.push_back(milliseconds_to_run(first));
+        }
         ratio.push_back(a.back() / b.back());
     }
-    std::printf("A %.1f ms, B %.1f ms, A / B %.3f (quartiles %.3f-%.3f), medians of %d runs in turn\n",
-                quantile(a, 0.5), quantile(b, 0.5), quantile(ratio, 0.5), quantile(ratio, 0.25),
-                quantile(ratio, 0.75), runs);
+    std::printf(
+        "A %.1f ms, B %.1f ms, A / B %.3f (quartiles %.3f-%.3f), medians of %d pairs, order swapped each pair\n",
+        quantile(a, 0.5), quantile(b, 0.5), quantile(ratio, 0.5), quantile(ratio, 0.25), quantile(ratio, 0.75), runs);
     return 0;
 }

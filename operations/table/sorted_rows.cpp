@@ -86,8 +86,7 @@ void sorted_rows::read(ICursor* cursor)
         return;
     for (IRowPtr row = cursor->NextRow(); row; row = cursor->NextRow()) {
         if (by_number_) {
-            numbers_.push_back(number_entry_of(sort_key(field_types_.front(), row->Value(fields_.front().index), texts_),
-                                               static_cast<std::uint32_t>(numbers_.size())));
+            add_number(sort_key(field_types_.front(), row->Value(fields_.front().index), texts_));
             held_.add(row);
             check_cancel();
             continue;
@@ -122,26 +121,14 @@ int sorted_rows::compare(std::uint32_t left, std::uint32_t right) const
     return 0;
 }
 
-sorted_rows::number_entry sorted_rows::number_entry_of(const sort_key& key, std::uint32_t position)
+void sorted_rows::add_number(const sort_key& key)
 {
-    number_entry entry;
-    if (key.is_integer())
-        entry.whole = key.integer();
+    const auto position = static_cast<std::uint32_t>(numbers_read_++);
+    const int rank = key.number_rank();
+    if (rank == 2)
+        numbers_.push_back({key.number(), position});
     else
-        entry.real = key.number();
-    entry.position = position;
-    entry.rank = static_cast<std::uint8_t>(key.number_rank());
-    entry.integer = key.is_integer();
-    return entry;
-}
-
-int sorted_rows::compare_numbers(const number_entry& left, const number_entry& right)
-{
-    int c = three_way(left.rank, right.rank);
-    if (c == 0 && left.rank == 2)
-        c = left.integer && right.integer ? three_way(left.whole, right.whole)
-                                          : three_way(left.number(), right.number());
-    return c;
+        others_[rank].push_back(position);
 }
 
 void sorted_rows::sort_numbers()
@@ -151,15 +138,41 @@ void sorted_rows::sort_numbers()
     std::sort(numbers_.begin(), numbers_.end(), [&](const number_entry& left, const number_entry& right) {
         if (++comparisons % comparisons_per_check == 0)
             check_cancel();
-        const int c = compare_numbers(left, right);
+        const double a = left.value;
+        const double b = right.value;
+        const int c = three_way(a, b);
         if (c != 0)
             return ascending ? c < 0 : c > 0;
         return left.position < right.position;
     });
+    // Ranks order as sort_key does: NULL, EMPTY, numbers, values without
+    // order; a descending sort turns the ranks round too.
+    std::size_t begin = 0;
+    for (int step = 0; step < 4; ++step) {
+        const int rank = ascending ? step : 3 - step;
+        const std::size_t size = rank == 2 ? numbers_.size() : others_[rank].size();
+        spans_.push_back({rank, begin, size});
+        begin += size;
+    }
+}
+
+const sorted_rows::rank_span& sorted_rows::span_of(std::size_t i) const
+{
+    for (const rank_span& span : spans_)
+        if (i < span.begin + span.size)
+            return span;
+    return spans_.back();
+}
+
+std::uint32_t sorted_rows::position_at(const rank_span& span, std::size_t i) const
+{
+    const std::size_t k = i - span.begin;
+    return span.rank == 2 ? numbers_[k].position : others_[span.rank][k];
 }
 
 void sorted_rows::sort()
 {
+    held_.finish_adding();
     if (by_number_) {
         sort_numbers();
         check_cancel();
@@ -177,12 +190,19 @@ void sorted_rows::sort()
 
 IRowPtr sorted_rows::row(std::size_t i) const
 {
-    return held_.row(by_number_ ? numbers_[i].position : order_[i]);
+    return held_.row(by_number_ ? position_at(span_of(i), i) : order_[i]);
 }
 
 bool sorted_rows::same_keys(std::size_t i) const
 {
     if (i == 0)
         return false;
-    return by_number_ ? compare_numbers(numbers_[i - 1], numbers_[i]) == 0 : compare(order_[i - 1], order_[i]) == 0;
+    if (!by_number_)
+        return compare(order_[i - 1], order_[i]) == 0;
+    const rank_span& span = span_of(i);
+    if (i == span.begin)
+        return false;
+    // Within one rank other than the numbers' every value compares equal.
+    const std::size_t k = i - span.begin;
+    return span.rank != 2 || numbers_[k - 1].value == numbers_[k].value;
 }

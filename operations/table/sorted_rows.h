@@ -37,7 +37,7 @@ public:
     // Rows with equal keys keep the order in which they were read.
     void sort();
 
-    std::size_t size() const noexcept { return by_number_ ? numbers_.size() : order_.size(); }
+    std::size_t size() const noexcept { return by_number_ ? numbers_read_ : order_.size(); }
     // The row at sorted position i.
     IRowPtr row(std::size_t i) const;
     // Whether the rows at positions i - 1 and i have equal keys (and, with
@@ -45,22 +45,27 @@ public:
     bool same_keys(std::size_t i) const;
 
 private:
-    // A number key's value next to its read position, in 16 bytes. The
-    // field's values are all of one kind, so ranks order them as sort_key
-    // does: NULL 0, EMPTY 1, a number 2, a value without order 3.
+    // A number key's value next to its read position, in 12 bytes: a sort of
+    // millions of rows holds one a row. Integer fields hold 32 bits at most,
+    // so a double keeps every value exactly.
+#pragma pack(push, 4)
     struct number_entry {
-        union {
-            std::int64_t whole = 0;
-            double real;
-        };
-        std::uint32_t position = 0;
-        std::uint8_t rank = 0;
-        bool integer = false;
-        double number() const { return integer ? static_cast<double>(whole) : real; }
+        double value;
+        std::uint32_t position;
     };
-    static number_entry number_entry_of(const sort_key& key, std::uint32_t position);
-    static int compare_numbers(const number_entry& left, const number_entry& right);
+#pragma pack(pop)
+    static_assert(sizeof(number_entry) == 12);
+    // The rows of one number_rank in the sorted order: positions of the
+    // ranks other than 2 (NULL, EMPTY, values without order), or numbers_.
+    struct rank_span {
+        int rank;
+        std::size_t begin;  // sorted position of its first row
+        std::size_t size;
+    };
 
+    void add_number(const sort_key& key);
+    const rank_span& span_of(std::size_t i) const;
+    std::uint32_t position_at(const rank_span& span, std::size_t i) const;
     int compare(std::uint32_t left, std::uint32_t right) const;
     void sort_numbers();
     void check_cancel() const;
@@ -69,10 +74,14 @@ private:
     std::vector<int> field_types_;
     bool with_envelopes_;
     const velkor::CancelChecker* cancel_;
-    // One number key and no envelopes: the keys are numbers_, sorted in
-    // place, instead of keys_ and order_.
+    // One number key and no envelopes: the numbers are numbers_, sorted in
+    // place, and the read positions of the other ranks keep their read
+    // order in others_, instead of keys_ and order_.
     bool by_number_ = false;
     std::vector<number_entry> numbers_;
+    std::vector<std::uint32_t> others_[4];
+    std::vector<rank_span> spans_;
+    std::size_t numbers_read_ = 0;
     // Per row read: the row, its keys, its envelope.
     gdb::HeldRows held_;
     std::vector<sort_key> keys_;

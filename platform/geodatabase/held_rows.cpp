@@ -97,6 +97,14 @@ void HeldRows::add(IRow* row)
     ++size_;
 }
 
+void HeldRows::finish_adding()
+{
+    if (!file_ || pending_.empty())
+        return;
+    spill();
+    std::vector<unsigned char>().swap(pending_);
+}
+
 void HeldRows::spill()
 {
     if (!file_) {

@@ -28,6 +28,10 @@ public:
     void reserve(std::size_t rows);
     // Raises E_FAIL when the scratch file cannot be made or written.
     void add(IRow* row);
+    // Once every row is added: when rows went to the scratch file, the ones
+    // still in memory follow them, so that the memory is free while the rows
+    // are handed out. Raises E_FAIL as add() does.
+    void finish_adding();
     std::size_t size() const { return size_; }
     // The row added at this position: a new object for this library's rows.
     // Raises E_FAIL when the scratch file cannot be read.

@@ -7,6 +7,7 @@
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/query_budget.h"
 #include "platform/geodatabase/rtree_candidates.h"
+#include "platform/geodatabase/scanned_pages.h"
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/utf8.h"
 
@@ -48,7 +49,8 @@ void RowStream::start()
     // A GeoPackage reads a spatial search's rows through its R-tree alone;
     // the test of the relation asked for is ours.
     std::string narrowing;
-    if (spec_.has_spatial() && spec_.spatial->needs_envelope_overlap() &&
+    const bool whole_class = search_holds_whole_class(layer);
+    if (spec_.has_spatial() && spec_.spatial->needs_envelope_overlap() && !whole_class &&
         table_.workspace().kind() == WorkspaceKind::GeoPackage) {
         table_.workspace().complete_spatial_indexes();
         narrowing = rtree_candidates_clause(layer, spec_.spatial->envelope());
@@ -66,7 +68,7 @@ void RowStream::start()
     const bool layer_filter_keeps_all = spec_.has_spatial() &&
         (spec_.spatial->needs_intersection() ||
          (spec_.spatial->needs_envelope_overlap() && table_.shape_type() == esriGeometryPoint));
-    if (narrowing.empty() && (layer_filter_keeps_all || widened)) {
+    if (narrowing.empty() && !whole_class && (layer_filter_keeps_all || widened)) {
         table_.workspace().complete_spatial_indexes();
         const OGREnvelope& e = widened ? *widened : spec_.spatial->envelope();
         layer.SetSpatialFilterRect(e.MinX, e.MinY, e.MaxX, e.MaxY);
@@ -75,6 +77,20 @@ void RowStream::start()
     }
     layer.ResetReading();
     budget.raise_if_stopped(spec_.where);
+}
+
+bool RowStream::search_holds_whole_class(OGRLayer& layer) const
+{
+    // A GeoPackage's R-tree would hand back every id of the class, to be
+    // gathered and looked up one by one: the rows are read in their order
+    // instead, and the test of each stays ours. The extent is the one the
+    // file stores: one that another program left too small only makes the
+    // search read rows that its test then leaves out.
+    if (!spec_.has_spatial() || table_.workspace().kind() != WorkspaceKind::GeoPackage)
+        return false;
+    OGREnvelope stored;
+    return layer.GetExtent(&stored, FALSE) == OGRERR_NONE && stored.IsInit() &&
+        spec_.spatial->envelope().Contains(stored);
 }
 
 std::optional<OGREnvelope> RowStream::widened_extent()
@@ -150,6 +166,7 @@ std::unique_ptr<OGRFeature> RowStream::next()
         // decode comes back as none) is a damaged input, not a null shape.
         if (!feature || CPLGetLastErrorType() >= CE_Failure) {
             finish();
+            let_go_of_scanned_pages(table_.workspace().sqlite_connection());
             raise_if_failed(budget, spec_.where, feature.get());
             return nullptr;
         }

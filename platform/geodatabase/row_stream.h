@@ -42,6 +42,7 @@ private:
     // The extent the layer's own filter searches so as to keep every row
     // whose box meets the query's; none where it cannot be used.
     std::optional<OGREnvelope> widened_extent();
+    bool search_holds_whole_class(OGRLayer& layer) const;
     void finish();
     // Raises when a look for the next row failed, naming the row it read in
     // part, else the last one read whole; `budget` says first when it

@@ -122,6 +122,7 @@ void TableSort::Sort(ITrackCancel* tracker)
         held->add(row);
     }
     rows = nullptr;
+    held->finish_adding();
     auto order = std::make_shared<std::vector<std::uint32_t>>(sorted_positions(values, count, keys, check));
     rows_ = std::move(held);
     order_ = std::move(order);

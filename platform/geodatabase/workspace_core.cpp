@@ -136,6 +136,10 @@ void WorkspaceCore::watch_connection()
     // pages to the file mid-way, syncing the journal each time. A cache
     // much larger than 8 MiB saves few of those syncs: a large update
     // spills anyway, and the cache's fresh pages cost more than the syncs.
+    // A read-only connection has nothing to spill and keeps the default:
+    // a scan reads each page once, and a larger cache only held them.
+    if (dataset_->GetAccess() != GA_Update)
+        return;
     GdalErrorScope quiet;
     if (OGRLayer* result = dataset_->ExecuteSQL(cache_pragma, nullptr, nullptr))
         dataset_->ReleaseResultSet(result);

@@ -61,6 +61,17 @@ protected:
         return column_values(to, L"IDX");
     }
 
+    // The "NAME" column of `from` sorted into `to` by one key.
+    std::vector<VARIANT> sorted_names(ITablePtr from, ITablePtr to, const wchar_t* key, bool ascending)
+    {
+        FeatureSortConverter converter(ConverterInput(from), false, nullptr);
+        converter.set_output_table(to);
+        converter.field_map = field_map(from, to);
+        converter.sort_keys = {{static_cast<std::int32_t>(from->FindField(key)), ascending}};
+        converter.run(tracker);
+        return column_values(to, L"NAME");
+    }
+
     Workspace data;
     HeadlessProgressTracker tracker;
     int tables = 0;
@@ -97,6 +108,14 @@ TEST_F(SortingConverterTest, DuplicateGroupsByKind)
           {"POINT (0 0)", {text(L"x"), VARIANT(-1)}}},
          {L"N"},
          {0, 0, 1}},
+        {"nulls before numbers",
+         {{"POINT (0 0)", {text(L"x"), VARIANT::make_null()}},
+          {"POINT (0 0)", {text(L"x"), VARIANT(3)}},
+          {"POINT (0 0)", {text(L"x"), VARIANT::make_null()}},
+          {"POINT (0 0)", {text(L"x"), VARIANT(3)}},
+          {"POINT (0 0)", {text(L"x"), VARIANT(1)}}},
+         {L"N"},
+         {0, 0, 1, 2, 2}},
         {"letter case differs", {{"POINT (0 0)", {text(L"a")}}, {"POINT (0 0)", {text(L"A")}}}, {L"K"}, {0, 1}},
         {"no keys", {{"POINT (0 0)", {text(L"a")}}, {"POINT (1 1)", {text(L"b")}}}, {}, {0, 0}},
         {"two keys",
@@ -161,14 +180,31 @@ TEST_F(SortingConverterTest, OneNumberKeyPutsNullsFirstAscendingAndKeepsTiesInRe
         {true, {text(L"b"), text(L"e"), text(L"a"), text(L"d"), text(L"c")}},
         {false, {text(L"c"), text(L"a"), text(L"d"), text(L"b"), text(L"e")}},
     };
+    for (const auto& c : cases)
+        EXPECT_EQ(sorted_names(from, output(), L"N", c.ascending), c.names) << c.ascending;
+}
+
+TEST_F(SortingConverterTest, OneDoubleKeyOrdersNegativesAndKeepsEqualZerosInReadOrder)
+{
+    ITablePtr from = make_table(data.workspace, L"doubles", esriGeometryPoint,
+                                {{L"V", esriFieldTypeDouble}, {L"NAME", esriFieldTypeString, 10}},
+                                {{"POINT (0 0)", {VARIANT(0.5), text(L"a")}},
+                                 {"POINT (0 0)", {VARIANT::make_null(), text(L"b")}},
+                                 {"POINT (0 0)", {VARIANT(-2.0), text(L"c")}},
+                                 {"POINT (0 0)", {VARIANT(-0.0), text(L"d")}},
+                                 {"POINT (0 0)", {VARIANT(0.0), text(L"e")}},
+                                 {"POINT (0 0)", {VARIANT(-1e300), text(L"f")}}});
+    const struct {
+        bool ascending;
+        std::vector<VARIANT> names;
+    } cases[] = {
+        {true, {text(L"b"), text(L"f"), text(L"c"), text(L"d"), text(L"e"), text(L"a")}},
+        {false, {text(L"a"), text(L"d"), text(L"e"), text(L"c"), text(L"f"), text(L"b")}},
+    };
     for (const auto& c : cases) {
-        ITablePtr to = output();
-        FeatureSortConverter converter(ConverterInput(from), false, nullptr);
-        converter.set_output_table(to);
-        converter.field_map = field_map(from, to);
-        converter.sort_keys = {{static_cast<std::int32_t>(from->FindField(L"N")), c.ascending}};
-        converter.run(tracker);
-        EXPECT_EQ(column_values(to, L"NAME"), c.names) << c.ascending;
+        ITablePtr to = make_table(data.workspace, L"sorted" + std::to_wstring(++tables), esriGeometryPoint,
+                                  {{L"V", esriFieldTypeDouble}, {L"NAME", esriFieldTypeString, 10}});
+        EXPECT_EQ(sorted_names(from, to, L"V", c.ascending), c.names) << c.ascending;
     }
 }
 

@@ -90,6 +90,16 @@ TEST_P(SpatialKinds, SpatialFiltersSearchAndCountTheRowsThatRelate)
         {"contains", box(-1, -1, 21, 11), esriSpatialRelContains, L"", L"", L"AB"},
         {"touches", box(10, 0, 12, 10), esriSpatialRelTouches, L"", L"", L"A"},
         {"with a where clause", box(9, 2, 11, 3), esriSpatialRelIntersects, L"", L"label = 'B'", L"B"},
+        // A query that holds the whole class: every row is still tested.
+        {"whole class intersects", box(-1, -1, 111, 111), esriSpatialRelIntersects, L"", L"", L"ABCD"},
+        {"whole class contains", box(-1, -1, 111, 111), esriSpatialRelContains, L"", L"", L"ABCD"},
+        {"whole class within", box(-1, -1, 111, 111), esriSpatialRelWithin, L"", L"", L""},
+        {"whole class with a where clause", box(-1, -1, 111, 111), esriSpatialRelEnvelopeIntersects, L"",
+         L"label <> 'C'", L"ABD"},
+        {"whole class by a triangle", "POLYGON ((-1 -1,-1 300,300 -1,-1 -1))", esriSpatialRelIntersects, L"", L"",
+         L"ABCD"},
+        {"whole class outside a triangle", "POLYGON ((-1 -1,-1 150,150 -1,-1 -1))", esriSpatialRelIntersects, L"", L"",
+         L"ABC"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
