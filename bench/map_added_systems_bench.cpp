@@ -118,18 +118,19 @@ int main(int argc, char** argv)
     if (!fs::exists(counties))
         write_cells(counties, "GPKG", "EPSG:5070", -124, 25, -67, 49, 75, 40, 60);
     try {
+        // A GeoPackage's class is named after the file, as Add Data lists it.
         const auto open = [](const fs::path& path) {
             return ILayerPtr(framework::open_data_layer(com::path_text(path)));
         };
         // Add Data: the first layer's reference becomes the map's.
         auto added = com::make<carto::Map>();
         added->AddLayer(open(countries));
-        added->AddLayer(open(counties));
+        added->AddLayer(open(counties / "counties"));
         const double added_time = median_redraw(added, reps);
         // A reopened document: the map holds a reference of its own.
         auto reopened = com::make<carto::Map>();
         reopened->AddLayer(open(countries));
-        reopened->AddLayer(open(counties));
+        reopened->AddLayer(open(counties / "counties"));
         reopened->putref_SpatialReference(added->SpatialReference()->Clone().get());
         const double reopened_time = median_redraw(reopened, reps);
         std::printf("added %.3f s  reopened %.3f s  ratio %.2f\n", added_time, reopened_time,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/layer_labels.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geodatabase/table.h"
 #include "platform/carto/ilayer.h"
@@ -41,23 +42,18 @@ void note_groups(ILayer* layer, const std::wstring& group, std::map<ILayer*, std
 }
 
 // The layers' names as listed: a name that two listed layers share is
-// followed by its group's, so that the user can tell them apart.
+// followed by its group's (or its data's), so that the user can tell them apart.
 std::vector<std::wstring> listed_names(IMap* map, const std::vector<ILayerPtr>& layers)
 {
-    std::map<std::wstring, int> uses;
-    for (const ILayerPtr& layer : layers)
-        ++uses[layer->Name()];
     std::map<ILayer*, std::wstring> groups;
     for (long i = 0; map && i < map->LayerCount(); ++i)
         note_groups(map->Layer(i).get(), std::wstring(), groups);
-    std::vector<std::wstring> names;
+    std::vector<std::wstring> group_names;
     for (const ILayerPtr& layer : layers) {
-        std::wstring name = layer->Name();
-        if (const auto group = groups.find(layer.get()); uses[name] > 1 && group != groups.end() && !group->second.empty())
-            name += L" (" + group->second + L")";
-        names.push_back(name);
+        const auto group = groups.find(layer.get());
+        group_names.push_back(group != groups.end() ? group->second : std::wstring());
     }
-    return names;
+    return velkor::told_apart_names(layers, group_names);
 }
 
 template <class T>

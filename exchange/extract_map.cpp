@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/exception.h"
+#include "core/layer_labels.h"
 #include "core/layer_utils.h"
 #include "core/object_clone.h"
 #include "core/path_utils.h"
@@ -102,6 +103,28 @@ std::wstring made_folder(const std::wstring& path)
     return path;
 }
 
+// The chosen layers' names, two layers of one name told apart by their
+// group or their data, by node id.
+std::map<int, std::wstring> told_apart_labels(const LayerTree& tree)
+{
+    std::vector<int> ids;
+    std::vector<ILayerPtr> layers;
+    std::vector<std::wstring> groups;
+    for (const auto& [id, node] : tree.nodes()) {
+        if (!node.layer || utils::is_group_layer(node.layer.get()))
+            continue;
+        const LayerTree::Node* parent = tree.find(node.parent_id);
+        ids.push_back(id);
+        layers.push_back(node.layer);
+        groups.push_back(parent && parent->layer ? parent->layer->Name() : std::wstring());
+    }
+    const std::vector<std::wstring> names = told_apart_names(layers, groups);
+    std::map<int, std::wstring> labels;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        labels[ids[i]] = names[i];
+    return labels;
+}
+
 }  // namespace
 
 extract_storage extract_storage_of(int wizard_storage_type, const std::wstring& path)
@@ -166,6 +189,7 @@ void ExtractMap::extract(ProgressTracker& tracker)
             format_string(res::str::extract_output_holds_input, {output_path.c_str(), name.c_str()}));
     }
     extraction_area = checked_extraction_area(extraction_area.get());
+    labels_ = told_apart_labels(layers);
     if (area_meets_no_data(layers, extraction_area.get()))
         throw velkor::exception(load_string(res::str::extract_area_meets_no_data));
     // Declared before the workspace, so that the workspace is let go first.
@@ -231,7 +255,8 @@ ILayerPtr ExtractMap::export_layer(int id, IWorkspace* workspace, ProgressTracke
     }
 
     ILayerPtr result;
-    const std::wstring name = layer->Name();
+    const auto label = labels_.find(id);
+    const std::wstring name = label != labels_.end() ? label->second : layer->Name();
     if (IRasterLayerPtr raster{layer}) {
         if (!raster->Dataset()) {
             ask_to_go_on(ask, tracker, name, load_string(res::str::extract_source_missing));
@@ -267,6 +292,7 @@ ILayerPtr ExtractMap::export_layer(int id, IWorkspace* workspace, ProgressTracke
         const std::wstring failure = layer_failure_text([&] {
             FeatureClassExporter exporter(extraction_area, workspace, tracker, progressor, create_spatial_index,
                                           clip_features, project_output_data, output_spatial_reference.get(), ask);
+            exporter.layer_label = name;
             struct record_class {
                 FeatureClassExporter& exporter;
                 ExtractionOutputs& outputs;

@@ -4,6 +4,7 @@
 // geodatabase, or a file geodatabase), clipped to an area and projected
 // when asked, and the chosen layer tree rebuilt as one group layer over the
 // copies, saved as a layer file beside the output.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,8 @@ private:
 
     IGroupLayerPtr output_group_layer_;
     std::vector<std::wstring> warnings_;
+    // The chosen layers' names as messages give them, by node id.
+    std::map<int, std::wstring> labels_;
     ExtractionOutputs* outputs_ = nullptr;  // during run only
 };
 

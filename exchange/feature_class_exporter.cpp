@@ -88,6 +88,11 @@ std::wstring trim_trailing_backslashes(const std::wstring& path)
     return last == std::wstring::npos ? std::wstring() : path.substr(0, last + 1);
 }
 
+std::wstring FeatureClassExporter::label_of(IFeatureLayer* layer) const
+{
+    return layer_label.empty() ? ILayerPtr(layer)->Name() : layer_label;
+}
+
 FeatureClassExporter::FeatureClassExporter(IGeometryPtr extraction_area, IWorkspace* workspace,
                                            ProgressTracker& tracker, MultiProgressor& progressor,
                                            int create_spatial_index, bool clip_features, bool project_output_data,
@@ -240,7 +245,7 @@ IFieldsPtr FeatureClassExporter::build_output_fields(IFeatureLayer* layer)
             names += (names.empty() ? L"" : L", ") + name;
         tracker_.report_warning(format_string(
             res::str::extract_fields_left_out,
-            {ILayerPtr(layer)->Name().c_str(), std::to_wstring(left_out.size()).c_str(),
+            {label_of(layer).c_str(), std::to_wstring(left_out.size()).c_str(),
              std::to_wstring(limit).c_str(), names.c_str()}));
     }
     IFeatureLayerDefinitionPtr definition_layer{layer};
@@ -293,7 +298,7 @@ ILayerPtr FeatureClassExporter::export_layer(IFeatureLayer* layer)
     if (const long without_shape = features_without_shape(layer, source_class.get()); without_shape > 0)
         tracker_.report_warning(format_string(
             res::str::extract_null_shapes_left_out,
-            {ILayerPtr(layer)->Name().c_str(), std::to_wstring(without_shape).c_str()}));
+            {label_of(layer).c_str(), std::to_wstring(without_shape).c_str()}));
     created.keep();
     output_class_ = output;
     return build_layer(layer, source_table.get(), output.get());

@@ -44,8 +44,11 @@ public:
 
     std::vector<int> field_map;
     std::vector<TableRestructurer::FieldRule> field_rules;
+    // The layer's name in warnings; its own name when empty.
+    std::wstring layer_label;
 
 private:
+    std::wstring label_of(IFeatureLayer* layer) const;
     IFieldsPtr validate_output_fields(IFields* fields);
     ILayerPtr build_layer(IFeatureLayer* source, ITable* source_table, IFeatureClass* output);
 

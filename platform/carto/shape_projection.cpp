@@ -24,7 +24,7 @@ ShapeProjection::ShapeProjection(ISpatialReference* layer_reference, ISpatialRef
         seam_ = projection_seam(layer_reference, map_reference);
 }
 
-IGeometryPtr ShapeProjection::to_map(IGeometry* shape) const
+IGeometryPtr ShapeProjection::to_map(IGeometry* shape, bool* cut) const
 {
     if (!active_ || !shape)
         return IGeometryPtr(shape);
@@ -44,12 +44,16 @@ IGeometryPtr ShapeProjection::to_map(IGeometry* shape) const
                 copy->Project(map_);
         } catch (const _com_error&) {
             // Some vertices lie beyond the projection's domain: the rest draws.
+            if (cut)
+                *cut = true;
             copy = partly_projected(copy.get(), *transform_, map_);
             if (!copy)
                 return nullptr;
         }
         return cut_at_date_line(copy.get());
     } catch (const _com_error&) {
+        if (cut)
+            *cut = true;
         return nullptr;
     }
 }

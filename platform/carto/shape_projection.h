@@ -24,8 +24,9 @@ public:
     // map, the meridian opposite a projection's centre) is cut there, so
     // that it draws at both edges instead of across the map. Vertices beyond
     // the domain of the projection are left out of a polygon or polyline;
-    // null when none of it can be projected.
-    IGeometryPtr to_map(IGeometry* shape) const;
+    // null when none of it can be projected. `cut`, when given, is set when
+    // any of the shape was left out so.
+    IGeometryPtr to_map(IGeometry* shape, bool* cut = nullptr) const;
 
 private:
     ISpatialReferencePtr layer_;

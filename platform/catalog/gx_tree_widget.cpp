@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QResizeEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -30,6 +32,8 @@ constexpr int listed_role = Qt::UserRole + 2;
 constexpr int placeholder_role = Qt::UserRole + 3;
 // A folder the system could not watch: its listing says so.
 constexpr int unwatched_role = Qt::UserRole + 4;
+// A placeholder that says why a listing is not whole.
+constexpr int note_role = Qt::UserRole + 5;
 
 gx_entry entry_of(const QTreeWidgetItem* item)
 {
@@ -37,11 +41,15 @@ gx_entry entry_of(const QTreeWidgetItem* item)
             static_cast<gx_kind>(item->data(0, kind_role).toInt())};
 }
 
-void add_placeholder(QTreeWidgetItem* item, const QString& text)
+// A note wraps within the panel (LabelDelegate), so rows differ in height.
+void add_placeholder(QTreeWidgetItem* item, const QString& text, bool note = false)
 {
     auto* placeholder = new QTreeWidgetItem(item, QStringList{text});
     placeholder->setData(0, placeholder_role, true);
+    placeholder->setData(0, note_role, note);
     placeholder->setFlags(Qt::ItemIsEnabled);
+    if (QTreeWidget* tree = item->treeWidget(); note && tree)
+        tree->setUniformRowHeights(false);
     // A long note is wider than the panel: its whole text on hover, wrapped,
     // and in the status bar.
     if (!text.isEmpty()) {
@@ -98,6 +106,29 @@ public:
         QTimer::singleShot(0, editor->parent(), [commit = commit_, text = static_cast<QLineEdit*>(editor)->text()] {
             commit(text.toStdWString());
         });
+    }
+    // A note is wrapped to the panel's width: its key words would otherwise
+    // lie beyond the panel's right edge.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.data(note_role).toBool())
+            option->features |= QStyleOptionViewItem::WrapText;
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        auto* tree = qobject_cast<QTreeView*>(parent());
+        if (!index.data(note_role).toBool() || !tree)
+            return QStyledItemDelegate::sizeHint(option, index);
+        int depth = tree->rootIsDecorated() ? 1 : 0;
+        for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+            ++depth;
+        constexpr int least_width = 120;
+        QStyleOptionViewItem wrapped = option;
+        initStyleOption(&wrapped, index);
+        wrapped.rect = QRect(0, 0, std::max(least_width, tree->viewport()->width() - depth * tree->indentation()), 1);
+        const QStyle* style = tree->style();
+        return style->sizeFromContents(QStyle::CT_ItemViewItem, &wrapped, QSize(), tree);
     }
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override
     {
@@ -305,14 +336,16 @@ void GxTreeWidget::show_step()
     listing.next = end;
     if (!item || listing.next >= listing.entries.size()) {
         if (item && listing.cut)
-            add_placeholder(item,
-                            tr("(Listing stopped after %1 s: Refresh lists it again)").arg(listing_time_limit.count()));
+            add_placeholder(
+                item, tr("(Listing stopped after %1 s: Refresh lists it again)").arg(listing_time_limit.count()), true);
         if (item && !listing.problem.empty())
-            add_placeholder(item, QLatin1Char('(') + QString::fromStdWString(listing.problem) + QLatin1Char(')'));
+            add_placeholder(item, QLatin1Char('(') + QString::fromStdWString(listing.problem) + QLatin1Char(')'),
+                            true);
         if (item && item->data(0, unwatched_role).toBool())
             add_placeholder(item,
                             tr("(The system watches no more folders: Refresh shows what other programs change "
-                               "here)"));
+                               "here)"),
+                            true);
         pending_->listings.pop_front();
         if (!pending_selection_.empty() && !this->listing())
             select_full_name(std::exchange(pending_selection_, std::wstring()));
@@ -523,6 +556,14 @@ bool GxTreeWidget::edit_label(const std::wstring& full_name, std::function<void(
     editItem(item, 0);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     return true;
+}
+
+void GxTreeWidget::resizeEvent(QResizeEvent* event)
+{
+    QTreeWidget::resizeEvent(event);
+    // Notes wrap again to the new width.
+    if (!uniformRowHeights())
+        scheduleDelayedItemsLayout();
 }
 
 void GxTreeWidget::contextMenuEvent(QContextMenuEvent* event)

@@ -166,6 +166,15 @@ MainWindow::MainWindow(ApplicationOptions options)
         update_actions();
     };
     canvas_->on_message = [this](const QString& text) { message_->setText(text); };
+    // The room the map has in the window (a table docked, a bar shown, the
+    // window resized) is no change to the document.
+    canvas_->around_resize = [this](const std::function<void()>& resize) {
+        IDocumentDirty2Ptr dirty{application_->Document()};
+        const bool was_changed = dirty && dirty->IsDirty();
+        resize();
+        if (dirty && !was_changed)
+            dirty->SetClean();
+    };
     contents_->on_visibility = [this](ILayer*) {
         if (IActiveViewPtr view{focus_map()})
             view->Refresh();
@@ -569,11 +578,14 @@ bool MainWindow::new_document()
     if (IDocumentDirty2Ptr dirty{application_->Document()})
         dirty->SetClean();
     try {
-        return application_->NewDocument(false, L"");
+        if (!application_->NewDocument(false, L""))
+            return false;
     } catch (const _com_error& error) {
         show_error(described(error));
         return false;
     }
+    close_attribute_tables();
+    return true;
 }
 
 bool MainWindow::open_document(const std::wstring& path)
@@ -589,17 +601,44 @@ bool MainWindow::open_document(const std::wstring& path)
         show_error(L"The document " + path + L" cannot be opened: " + described(error));
         return false;
     }
+    close_attribute_tables();
     // A document opens with nothing selected, as it was drawn when saved.
     if (IMxDocumentPtr doc = document()) {
         IMapsPtr maps = doc->Maps();
         for (long i = 0; i < maps->Count(); ++i)
             maps->Item(i)->ClearSelection();
     }
-    if (IDocumentDirty2Ptr dirty{application_->Document()})
-        dirty->SetClean();
     bind_document();
     restore_dockable_windows();
+    // At the scale it was saved at, whatever room the map has in this window.
+    if (IMapPtr map = focus_map(); map && map->MapScale() > 0)
+        if (auto* navigation = canvas_->navigation())
+            navigation->set_scale(map->MapScale());
+    if (IDocumentDirty2Ptr dirty{application_->Document()})
+        dirty->SetClean();
+    update_title();
     return true;
+}
+
+void MainWindow::close_attribute_tables()
+{
+    for (auto it = docks_.begin(); it != docks_.end();) {
+        if (dynamic_cast<AttributeWindow*>(it->second)) {
+            removeDockWidget(it->second);
+            it->second->deleteLater();
+            it = docks_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void MainWindow::note_map_scale()
+{
+    IMapPtr map = focus_map();
+    auto* navigation = canvas_->navigation();
+    if (map && navigation && map->LayerCount() > 0)
+        map->put_MapScale(navigation->scale());
 }
 
 bool MainWindow::save_document()
@@ -609,6 +648,7 @@ bool MainWindow::save_document()
         const auto chosen = choose_files(tr("Save As"), true, tr("Map documents (*.mxd)"));
         return !chosen.empty() && save_document_as(chosen.front());
     }
+    note_map_scale();
     try {
         application_->SaveDocument();
     } catch (const _com_error& error) {
@@ -622,6 +662,7 @@ bool MainWindow::save_document()
 bool MainWindow::save_document_as(const std::wstring& chosen)
 {
     const std::wstring path = com::path_text(with_document_extension(com::to_path(chosen)));
+    note_map_scale();
     try {
         application_->SaveAsDocument(path, false);
     } catch (const _com_error& error) {

@@ -143,6 +143,10 @@ protected:
 private:
     std::vector<carto::DockableWindowState> dockable_window_states() const;
     void restore_dockable_windows();
+    // The tables of the document being left: they show none of the next one's layers.
+    void close_attribute_tables();
+    // The scale the map shows now goes into the document with it.
+    void note_map_scale();
     class DocumentSink;
     void build_actions();
     void build_menus_and_bars();

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QRubberBand>
+#include <QStringList>
 #include <QTimer>
 
 #include "platform/carto/display_transformation.h"
@@ -256,6 +257,35 @@ void MapCanvas::redraw(esriViewDrawPhase phase)
     update();
 }
 
+namespace {
+
+// The ids, the first few of a long list.
+QString id_list(const std::vector<long long>& ids)
+{
+    constexpr std::size_t shown = 10;
+    QStringList texts;
+    for (std::size_t i = 0; i < ids.size() && i < shown; ++i)
+        texts << QString::number(ids[i]);
+    if (ids.size() > shown)
+        texts << QStringLiteral("...");
+    return texts.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+QString MapCanvas::left_out_text(const carto::FeaturesLeftOut& features)
+{
+    QStringList parts;
+    if (!features.drawn_in_part.empty())
+        parts << tr("%1 feature(s) drawn in part (ID %2)")
+                     .arg(features.drawn_in_part.size())
+                     .arg(id_list(features.drawn_in_part));
+    if (!features.left_out.empty())
+        parts << tr("%1 feature(s) left out (ID %2)").arg(features.left_out.size()).arg(id_list(features.left_out));
+    return tr("The layer \"%1\" reaches beyond what the map's coordinate system can show: %2.")
+        .arg(QString::fromStdWString(features.layer->Name()), parts.join(QStringLiteral("; ")));
+}
+
 void MapCanvas::step()
 {
     if (!drawing_) {
@@ -274,11 +304,15 @@ void MapCanvas::step()
         const bool cancelled = drawing_->cancelled();
         if (stage_ == 1) {
             layer_errors_ = drawing_->layer_errors();
+            QStringList problems;
             for (const auto& failure : layer_errors_)
-                if (on_message)
-                    on_message(tr("The layer \"%1\" could not be drawn: %2")
-                                   .arg(QString::fromStdWString(failure.layer->Name()),
-                                        QString::fromStdWString(failure.reason)));
+                problems << tr("The layer \"%1\" could not be drawn: %2")
+                                .arg(QString::fromStdWString(failure.layer->Name()),
+                                     QString::fromStdWString(failure.reason));
+            for (const auto& features : drawing_->features_left_out())
+                problems << left_out_text(features);
+            if (!problems.isEmpty() && on_message)
+                on_message(problems.join(QStringLiteral("  ")));
         }
         if (cancelled && on_message)
             on_message(tr("Drawing cancelled"));
@@ -335,9 +369,13 @@ void MapCanvas::resizeEvent(QResizeEvent* event)
     if (navigation_) {
         // Before it is on screen the map's extent fits the window.
         const QSize before = event->oldSize();
-        if (keep_scale_on_resize_ && isVisible() && before.width() > 1 && before.height() > 1)
-            navigation_->resize_keeping_scale(width(), height());
-        else
+        if (keep_scale_on_resize_ && isVisible() && before.width() > 1 && before.height() > 1) {
+            const auto resize = [this] { navigation_->resize_keeping_scale(width(), height()); };
+            if (around_resize)
+                around_resize(resize);
+            else
+                resize();
+        } else
             navigation_->set_device_size(width(), height());
     }
     redraw();

@@ -24,6 +24,7 @@ class QRubberBand;
 namespace carto {
 class MapDrawing;
 struct LayerFailure;
+struct FeaturesLeftOut;
 }  // namespace carto
 
 namespace framework {
@@ -96,6 +97,9 @@ public:
     std::function<void(double x, double y)> on_pointer;
     std::function<void(long selected)> on_selection;
     std::function<void()> on_extent;
+    // Runs the extent's change that keeps the scale when the view changes
+    // size (given as the argument); by default it runs as it is.
+    std::function<void(const std::function<void()>& resize)> around_resize;
     std::function<void(const QString& message)> on_message;
     // The current tool changed.
     std::function<void()> on_tool;
@@ -111,6 +115,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // What the status bar says of a layer some of whose features could not be projected whole.
+    static QString left_out_text(const carto::FeaturesLeftOut& features);
     class ViewSink;
     void step();
     void cancel_drawing();

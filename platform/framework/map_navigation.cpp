@@ -63,6 +63,20 @@ void MapNavigation::resize_keeping_scale(long width, long height)
     view_->put_Extent(carto::envelope_of({x - half_w, y - half_h, x + half_w, y + half_h}, map_->SpatialReference()));
 }
 
+void MapNavigation::set_scale(double denominator)
+{
+    const carto::ViewTransform before = view();
+    const double now = scale();
+    if (!(denominator > 0) || !std::isfinite(denominator) || !(now > 0) || !std::isfinite(now))
+        return;
+    const carto::MapRect& shown = before.visible();
+    const double x = (shown.xmin + shown.xmax) / 2, y = (shown.ymin + shown.ymax) / 2;
+    const double resolution = before.resolution() * denominator / now;
+    const double half_w = width_ * resolution / 2, half_h = height_ * resolution / 2;
+    view_->put_Extent(carto::envelope_of({x - half_w, y - half_h, x + half_w, y + half_h}, map_->SpatialReference()));
+    map_->put_MapScale(scale());
+}
+
 carto::ViewTransform MapNavigation::view() const
 {
     carto::MapRect extent{0, 0, 1, 1};

@@ -19,6 +19,8 @@ public:
     // A new size that keeps the scale and the centre of the view, as when a
     // window docks beside the map: more or less of the map shows.
     void resize_keeping_scale(long width, long height);
+    // The view about its centre at that scale denominator (1:scale at 96 dpi).
+    void set_scale(double denominator);
     // The map's extent fitted to the device.
     carto::ViewTransform view() const;
     // The scale denominator at 96 dpi.

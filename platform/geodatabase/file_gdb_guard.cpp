@@ -7,12 +7,14 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/file_gdb_edit_record.h"
+#include "platform/geodatabase/lock_holders.h"
 #include "platform/geodatabase/utf8.h"
 #include "platform/geometry/geometry_cancel.h"
 #include "platform/win/file_operations.h"
@@ -129,10 +131,28 @@ FileLock::FileLock(const fs::path& path, std::chrono::milliseconds timeout, cons
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
     };
     const int operation = (mode == Mode::shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+    std::optional<std::vector<LockHolder>> holders;
     while (flock(descriptor_, operation) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR) {
             close(descriptor_);
             raise(E_FAIL, L"Cannot lock '" + com::path_text(path) + L"'.");
+        }
+        if (!holders) {
+            holders = lock_holders(path);
+            // A desktop lets go only when its user ends the edit: waiting for it is in vain.
+            if (held_by_desktop(*holders)) {
+                close(descriptor_);
+                raise(STG_E_LOCKVIOLATION, what + L" is held by " + holders_text(*holders) +
+                                               L", which keeps it while an edit in it is open. Try again when "
+                                               L"that edit is saved or stopped.");
+            }
+            // The desktop's user is told at once instead of a window that stops answering.
+            if (running_in_desktop() && !what.empty()) {
+                close(descriptor_);
+                raise(STG_E_LOCKVIOLATION, what + L" is in use by " +
+                                               (holders->empty() ? L"another run" : holders_text(*holders)) +
+                                               L". Try again when it has finished.");
+            }
         }
         if (stop_requested()) {
             close(descriptor_);
@@ -144,6 +164,7 @@ FileLock::FileLock(const fs::path& path, std::chrono::milliseconds timeout, cons
             const std::wstring seconds = waited();
             raise(STG_E_LOCKVIOLATION,
                   what + L" is in use by another run" +
+                      (holders->empty() ? L"" : L" (" + holders_text(*holders) + L")") +
                       (seconds == L"0" ? L"" : L"; it was still in use after " + seconds + L" s of waiting") +
                       L". Try again when that run has finished.");
         }

@@ -315,10 +315,17 @@ TEST_F(CatalogTab, AGeoPackageAnotherProgramLocksIsSaidToBeLockedWhenBrowsedOrTy
     for (int i = 0; i < found.front()->childCount(); ++i)
         under.push_back(found.front()->child(i)->text(0).toStdWString());
     EXPECT_EQ(under, std::vector<std::wstring>{L"(" + locked + L")"});
-    // The note is wider than the panel: its whole text is shown on hover
-    // and in the status bar.
+    // The note is wider than the panel: it wraps within the panel, its key
+    // words in sight, and its whole text is shown on hover and in the status bar.
     QTreeWidgetItem* note = found.front()->child(0);
-    EXPECT_TRUE(page.state(tree).cut) << "the note fits: the test shows nothing";
+    ASSERT_GT(widget->fontMetrics().horizontalAdvance(note->text(0)), widget->viewport()->width())
+        << "the note fits: the test shows nothing";
+    EXPECT_FALSE(page.state(tree).cut) << "the note runs beyond the panel's edge";
+    const int line = widget->fontMetrics().height();
+    EXPECT_GE(widget->visualItemRect(note).height(),
+              line * (widget->fontMetrics().horizontalAdvance(note->text(0)) / widget->viewport()->width() + 1))
+        << "the note is not wrapped whole";
+    EXPECT_LT(widget->visualItemRect(found.front()).height(), 2 * line) << "names are not wrapped";
     EXPECT_NE(note->toolTip(0).toStdWString().find(locked.substr(0, locked.find(L"'"))), std::wstring::npos);
     EXPECT_NE(note->toolTip(0).toStdWString().find(L"has finished with it."), std::wstring::npos);
     EXPECT_EQ(note->statusTip(0).toStdWString(), L"(" + locked + L")");

@@ -21,6 +21,7 @@
 #include "exchange/surface_exporter.h"
 #include "platform/carto/document_file.h"
 #include "platform/carto/feature_layer.h"
+#include "platform/carto/group_layer.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/iraster_layer.h"
 #include "platform/raster/iraster_dataset.h"
@@ -443,6 +444,58 @@ TEST(ExtractMapWarnings, FeaturesWithoutAShapeAreLeftOutAndCounted)
         const std::size_t counties_at = info.find("Layer name: counties\n");
         ASSERT_NE(counties_at, std::string::npos) << info;
         EXPECT_EQ(info.find("Feature Count: ", counties_at), info.find("Feature Count: 2\n", counties_at)) << info;
+    }
+}
+
+// Two layers of one name from different data are named apart in the
+// closing warnings: by their groups, or by their data where both stand
+// in the same place.
+TEST(ExtractMapWarnings, LayersOfOneNameAreToldApart)
+{
+    TempDir dir;
+    const std::vector<std::string> shapes = {"POLYGON ((10.3 50.3, 10.4 50.3, 10.4 50.4, 10.3 50.3))", ""};
+    const fs::path first = dir / "first.gpkg";
+    const fs::path second = dir / "second.gpkg";
+    ILayerPtr counties_a = make_polygon_layer(first, L"counties", shapes);
+    ILayerPtr counties_b = make_polygon_layer(second, L"counties", shapes);
+    const auto warning = [](const std::wstring& label) {
+        return L"The layer '" + label + L"' has 1 feature(s) without a shape; no area meets them, so they were left out.";
+    };
+    struct grouping {
+        const char* how;
+        bool in_groups;
+        std::vector<std::wstring> expected;
+    };
+    const grouping cases[] = {
+        {"both in the map", false,
+         {warning(L"counties (" + com::path_text(first / "counties") + L")"),
+          warning(L"counties (" + com::path_text(second / "counties") + L")")}},
+        {"each in a group", true, {warning(L"counties (2019)"), warning(L"counties (2020)")}},
+    };
+    int run = 0;
+    for (const grouping& c : cases) {
+        SCOPED_TRACE(c.how);
+        LayerTree tree;
+        if (c.in_groups) {
+            for (const auto& [group_name, layer] : {std::pair{L"2019", counties_a}, std::pair{L"2020", counties_b}}) {
+                auto group = com::make<carto::GroupLayer>();
+                ILayerPtr(group.get())->put_Name(group_name);
+                IGroupLayerPtr(group.get())->Add(layer.get());
+                tree.add(ILayerPtr(group.get()).get(), LayerTree::root_id, true);
+            }
+        } else {
+            tree.add(counties_a.get(), LayerTree::root_id, true);
+            tree.add(counties_b.get(), LayerTree::root_id, true);
+        }
+        ExtractMap job(tree, ExtractMap::personal_geodatabase);
+        job.output_path = com::path_text(dir / ("out" + std::to_string(++run) + ".gpkg"));
+        job.extraction_area = from_wkt(ExtractMapData::clip_wkt());
+        job.extraction_area->put_SpatialReference(
+            create_spatial_reference_environment()->CreateSpatialReference(4326).get());
+        HeadlessProgressTracker tracker;
+        ui::scripted_answers answers;
+        job.run(tracker);
+        EXPECT_EQ(job.warnings(), c.expected);
     }
 }
 

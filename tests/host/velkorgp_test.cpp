@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,7 +16,10 @@
 #include <optional>
 #include <thread>
 
+#include "platform/com/com_error.h"
+#include "platform/com/text_encoding.h"
 #include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/desktop_edit_session.h"
 #include "platform/geodatabase/file_gdb_guard.h"
 #include "platform/geodatabase/workspace_factory.h"
 #include "platform/geoprocessing/gp_function.h"
@@ -24,6 +29,7 @@
 #include "tests/geoprocessing/read_only_folder.h"
 #include "tests/host/process.h"
 #include "tests/support/left_wal.h"
+#include "tests/support/lone_fork.h"
 #include "tests/support/temp_dir.h"
 
 namespace velkorgp::test {
@@ -231,6 +237,97 @@ TEST_F(Velkorgp, AFileGeodatabaseAMapShowsIsReadAndWrittenBesideWithoutAWait)
     ASSERT_TRUE(stopped) << "SIGTERM did not end the wait";
     EXPECT_NE(stopped->exit_code, 0);
     EXPECT_TRUE(contains(stopped->out + stopped->err, "was stopped while it waited")) << stopped->out << stopped->err;
+}
+
+// An edit the desktop keeps open in a file geodatabase: a run that would
+// write there is refused at once, naming the program and its process,
+// instead of waiting for an edit that ends only when its user ends it.
+TEST_F(Velkorgp, AnEditTheDesktopKeepsOpenRefusesARunAtOnceNamingIt)
+{
+    using gp::test::write_layer;
+    const std::vector<gp::test::FieldSpec> fields{{"name", OFTString}};
+    write_layer(dir_.path(), {"real.gdb/counties", wkbPolygon, fields, {{"POLYGON ((0 0,0 1,1 1,1 0,0 0))", "a"}}});
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t desktop = velkor::test::fork_when_alone();
+    if (desktop == 0) {
+        // The desktop's process, its edit started as the editor starts it.
+        prctl(PR_SET_NAME, "velkormap");
+        try {
+            IWorkspaceEditPtr edit = gdb::desktop_edit_session(gdb::new_file_gdb_workspace_factory()->OpenFromFile(
+                std::filesystem::path(path("real.gdb")).wstring()));
+            edit->StartEditing(true);
+            if (write(ready[1], "e", 1) != 1)
+                _exit(3);
+            pause();
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(0);
+    }
+    close(ready[1]);
+    char started = 0;
+    const bool editing = read(ready[0], &started, 1) == 1;
+    close(ready[0]);
+    const auto before = std::chrono::steady_clock::now();
+    std::optional<Output> refused;
+    if (editing) {
+        Process writing({"run", "VelkorPro_Features2Points", path("real.gdb/counties"), path("real.gdb/points")},
+                        dir_.path());
+        refused = writing.wait_for(std::chrono::seconds(30));
+    }
+    const auto took = std::chrono::steady_clock::now() - before;
+    kill(desktop, SIGKILL);
+    waitpid(desktop, nullptr, 0);
+    ASSERT_TRUE(editing) << "the edit did not start";
+    ASSERT_TRUE(refused) << "still waiting for the desktop's edit";
+    EXPECT_LT(took, std::chrono::seconds(10)) << "the run waited for the edit";
+    EXPECT_NE(refused->exit_code, 0);
+    EXPECT_TRUE(contains(refused->out + refused->err,
+                         "is held by velkormap (process " + std::to_string(desktop) + "), which keeps it while an edit"))
+        << refused->out << refused->err;
+    EXPECT_FALSE(gp::test::layer_exists(dir_.path(), "real.gdb/points"));
+}
+
+// The desktop starting an edit while a run writes the geodatabase is told
+// at once who holds it, instead of a window that stops answering.
+TEST_F(Velkorgp, TheDesktopIsToldAtOnceWhichRunHoldsTheGeodatabase)
+{
+    using gp::test::write_layer;
+    const std::vector<gp::test::FieldSpec> fields{{"name", OFTString}};
+    write_layer(dir_.path(), {"real.gdb/counties", wkbPolygon, fields, {{"POLYGON ((0 0,0 1,1 1,1 0,0 0))", "a"}}});
+    const gdb::FileLock writer(dir_ / "real.gdb", std::chrono::milliseconds(0), L"The writer");
+    int told[2];
+    ASSERT_EQ(pipe(told), 0);
+    const pid_t desktop = velkor::test::fork_when_alone();
+    if (desktop == 0) {
+        prctl(PR_SET_NAME, "velkormap");
+        std::string said = "the edit started";
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            IWorkspaceEditPtr edit = gdb::desktop_edit_session(gdb::new_file_gdb_workspace_factory()->OpenFromFile(
+                std::filesystem::path(path("real.gdb")).wstring()));
+            edit->StartEditing(true);
+        } catch (const _com_error& error) {
+            said = com::utf8_from_wide(error.Description());
+        }
+        said += "|" + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                                         std::chrono::steady_clock::now() - start)
+                                         .count());
+        const bool sent = write(told[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+        _exit(sent ? 0 : 3);
+    }
+    close(told[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = read(told[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(n));
+    close(told[0]);
+    waitpid(desktop, nullptr, 0);
+    std::string holder;
+    std::getline(std::ifstream("/proc/self/comm"), holder);
+    EXPECT_TRUE(contains(said, "is in use by " + holder + " (process " + std::to_string(getpid()) + ")")) << said;
+    EXPECT_TRUE(contains(said, "|0") || contains(said, "|1")) << "the desktop waited: " << said;
 }
 
 TEST_F(Velkorgp, RunsReportTheToolsMessages)

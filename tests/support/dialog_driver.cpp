@@ -335,6 +335,7 @@ control_state window_probe::state(int id) const
     s.enabled = w->isEnabled();
     s.visible = !w->isHidden();
     s.cut = text_cut(*w);
+    s.takes_focus = w->focusPolicy() != Qt::NoFocus;
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         s.text = edit->text().toStdWString();
         s.read_only = edit->isReadOnly();

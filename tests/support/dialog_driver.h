@@ -42,11 +42,19 @@ struct control_state {
     bool read_only = false;  // an edit that refuses typing
     bool drawn_read_only = false;  // an edit drawn on the dialog's face, not as a box to type in
     bool cut = false;  // a label, check box or one-column tree shows less than its whole text
+    bool takes_focus = false;  // Tab or a click gives it the focus
     std::vector<std::wstring> items;  // lists, combos, list views (column 0), tabs
     int current = -1;  // the current item or tab; the position of bars and sliders
     std::vector<int> selected;
     std::vector<int> images;  // image index of each item, -1 for none
 };
+
+// A box that only shows what a button put there: it refuses typing, is
+// drawn on the dialog's face and takes no focus.
+inline bool shows_only(const control_state& box)
+{
+    return box.read_only && box.drawn_read_only && !box.takes_focus;
+}
 
 class window_probe {
 public:

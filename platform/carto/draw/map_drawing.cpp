@@ -83,6 +83,7 @@ struct MapDrawing::State {
     std::deque<Task> tasks;
     std::vector<ILayerPtr> failed;
     std::vector<LayerFailure> errors;
+    std::vector<FeaturesLeftOut> left_out;
     bool cancelled = false;
     // Listeners drawing after a phase in steps, with that phase.
     std::vector<std::pair<IAfterDrawStepsPtr, esriViewDrawPhase>> stepping;
@@ -166,6 +167,7 @@ struct MapDrawing::State {
             SymbolStyle fallback;
             std::optional<ShapeProjection> projection;
             std::optional<ShapePainter> shapes;
+            FeaturesLeftOut left_out;
             bool started = false;
         };
         auto pass = std::make_shared<Pass>();
@@ -210,9 +212,14 @@ struct MapDrawing::State {
                         fail(ILayerPtr(layer), error);
                         return true;
                     }
-                    if (!feature)
+                    if (!feature) {
+                        note_left_out(layer, std::move(pass->left_out));
                         return true;
-                    IGeometryPtr shape = pass->projection->to_map(feature->Shape());
+                    }
+                    bool cut = false;
+                    IGeometryPtr shape = pass->projection->to_map(feature->Shape(), &cut);
+                    if (cut)
+                        (shape ? pass->left_out.drawn_in_part : pass->left_out.left_out).push_back(feature->OID());
                     if (!shape)
                         continue;
                     if (pass->renderer) {
@@ -228,6 +235,14 @@ struct MapDrawing::State {
                     return false;
             }
         };
+    }
+
+    void note_left_out(const IGeoFeatureLayerPtr& layer, FeaturesLeftOut&& features)
+    {
+        if (features.drawn_in_part.empty() && features.left_out.empty())
+            return;
+        features.layer = ILayerPtr(layer);
+        left_out.push_back(std::move(features));
     }
 
     void fail(const ILayerPtr& layer, const _com_error& error)
@@ -528,6 +543,11 @@ double MapDrawing::scale() const
 const std::vector<ILayerPtr>& MapDrawing::failed_layers() const
 {
     return state_->failed;
+}
+
+const std::vector<FeaturesLeftOut>& MapDrawing::features_left_out() const
+{
+    return state_->left_out;
 }
 
 const std::vector<LayerFailure>& MapDrawing::layer_errors() const

@@ -58,6 +58,14 @@ struct LayerFailure {
     std::wstring reason;
 };
 
+// Features of a layer that lie partly or wholly beyond what the map's
+// coordinate system can show: drawn without those vertices, or left out.
+struct FeaturesLeftOut {
+    ILayerPtr layer;
+    std::vector<long long> drawn_in_part;
+    std::vector<long long> left_out;
+};
+
 struct MapDrawRequest {
     IMapPtr map;
     IEnvelopePtr extent;
@@ -95,6 +103,8 @@ public:
     const std::vector<ILayerPtr>& failed_layers() const;
     // Those of them whose reading failed with an error, and why.
     const std::vector<LayerFailure>& layer_errors() const;
+    // Layers some of whose features could not be projected whole.
+    const std::vector<FeaturesLeftOut>& features_left_out() const;
 
 private:
     struct State;

@@ -173,6 +173,7 @@ TEST_F(ExportToText, TheChosenFieldsOfEveryWellGoToTheFileChosenWithSelectFile)
                    EXPECT_EQ(w.state(res::export_to_text_dlg::field_counts).text, L"(3/4 fields selected)");
                    w.press(res::export_to_text_dlg::browse_button);
                    EXPECT_EQ(w.state(res::export_to_text_dlg::path_edit).text, com::path_text(out()));
+                   EXPECT_TRUE(ui::shows_only(w.state(res::export_to_text_dlg::path_edit)));
                    w.save_png(fs::path(VELKOR_SCREENSHOT_DIR) / "export_to_text_dlg_16000.png");
                    w.press(IDOK);
                },

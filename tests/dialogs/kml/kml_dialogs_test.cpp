@@ -308,8 +308,7 @@ TEST_F(KmlImportDialog, ATypedFileCountsAsAChosenOne)
         opened = true;
         EXPECT_FALSE(w.state(592).read_only);
         EXPECT_FALSE(w.state(592).drawn_read_only);
-        EXPECT_TRUE(w.state(534).drawn_read_only) << "the output box takes no typing and must look so";
-        EXPECT_EQ(w.control(534)->focusPolicy(), Qt::NoFocus) << "a text cursor in the output box invites typing it ignores";
+        EXPECT_TRUE(ui::shows_only(w.state(534))) << "the output box takes no typing and must look so";
         w.type(592, path_of("nothing.kml"));
         w.press(IDOK);
         EXPECT_TRUE(w.is_open());

@@ -91,6 +91,7 @@ TEST_F(HullDialog, ShowsTheLayersSystemAndSelectionAndCreatesTheGroupedOutput)
         w.tick(res::convex_hull_dlg::detailed_radio);
         w.press(res::convex_hull_dlg::select_file_button);
         EXPECT_EQ(w.state(res::convex_hull_dlg::output_edit).text, path_of("hulls"));
+        EXPECT_TRUE(ui::shows_only(w.state(res::convex_hull_dlg::output_edit)));
         w.save_png(screenshot("dialog_12400"));
         w.press(IDOK);
     });

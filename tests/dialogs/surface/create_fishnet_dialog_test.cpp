@@ -78,6 +78,7 @@ TEST_F(FishnetDialog, TheCurrentViewAndTheSameTypedExtentGiveTheSameGrid)
                 EXPECT_TRUE(w.state(res::create_fishnet_dlg::change_button).enabled);
             } else {
                 EXPECT_FALSE(w.state(res::create_fishnet_dlg::change_button).enabled);
+                EXPECT_TRUE(ui::shows_only(w.state(res::create_fishnet_dlg::path_edit)));
                 w.save_png(screenshot("dialog_15400"));
             }
             dialog.set_output(path_of(typed ? "typed" : "view"), 1);

@@ -108,6 +108,7 @@ TEST_F(AggregateWizard, GroupsWellsByZoneIntoAMultipointClassWithTheSumOfDepths)
         w.press(res::aggregate_dlg::next_button);
         wizard.output_page().set_output_path(output);
         EXPECT_EQ(w.state(res::aggregate_output_page::path_edit).text, output);
+        EXPECT_TRUE(ui::shows_only(w.state(res::aggregate_output_page::path_edit)));
         w.save_png(screenshot("dialog_10700_aggregate_output"));
         w.press(res::aggregate_dlg::next_button);
         const std::wstring summary = w.state(res::aggregate_wizard::summary_text).text;

@@ -18,6 +18,7 @@
 #include "platform/carto/icolor.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/imap.h"
+#include "platform/carto/imx_document.h"
 #include "platform/carto/isymbol.h"
 #include "platform/carto/rgb_color.h"
 #include "platform/catalog/gx_dialog_window.h"
@@ -133,6 +134,45 @@ TEST_F(DesktopAddData, ALayerFileIsListedAndAddedWithItsStoredRenderer)
         EXPECT_EQ(line_symbol(map->Layer(0).get())->Color()->RGB(), stored_blue) << c.how;
     }
     ui::save_window_png(*window_, fs::path(VELKOR_SCREENSHOT_DIR) / "velkormap_add_data_layer_file.png");
+}
+
+// Add Data opened and closed, or opened again on a document with layers,
+// adds nothing and leaves the document unmodified; only an added layer
+// changes it.
+TEST_F(DesktopAddData, OpeningAddDataLeavesTheDocumentUnmodified)
+{
+    const auto modified = [this] {
+        IDocumentDirty2Ptr dirty{window_->document()};
+        return dirty && dirty->IsDirty();
+    };
+    {
+        ui::dialog_driver driver;
+        ASSERT_TRUE(window_->new_document());
+    }
+    ASSERT_FALSE(modified());
+    // As a window manager may lay the window out again while the box is open.
+    const auto cancel_while_resized = [this](ui::window_probe& w) {
+        window_->resize(window_->size() + QSize(40, 30));
+        QApplication::processEvents();
+        w.press(IDCANCEL);
+    };
+    ASSERT_TRUE(add_data(cancel_while_resized));
+    EXPECT_FALSE(modified()) << "an empty map was marked modified";
+    EXPECT_FALSE(window_->windowTitle().contains('*'));
+    ASSERT_TRUE(add_data([](ui::window_probe& w) {
+        w.choose(gx_dialog_window::contents_id, L"parcels.shp");
+        w.press(IDOK);
+    }));
+    ASSERT_EQ(window_->focus_map()->LayerCount(), 1);
+    EXPECT_TRUE(modified()) << "the added layer left the document unmodified";
+    EXPECT_TRUE(window_->windowTitle().contains('*'));
+    ASSERT_TRUE(window_->save_document_as(com::path_text(dir_.path() / "one_layer.mxd")));
+    ASSERT_TRUE(add_data(cancel_while_resized));
+    EXPECT_FALSE(modified()) << "a map with a layer was marked modified";
+    EXPECT_FALSE(window_->windowTitle().contains('*'));
+    ui::dialog_driver driver;
+    EXPECT_TRUE(window_->close());
+    EXPECT_TRUE(driver.messages().empty()) << "closing asked to save an unchanged document";
 }
 
 // The first data added to a new document's empty map, several datasets at

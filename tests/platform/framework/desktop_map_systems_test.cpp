@@ -360,9 +360,13 @@ TEST_F(DesktopMapSystemsTest, AShapeReachingBeyondTheProjectionsEdgeDrawsWhatCan
     ASSERT_TRUE(window->add_data({com::path_text(world_), com::path_text(path)}).empty());
     window->canvas()->navigation()->zoom_to({-180, -90, 180, 90});
     window->settle();
-    save_picture(*window, "velkormap_mollweide_edge_in_wgs84.png");
     // (17000000, 0) in Mollweide is about 169.6 degrees east on the equator.
     EXPECT_TRUE(drawn_at(*window, 169.6, 0)) << "the shape at the edge is left out";
+    // The status bar names the layer and which of its features were left out.
+    EXPECT_EQ(window->status_text(framework::ids::status_message).toStdWString(),
+              L"The layer \"mollweide\" reaches beyond what the map's coordinate system can show: 1 feature(s) drawn "
+              L"in part (ID 0).");
+    save_picture(*window, "velkormap_mollweide_edge_in_wgs84.png");
     close_without_saving(*window);
 }
 

@@ -163,6 +163,48 @@ TEST_F(DesktopWindowTest, SavedDocumentsReopenWithLayersExtentAndRenderers)
     EXPECT_EQ(window->contents()->topLevelItem(0)->childCount(), 4);
 }
 
+// Opening a document leaves the tables of the one before, and shows its
+// map at the scale it was saved at, whatever room the map has now.
+TEST_F(DesktopWindowTest, AnOpenedDocumentKeepsNoTableOfTheLastAndShowsItsSavedScale)
+{
+    const auto shown_tables = [](MainWindow& window) {
+        int shown = 0;
+        // The tables are docks of no meta-object of their own.
+        for (const QDockWidget* dock : window.findChildren<QDockWidget*>())
+            shown += dynamic_cast<const AttributeWindow*>(dock) && dock->isVisible() ? 1 : 0;
+        return shown;
+    };
+    const fs::path document = dir_ / "plain.mxd";
+    double saved_scale = 0;
+    {
+        auto window = make_window();
+        ASSERT_TRUE(window->add_data({com::path_text(data_.parcels)}).empty());
+        window->canvas()->navigation()->zoom_to({10, 10, 60, 40});
+        window->settle();
+        saved_scale = window->canvas()->navigation()->scale();
+        ASSERT_TRUE(window->save_document_as(com::path_text(document)));
+    }
+    auto window = make_window();
+    ASSERT_TRUE(window->add_data({com::path_text(data_.parcels)}).empty());
+    window->open_attribute_table(layer_named(window->focus_map(), L"parcels").get());
+    window->settle();
+    ASSERT_EQ(shown_tables(*window), 1);
+    {
+        ui::scripted_answers script;
+        script.push(id_no);
+        ASSERT_TRUE(window->open_document(com::path_text(document)));
+    }
+    window->settle();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    window->settle();
+    EXPECT_EQ(shown_tables(*window), 0) << "the last document's table stays docked";
+    EXPECT_NEAR(window->canvas()->navigation()->scale() / saved_scale, 1.0, 0.005)
+        << window->canvas()->navigation()->scale() << " instead of " << saved_scale;
+    EXPECT_FALSE(window->windowTitle().contains('*'));
+    window->save_picture(QString::fromStdString((screenshot_folder() / "velkormap_opened_at_saved_scale.png").string()));
+}
+
 TEST_F(DesktopWindowTest, ClosingWithUnsavedChangesAsksFirst)
 {
     auto window = make_window();
