@@ -3,6 +3,7 @@
 // elsewhere. Each entry skips one sweep of the table (a row and a mode; "*"
 // for every mode of the row) with the finding's name. Remove an entry once
 // its fix is in, and the sweep holds it from then on.
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -103,8 +104,11 @@ inline constexpr KnownFinding known_findings[] = {
 };
 
 // The finding that keeps the sweep of `row` in `mode` from holding, or null.
+// VELKOR_EXPLORER_ALL=1 runs every sweep, to see which entries are stale.
 inline const char* known_finding(const std::string& row, const std::string& mode)
 {
+    if (const char* all = std::getenv("VELKOR_EXPLORER_ALL"); all && std::string_view(all) == "1")
+        return nullptr;
     for (const KnownFinding& known : known_findings)
         if (*known.row && row == known.row && (std::string_view(known.mode) == "*" || mode == known.mode))
             return known.finding;
