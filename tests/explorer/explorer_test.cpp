@@ -75,15 +75,30 @@ struct Findings {
     }
 };
 
-// Each sweep is cut into parts, one test each, that take every parts-th
-// step, so that CTest runs them side by side and none runs long.
-constexpr int parts = 4;
+// A sweep of a row is cut into the row's parts, one test each, that take
+// every parts-th step, so that CTest runs them side by side and none runs
+// long.
+struct Case {
+    std::size_t row;
+    Sweep sweep;
+    int part;
+};
 
-class Explorer : public ::testing::TestWithParam<std::tuple<std::size_t, Sweep, int>> {
+std::vector<Case> cases()
+{
+    std::vector<Case> all;
+    for (std::size_t row = 0; row < path_rows().size(); ++row)
+        for (const Sweep sweep : sweeps)
+            for (int part = 0; part < path_rows()[row].parts; ++part)
+                all.push_back({row, sweep, part});
+    return all;
+}
+
+class Explorer : public ::testing::TestWithParam<Case> {
 protected:
-    const PathRow& row() const { return path_rows()[std::get<0>(GetParam())]; }
-    Sweep sweep() const { return std::get<1>(GetParam()); }
-    int part() const { return std::get<2>(GetParam()); }
+    const PathRow& row() const { return path_rows()[GetParam().row]; }
+    Sweep sweep() const { return GetParam().sweep; }
+    int part() const { return GetParam().part; }
 
     // What the starts after a fault left: every fault found, and the state
     // of what the run wrote.
@@ -248,7 +263,7 @@ TEST_P(Explorer, EveryStepHolds)
     Findings findings;
     std::set<std::string> repairs;
     std::map<std::string, AfterStarts> states;
-    for (int n = 1 + part(); n <= steps; n += parts) {
+    for (int n = 1 + part(); n <= steps; n += row().parts) {
         world_.restore("before");
         if (sweep() == Sweep::repair_kill)
             sweep_repair(checker, n, findings, repairs, states);
@@ -275,14 +290,10 @@ TEST_P(Explorer, EveryStepHolds)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, Explorer,
-    ::testing::Combine(::testing::Range(std::size_t{0}, path_rows().size()), ::testing::ValuesIn(sweeps),
-                       ::testing::Range(0, parts)),
-    [](const auto& info) {
-        return path_rows()[std::get<0>(info.param)].name() + "_" + sweep_name(std::get<1>(info.param)) + "_part" +
-            std::to_string(std::get<2>(info.param) + 1);
-    });
+INSTANTIATE_TEST_SUITE_P(Paths, Explorer, ::testing::ValuesIn(cases()), [](const auto& info) {
+    return path_rows()[info.param.row].name() + "_" + sweep_name(info.param.sweep) + "_part" +
+        std::to_string(info.param.part + 1);
+});
 
 }  // namespace
 }  // namespace velkor::test::explorer
