@@ -31,7 +31,8 @@ inline constexpr const char* geopackage_swap_fails =
     "new: a failed sync (EIO) while a window's new table takes its name in a GeoPackage deletes the old table and "
     "leaves the _unfinished one; other failed syncs give success";
 inline constexpr const char* new_output_faults =
-    "new: EIO on opening a new shapefile's .cpg crashes the run (SIGSEGV); a failed cut (ftruncate) in the "
+    "new: a failed open of a new shapefile's .cpg (EIO, or EACCES in a folder turned read-only) crashes the run "
+    "(SIGSEGV); a failed cut (ftruncate) in the "
     "repack of a new shapefile keeps a shortened output and reports success; with the known ones: the "
     "unfinished files are left, and a failed removal of the set-aside old files leaves an _old1 file for ever";
 inline constexpr const char* failed_commit_succeeds =
@@ -42,12 +43,34 @@ inline constexpr const char* document_temporary_left =
     "file beside the document for ever";
 inline constexpr const char* stood_save_fails =
     "new: a shapefile save that stood but could not delete a vke*.tmp file reports failure";
+inline constexpr const char* failed_append_shapefile =
+    "new: an append into a shapefile whose .dbf or .shx write fails (EIO, ENOSPC) leaves the old rows but not the "
+    "old bytes (what it wrote before the failure stays), and so does one killed after its last step whose repair "
+    "is killed at any of its steps";
+inline constexpr const char* failed_append_geopackage =
+    "new: an append into a GeoPackage whose -journal write fails (EIO, ENOSPC) leaves one appended row in the "
+    "table, and a failed fdatasync of the folder gives success";
+inline constexpr const char* geopackage_failure_stands =
+    "new: a GeoPackage save or import whose -journal write fails (EIO, ENOSPC, a folder turned read-only) reports "
+    "failure while its changes stand; a failed fdatasync of the folder gives success";
 
 inline constexpr KnownFinding known_findings[] = {
     {"tool_replace_shapefile", "kill_before", unrecorded_new_files},
     {"tool_replace_shapefile", "kill_after", unrecorded_new_files},
     {"tool_replace_shapefile", "eio", new_output_faults},
     {"tool_replace_shapefile", "enospc", new_output_faults},
+    {"tool_replace_shapefile", "read_only", new_output_faults},
+    {"tool_replace_shapefile", "repair_kill", unrecorded_new_files},
+    {"tool_new_shapefile", "read_only", new_output_faults},
+    {"append_shapefile", "eio", failed_append_shapefile},
+    {"append_shapefile", "enospc", failed_append_shapefile},
+    {"append_shapefile", "repair_kill", failed_append_shapefile},
+    {"append_geopackage", "eio", failed_append_geopackage},
+    {"append_geopackage", "enospc", failed_append_geopackage},
+    {"session_save_geopackage", "eio", geopackage_failure_stands},
+    {"session_save_geopackage", "enospc", geopackage_failure_stands},
+    {"tool_new_geopackage", "eio", failed_commit_succeeds},
+    {"tool_new_geopackage", "enospc", failed_commit_succeeds},
     {"tool_new_shapefile", "kill_before", unrecorded_new_files},
     {"tool_new_shapefile", "kill_after", unrecorded_new_files},
     {"tool_new_shapefile", "eio", new_output_faults},
