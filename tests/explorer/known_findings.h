@@ -37,12 +37,16 @@ inline constexpr const char* new_output_faults =
     "unfinished files are left, and a failed removal of the set-aside old files leaves an _old1 file for ever";
 inline constexpr const char* failed_commit_succeeds =
     "durability: a failed fsync or fdatasync (EIO) gives exit 0; new: a GeoPackage commit whose -journal cannot be "
-    "deleted (EIO) is reported as success, and the next reader rolls the output back";
+    "deleted (EIO, a folder turned read-only) is reported as success, and the next reader rolls the output back";
 inline constexpr const char* document_temporary_left =
     "new: a document or layer-file save killed while writing, or meeting a read-only folder, leaves its vks*.tmp "
     "file beside the document for ever";
 inline constexpr const char* stood_save_fails =
-    "new: a shapefile save that stood but could not delete a vke*.tmp file reports failure";
+    "new: a shapefile save that stood but could not delete a vke*.tmp file (EIO, ENOSPC, a folder turned "
+    "read-only) reports failure";
+inline constexpr const char* gdb_backup_left_fails =
+    "new: a file geodatabase commit that stood but whose transaction backup could not be removed (EIO, ENOSPC on "
+    "an unlink, a folder turned read-only) reports failure: \"The edits ... were saved, but their backup ... could not be removed\"";
 inline constexpr const char* failed_append_shapefile =
     "new: an append into a shapefile whose .dbf or .shx write fails (EIO, ENOSPC) leaves the old rows but not the "
     "old bytes (what it wrote before the failure stays), and so does one killed after its last step whose repair "
@@ -87,10 +91,12 @@ inline constexpr KnownFinding known_findings[] = {
     {"session_save_shapefile", "kill_after", scratch_copies},
     {"session_save_shapefile", "eio", stood_save_fails},
     {"session_save_shapefile", "enospc", stood_save_fails},
+    {"session_save_shapefile", "read_only", stood_save_fails},
     {"tool_replace_geopackage", "kill_before", hot_journal},
     {"tool_replace_geopackage", "kill_after", hot_journal},
     {"tool_replace_geopackage", "eio", failed_commit_succeeds},
     {"tool_replace_geopackage", "enospc", failed_commit_succeeds},
+    {"tool_replace_geopackage", "read_only", failed_commit_succeeds},
     {"tool_new_geopackage", "kill_before", hot_journal},
     {"tool_new_geopackage", "kill_after", hot_journal},
     {"append_geopackage", "kill_before", hot_journal},
@@ -99,11 +105,16 @@ inline constexpr KnownFinding known_findings[] = {
     {"dialog_output_geopackage", "kill_after", hot_journal},
     {"dialog_output_geopackage", "eio", geopackage_swap_fails},
     {"dialog_output_geopackage", "enospc", geopackage_swap_fails},
+    {"dialog_output_geopackage", "read_only", failed_commit_succeeds},
     {"kml_import_geopackage", "kill_before", hot_journal},
     {"kml_import_geopackage", "kill_after", hot_journal},
     {"kml_import_geopackage", "eio", geopackage_swap_fails},
     {"kml_import_geopackage", "enospc", geopackage_swap_fails},
+    {"kml_import_geopackage", "read_only", geopackage_failure_stands},
     {"tool_replace_file_gdb", "enospc", gdb_repair},
+    {"append_file_gdb", "eio", gdb_backup_left_fails},
+    {"append_file_gdb", "enospc", gdb_backup_left_fails},
+    {"append_file_gdb", "read_only", gdb_backup_left_fails},
     {"append_file_gdb", "kill_before", gdb_repair},
     {"append_file_gdb", "kill_after", gdb_repair},
     {"tool_replace_file_gdb", "kill_before", gdb_repair},
