@@ -19,8 +19,15 @@ struct KnownFinding {
 inline constexpr const char* unrecorded_new_files =
     "leftovers: a kill or failure while a new shapefile is written or repacked leaves its _unfinished and "
     "_unfinished_packed files for ever (they are recorded as made only after the repack)";
-inline constexpr const char* scratch_copies =
-    "leftovers: a killed session leaves its velkor-edit-* scratch copies, and no start removes them";
+inline constexpr const char* gdb_unfinished_left =
+    "new: a tool's new file geodatabase class whose commit meets a failed unlink (EIO) of the transaction backup "
+    "leaves the class fresh_unfinished for ever";
+inline constexpr const char* save_record_left =
+    "new: a shapefile session save killed at any step, then the first start killed while it repairs, leaves the "
+    "save's .save record for ever (the later starts do not finish the repair)";
+inline constexpr const char* unfinished_table_left =
+    "new: a window's new GeoPackage table killed after its 21st step, then the first start killed while it "
+    "repairs, leaves the out_unfinished table for ever";
 inline constexpr const char* hot_journal =
     "leftovers: a GeoPackage's -journal left by a killed run is not rolled back or removed by the next start";
 inline constexpr const char* gdb_repair =
@@ -66,6 +73,16 @@ inline constexpr KnownFinding known_findings[] = {
     {"tool_replace_shapefile", "read_only", new_output_faults},
     {"tool_replace_shapefile", "repair_kill", unrecorded_new_files},
     {"tool_new_shapefile", "read_only", new_output_faults},
+    {"tool_new_shapefile", "repair_kill", unrecorded_new_files},
+    {"dialog_output_shapefile", "read_only", new_output_faults},
+    {"dialog_output_shapefile", "repair_kill", unrecorded_new_files},
+    {"kml_import_shapefile", "read_only", new_output_faults},
+    {"kml_import_shapefile", "repair_kill", unrecorded_new_files},
+    {"tool_new_file_gdb", "eio", gdb_unfinished_left},
+    {"dialog_output_geopackage", "repair_kill", unfinished_table_left},
+    {"session_save_file_gdb", "eio", gdb_backup_left_fails},
+    {"session_save_file_gdb", "enospc", gdb_backup_left_fails},
+    {"session_save_file_gdb", "read_only", gdb_backup_left_fails},
     {"append_shapefile", "eio", failed_append_shapefile},
     {"append_shapefile", "enospc", failed_append_shapefile},
     {"append_shapefile", "repair_kill", failed_append_shapefile},
@@ -87,11 +104,10 @@ inline constexpr KnownFinding known_findings[] = {
     {"kml_import_shapefile", "kill_after", unrecorded_new_files},
     {"kml_import_shapefile", "eio", new_output_faults},
     {"kml_import_shapefile", "enospc", new_output_faults},
-    {"session_save_shapefile", "kill_before", scratch_copies},
-    {"session_save_shapefile", "kill_after", scratch_copies},
     {"session_save_shapefile", "eio", stood_save_fails},
     {"session_save_shapefile", "enospc", stood_save_fails},
     {"session_save_shapefile", "read_only", stood_save_fails},
+    {"session_save_shapefile", "repair_kill", save_record_left},
     {"tool_replace_geopackage", "kill_before", hot_journal},
     {"tool_replace_geopackage", "kill_after", hot_journal},
     {"tool_replace_geopackage", "eio", failed_commit_succeeds},
@@ -115,8 +131,6 @@ inline constexpr KnownFinding known_findings[] = {
     {"append_file_gdb", "eio", gdb_backup_left_fails},
     {"append_file_gdb", "enospc", gdb_backup_left_fails},
     {"append_file_gdb", "read_only", gdb_backup_left_fails},
-    {"append_file_gdb", "kill_before", gdb_repair},
-    {"append_file_gdb", "kill_after", gdb_repair},
     {"tool_replace_file_gdb", "kill_before", gdb_repair},
     {"tool_replace_file_gdb", "kill_after", gdb_repair},
     {"tool_new_file_gdb", "kill_before", gdb_repair},
