@@ -37,10 +37,11 @@ function(velkor_subsystem name)
   set(VELKOR_SUBSYSTEMS ${VELKOR_SUBSYSTEMS} ${name} CACHE INTERNAL "")
 endfunction()
 
-# velkor_test(NAME LIBS lib...): one GoogleTest executable from the .cpp
-# files of the current tests/ folder, registered with CTest.
+# velkor_test(NAME [LABEL label] [LIBS lib...] [PROPERTIES name value...]):
+# one GoogleTest executable from the .cpp files of the current tests/
+# folder, registered with CTest, its tests given the properties.
 function(velkor_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "LIBS;PROPERTIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -53,7 +54,7 @@ function(velkor_test name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${label_property})
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${label_property} ${ARG_PROPERTIES})
 endfunction()
 
 # velkor_desktop_test(NAME [LIBS lib...] [SOURCES file...]): a test of the

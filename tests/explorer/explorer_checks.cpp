@@ -250,7 +250,7 @@ Whole Checker::whole_now() const
     return Whole::old_state;
 }
 
-std::vector<std::string> Checker::faults_after_starts(const std::string& notes) const
+std::vector<std::string> Checker::faults_after_starts() const
 {
     std::vector<std::string> faults;
     const auto files = files_under(world_.root(), {world_.in(), world_.data()});
@@ -301,7 +301,12 @@ std::vector<std::string> Checker::faults_after_starts(const std::string& notes) 
     for (const auto& entry : fs::directory_iterator(world_.tmp()))
         if (entry.path().filename().string().starts_with("velkor-edit-"))
             faults.push_back("the scratch copy " + entry.path().filename().string() + " was left");
+    return faults;
+}
 
+std::vector<std::string> Checker::false_claims(const std::string& notes, Whole whole)
+{
+    std::vector<std::string> faults;
     for (const char* claim : {"was put back", "is as it was"})
         if (notes.find(claim) != std::string::npos && whole != Whole::old_state)
             faults.push_back(std::string("a start said '") + claim + "' but what the run wrote is not as it was");

@@ -49,9 +49,12 @@ public:
     bool changes() const { return old_ != new_; }
 
     Whole whole_now() const;
-    // The faults found once both starts ran, each a line; `notes` is what
-    // the starts printed.
-    std::vector<std::string> faults_after_starts(const std::string& notes) const;
+    // The faults found once both starts ran, each a line, but for what
+    // the starts said.
+    std::vector<std::string> faults_after_starts() const;
+    // The starts' notes (`notes`) that claim what is not so, when what the
+    // run wrote ended `whole`.
+    static std::vector<std::string> false_claims(const std::string& notes, Whole whole);
 
 private:
     std::vector<Contents> contents_now() const;

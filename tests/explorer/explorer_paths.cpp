@@ -140,6 +140,11 @@ std::vector<PathRow> store_rows()
                 write_points(world.root(), store.class_path("tracks_points"), 3, 300);
             }));
     }
+    // One write into a shapefile or one GeoPackage transaction: a few steps.
+    for (PathRow& row : rows)
+        if ((row.path == "append" && row.store != "file_gdb") ||
+            (row.store == "geopackage" && (row.path == "tool_new" || row.path == "session_save")))
+            row.parts = 1;
     return rows;
 }
 
@@ -158,7 +163,8 @@ PathRow layer_file_row()
             },
             [](const World& world) {
                 return std::vector<Written>{{Written::file, world.data() / "survey.lyr", ""}};
-            }};
+            },
+            1};
 }
 
 PathRow document_row()
@@ -177,7 +183,8 @@ PathRow document_row()
             },
             [](const World& world) {
                 return std::vector<Written>{{Written::file, world.data() / "survey.mxd", ""}};
-            }};
+            },
+            1};
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ struct PathRow {
     std::function<void(const World&)> make;
     std::function<Command(const World&)> run;
     std::function<std::vector<Written>(const World&)> written;
+    // The tests each sweep is cut into: a path of a few steps is one.
+    int parts = 4;
 
     std::string name() const { return path + "_" + store; }
 };

@@ -8,6 +8,7 @@
 #include <signal.h>
 
 #include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -74,35 +75,75 @@ struct Findings {
     }
 };
 
-// Each sweep is cut into parts, one test each, that take every parts-th
-// step, so that CTest runs them side by side and none runs long.
-constexpr int parts = 4;
+// A sweep of a row is cut into the row's parts, one test each, that take
+// every parts-th step, so that CTest runs them side by side and none runs
+// long.
+struct Case {
+    std::size_t row;
+    Sweep sweep;
+    int part;
+};
 
-class Explorer : public ::testing::TestWithParam<std::tuple<std::size_t, Sweep, int>> {
+std::vector<Case> cases()
+{
+    std::vector<Case> all;
+    for (std::size_t row = 0; row < path_rows().size(); ++row)
+        for (const Sweep sweep : sweeps)
+            for (int part = 0; part < path_rows()[row].parts; ++part)
+                all.push_back({row, sweep, part});
+    return all;
+}
+
+class Explorer : public ::testing::TestWithParam<Case> {
 protected:
-    const PathRow& row() const { return path_rows()[std::get<0>(GetParam())]; }
-    Sweep sweep() const { return std::get<1>(GetParam()); }
-    int part() const { return std::get<2>(GetParam()); }
+    const PathRow& row() const { return path_rows()[GetParam().row]; }
+    Sweep sweep() const { return GetParam().sweep; }
+    int part() const { return GetParam().part; }
 
-    // The starts after a fault, and every check; `run_notes` is what the
-    // run itself printed.
-    std::vector<std::string> start_and_check(const Checker& checker)
+    // What the starts after a fault left: every fault found, and the state
+    // of what the run wrote.
+    struct AfterStarts {
+        std::vector<std::string> faults;
+        Whole whole = Whole::neither;
+    };
+
+    // The starts after a fault, and every check. The second start is the
+    // same program on the same files after every first start that left
+    // an equal state, so it runs once for each such state and its outcome
+    // stands for the others.
+    AfterStarts start_and_check(const Checker& checker)
     {
         world_.age_records();
         const Finished first = world_.start_velkorgp();
-        const Finished second = world_.start_velkormap();
-        std::vector<std::string> faults = checker.faults_after_starts(first.err + second.err);
+        auto [known, fresh] = second_starts_.try_emplace(world_.state_key());
+        SecondStart& second = known->second;
+        if (fresh) {
+            second.finished = world_.start_velkormap();
+            second.faults = checker.faults_after_starts();
+            second.whole = checker.whole_now();
+        }
+        AfterStarts after{second.faults, second.whole};
+        const auto claims = Checker::false_claims(first.err + second.finished.err, second.whole);
+        after.faults.insert(after.faults.end(), claims.begin(), claims.end());
         if (first.exit_code != 0)
-            faults.push_back("velkorgp list failed: " + first.err);
-        if (second.exit_code != 0)
-            faults.push_back("velkormap --screenshot failed: " + second.err);
-        return faults;
+            after.faults.push_back("velkorgp list failed: " + first.err);
+        if (second.finished.exit_code != 0)
+            after.faults.push_back("velkormap --screenshot failed: " + second.finished.err);
+        return after;
     }
 
-    // The run faulted at step `n`, the starts, the checks. The starts after
-    // a run that left what an earlier point left (`states`) are not
-    // repeated.
-    void sweep_run(const Checker& checker, int n, Findings& findings, std::set<std::string>& states)
+    // The starts and checks after a point, or, when an earlier point left
+    // the same state (`states`), what they found there.
+    AfterStarts starts_once(const Checker& checker, std::map<std::string, AfterStarts>& states)
+    {
+        auto [known, fresh] = states.try_emplace(world_.state_key());
+        if (fresh)
+            known->second = start_and_check(checker);
+        return known->second;
+    }
+
+    // The run faulted at step `n`, the starts, the checks.
+    void sweep_run(const Checker& checker, int n, Findings& findings, std::map<std::string, AfterStarts>& states)
     {
         const fs::path log = world_.logs() / "point.log";
         fs::remove(log);
@@ -125,21 +166,29 @@ protected:
                 faults.push_back("a failed " + call + " was reported as success");
         }
         const bool failed = !fault_shim::is_kill(mode) && run.exit_code != 0;
-        if (!states.insert(world_.state_key()).second) {
-            findings.add(step_text(steps, n), std::move(faults));
-            return;
-        }
-        auto after = start_and_check(checker);
-        if (failed && checker.whole_now() == Whole::new_state)
-            after.push_back("the run reported failure but its output stands: " + run.out);
-        faults.insert(faults.end(), after.begin(), after.end());
+        const AfterStarts after = starts_once(checker, states);
+        faults.insert(faults.end(), after.faults.begin(), after.faults.end());
+        if (failed && after.whole == Whole::new_state)
+            faults.push_back("the run reported failure but its output stands: " + run.out);
         findings.add(step_text(steps, n), std::move(faults));
+    }
+
+    // A step of a repair as repairs are told apart: a record by its
+    // folder and kind, without its random name.
+    std::string repair_step_text(const fault_shim::Step& step) const
+    {
+        fs::path path = step.path;
+        for (const auto& journal : world_.journals())
+            if (path.parent_path() == journal)
+                path = journal / path.extension();
+        return step.call + " " + path.string() + "\n";
     }
 
     // The run killed after step `n`, then the first start killed at each
     // step of its repair, the starts, the checks. A repair that takes the
     // same steps as one swept already (`repairs`) is not swept again.
-    void sweep_repair(const Checker& checker, int n, Findings& findings, std::set<std::string>& repairs)
+    void sweep_repair(const Checker& checker, int n, Findings& findings, std::set<std::string>& repairs,
+                      std::map<std::string, AfterStarts>& states)
     {
         const Finished run = world_.run(row().run(world_), {Mode::kill_after, n});
         if (run.signal != SIGKILL)
@@ -152,7 +201,7 @@ protected:
         const auto steps = fault_shim::read_log(log);
         std::string taken;
         for (const auto& step : steps)
-            taken += step.call + " " + step.path + "\n";
+            taken += repair_step_text(step);
         if (!repairs.insert(taken).second)
             return;
         const int repair_steps = static_cast<int>(steps.size());
@@ -164,13 +213,21 @@ protected:
             std::vector<std::string> faults;
             if (killed.signal != SIGKILL && static_cast<int>(fault_shim::read_log(log).size()) >= m)
                 faults.push_back("the start was not killed: " + killed.err);
-            auto after = start_and_check(checker);
-            faults.insert(faults.end(), after.begin(), after.end());
+            const AfterStarts after = starts_once(checker, states);
+            faults.insert(faults.end(), after.faults.begin(), after.faults.end());
             findings.add("run killed after step " + std::to_string(n) + ", its repair killed before " +
                              step_text(fault_shim::read_log(log), m),
                          std::move(faults));
         }
     }
+
+    // The second start's outcome, by the state the first start left.
+    struct SecondStart {
+        Finished finished;
+        std::vector<std::string> faults;
+        Whole whole = Whole::neither;
+    };
+    std::map<std::string, SecondStart> second_starts_;
 
     TempDir dir_;
     World world_{dir_.path()};
@@ -201,15 +258,15 @@ TEST_P(Explorer, EveryStepHolds)
     ASSERT_GT(steps, 0);
     checker.take_new();
     ASSERT_TRUE(checker.changes());
-    EXPECT_EQ(start_and_check(checker), std::vector<std::string>{});
+    EXPECT_EQ(start_and_check(checker).faults, std::vector<std::string>{});
 
     Findings findings;
     std::set<std::string> repairs;
-    std::set<std::string> states;
-    for (int n = 1 + part(); n <= steps; n += parts) {
+    std::map<std::string, AfterStarts> states;
+    for (int n = 1 + part(); n <= steps; n += row().parts) {
         world_.restore("before");
         if (sweep() == Sweep::repair_kill)
-            sweep_repair(checker, n, findings, repairs);
+            sweep_repair(checker, n, findings, repairs, states);
         else
             sweep_run(checker, n, findings, states);
     }
@@ -220,8 +277,9 @@ TEST_P(Explorer, EveryStepHolds)
     RecordProperty("steps", steps);
     RecordProperty("points", findings.points);
     RecordProperty("faulty_points", static_cast<int>(findings.faulty.size()));
-    // A repair sweep meets no point where no kill leaves anything to repair.
-    if (sweep() != Sweep::repair_kill) {
+    // A repair sweep meets no point where no kill leaves anything to repair,
+    // and a part whose first step is past the run's last meets none.
+    if (sweep() != Sweep::repair_kill && 1 + part() <= steps) {
         EXPECT_GT(findings.points, 0);
     }
     for (const auto& [where, faults] : findings.faulty) {
@@ -232,14 +290,10 @@ TEST_P(Explorer, EveryStepHolds)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, Explorer,
-    ::testing::Combine(::testing::Range(std::size_t{0}, path_rows().size()), ::testing::ValuesIn(sweeps),
-                       ::testing::Range(0, parts)),
-    [](const auto& info) {
-        return path_rows()[std::get<0>(info.param)].name() + "_" + sweep_name(std::get<1>(info.param)) + "_part" +
-            std::to_string(std::get<2>(info.param) + 1);
-    });
+INSTANTIATE_TEST_SUITE_P(Paths, Explorer, ::testing::ValuesIn(cases()), [](const auto& info) {
+    return path_rows()[info.param.row].name() + "_" + sweep_name(info.param.sweep) + "_part" +
+        std::to_string(info.param.part + 1);
+});
 
 }  // namespace
 }  // namespace velkor::test::explorer

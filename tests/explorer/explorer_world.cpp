@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string_view>
 
 #include "tests/support/scoped_env.h"
 
@@ -18,6 +19,28 @@ std::string joined(const std::vector<fs::path>& folders)
     for (const auto& folder : folders)
         list.append(list.empty() ? "" : ":").append(folder.string());
     return list;
+}
+
+// `bytes` with the digits of every time stamp written as text
+// ("2026-12-16T05:33:29") masked: a GeoPackage notes when each table
+// changed, and two runs stopped at the same point differ in nothing else.
+std::string without_times(std::string bytes)
+{
+    static constexpr std::string_view shape = "0000-00-00T00:00:00";
+    for (std::size_t at = 0; at + shape.size() <= bytes.size(); ++at) {
+        bool stamp = true;
+        for (std::size_t i = 0; i < shape.size() && stamp; ++i) {
+            const char c = bytes[at + i];
+            stamp = shape[i] == '0' ? c >= '0' && c <= '9' : c == shape[i];
+        }
+        if (!stamp)
+            continue;
+        for (std::size_t i = 0; i < shape.size(); ++i)
+            if (shape[i] == '0')
+                bytes[at + i] = '#';
+        at += shape.size() - 1;
+    }
+    return bytes;
 }
 
 }  // namespace
@@ -70,7 +93,7 @@ std::string World::state_key() const
     std::string key;
     for (const fs::path& folder : {data(), tmp()})
         for (const auto& [name, bytes] : faults::test::folder_bytes(folder))
-            key.append(name).append("\n").append(bytes).append("\n");
+            key.append(name).append("\n").append(without_times(bytes)).append("\n");
     for (const auto& journal : journals()) {
         if (!fs::is_directory(journal))
             continue;

@@ -48,9 +48,9 @@ public:
     void restore(const std::string& name) const;
 
     // What the starts find, as one text: the data, the temporary folder and
-    // the records, with the records' numbers (identities, times, process)
-    // and their random names left out, so that two runs stopped at the same
-    // point give one text.
+    // the records, with the records' numbers (identities, times, process),
+    // their random names and the data's written time stamps left out, so
+    // that two runs stopped at the same point give one text.
     std::string state_key() const;
 
     // Makes every entry of the journal folders five minutes old, as a start

@@ -3,6 +3,7 @@
 // elsewhere. Each entry skips one sweep of the table (a row and a mode; "*"
 // for every mode of the row) with the finding's name. Remove an entry once
 // its fix is in, and the sweep holds it from then on.
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,15 @@ struct KnownFinding {
 inline constexpr const char* unrecorded_new_files =
     "leftovers: a kill or failure while a new shapefile is written or repacked leaves its _unfinished and "
     "_unfinished_packed files for ever (they are recorded as made only after the repack)";
-inline constexpr const char* scratch_copies =
-    "leftovers: a killed session leaves its velkor-edit-* scratch copies, and no start removes them";
+inline constexpr const char* gdb_unfinished_left =
+    "new: a tool's new file geodatabase class whose commit meets a failed unlink (EIO) of the transaction backup "
+    "leaves the class fresh_unfinished for ever";
+inline constexpr const char* save_record_left =
+    "new: a shapefile session save killed at any step, then the first start killed while it repairs, leaves the "
+    "save's .save record for ever (the later starts do not finish the repair)";
+inline constexpr const char* unfinished_table_left =
+    "new: a window's new GeoPackage table killed after its 21st step, then the first start killed while it "
+    "repairs, leaves the out_unfinished table for ever";
 inline constexpr const char* hot_journal =
     "leftovers: a GeoPackage's -journal left by a killed run is not rolled back or removed by the next start";
 inline constexpr const char* gdb_repair =
@@ -30,23 +38,60 @@ inline constexpr const char* geopackage_swap_fails =
     "new: a failed sync (EIO) while a window's new table takes its name in a GeoPackage deletes the old table and "
     "leaves the _unfinished one; other failed syncs give success";
 inline constexpr const char* new_output_faults =
-    "new: EIO on opening a new shapefile's .cpg crashes the run (SIGSEGV); a failed cut (ftruncate) in the "
+    "new: a failed open of a new shapefile's .cpg (EIO, or EACCES in a folder turned read-only) crashes the run "
+    "(SIGSEGV); a failed cut (ftruncate) in the "
     "repack of a new shapefile keeps a shortened output and reports success; with the known ones: the "
     "unfinished files are left, and a failed removal of the set-aside old files leaves an _old1 file for ever";
 inline constexpr const char* failed_commit_succeeds =
     "durability: a failed fsync or fdatasync (EIO) gives exit 0; new: a GeoPackage commit whose -journal cannot be "
-    "deleted (EIO) is reported as success, and the next reader rolls the output back";
+    "deleted (EIO, a folder turned read-only) is reported as success, and the next reader rolls the output back";
 inline constexpr const char* document_temporary_left =
     "new: a document or layer-file save killed while writing, or meeting a read-only folder, leaves its vks*.tmp "
     "file beside the document for ever";
 inline constexpr const char* stood_save_fails =
-    "new: a shapefile save that stood but could not delete a vke*.tmp file reports failure";
+    "new: a shapefile save that stood but could not delete a vke*.tmp file (EIO, ENOSPC, a folder turned "
+    "read-only) reports failure";
+inline constexpr const char* gdb_backup_left_fails =
+    "new: a file geodatabase commit that stood but whose transaction backup could not be removed (EIO, ENOSPC on "
+    "an unlink, a folder turned read-only) reports failure: \"The edits ... were saved, but their backup ... could not be removed\"";
+inline constexpr const char* failed_append_shapefile =
+    "new: an append into a shapefile whose .dbf or .shx write fails (EIO, ENOSPC) leaves the old rows but not the "
+    "old bytes (what it wrote before the failure stays), and so does one killed after its last step whose repair "
+    "is killed at any of its steps";
+inline constexpr const char* failed_append_geopackage =
+    "new: an append into a GeoPackage whose -journal write fails (EIO, ENOSPC) leaves one appended row in the "
+    "table, and a failed fdatasync of the folder gives success";
+inline constexpr const char* geopackage_failure_stands =
+    "new: a GeoPackage save or import whose -journal write fails (EIO, ENOSPC, a folder turned read-only) reports "
+    "failure while its changes stand; a failed fdatasync of the folder gives success";
 
 inline constexpr KnownFinding known_findings[] = {
     {"tool_replace_shapefile", "kill_before", unrecorded_new_files},
     {"tool_replace_shapefile", "kill_after", unrecorded_new_files},
     {"tool_replace_shapefile", "eio", new_output_faults},
     {"tool_replace_shapefile", "enospc", new_output_faults},
+    {"tool_replace_shapefile", "read_only", new_output_faults},
+    {"tool_replace_shapefile", "repair_kill", unrecorded_new_files},
+    {"tool_new_shapefile", "read_only", new_output_faults},
+    {"tool_new_shapefile", "repair_kill", unrecorded_new_files},
+    {"dialog_output_shapefile", "read_only", new_output_faults},
+    {"dialog_output_shapefile", "repair_kill", unrecorded_new_files},
+    {"kml_import_shapefile", "read_only", new_output_faults},
+    {"kml_import_shapefile", "repair_kill", unrecorded_new_files},
+    {"tool_new_file_gdb", "eio", gdb_unfinished_left},
+    {"dialog_output_geopackage", "repair_kill", unfinished_table_left},
+    {"session_save_file_gdb", "eio", gdb_backup_left_fails},
+    {"session_save_file_gdb", "enospc", gdb_backup_left_fails},
+    {"session_save_file_gdb", "read_only", gdb_backup_left_fails},
+    {"append_shapefile", "eio", failed_append_shapefile},
+    {"append_shapefile", "enospc", failed_append_shapefile},
+    {"append_shapefile", "repair_kill", failed_append_shapefile},
+    {"append_geopackage", "eio", failed_append_geopackage},
+    {"append_geopackage", "enospc", failed_append_geopackage},
+    {"session_save_geopackage", "eio", geopackage_failure_stands},
+    {"session_save_geopackage", "enospc", geopackage_failure_stands},
+    {"tool_new_geopackage", "eio", failed_commit_succeeds},
+    {"tool_new_geopackage", "enospc", failed_commit_succeeds},
     {"tool_new_shapefile", "kill_before", unrecorded_new_files},
     {"tool_new_shapefile", "kill_after", unrecorded_new_files},
     {"tool_new_shapefile", "eio", new_output_faults},
@@ -59,14 +104,15 @@ inline constexpr KnownFinding known_findings[] = {
     {"kml_import_shapefile", "kill_after", unrecorded_new_files},
     {"kml_import_shapefile", "eio", new_output_faults},
     {"kml_import_shapefile", "enospc", new_output_faults},
-    {"session_save_shapefile", "kill_before", scratch_copies},
-    {"session_save_shapefile", "kill_after", scratch_copies},
     {"session_save_shapefile", "eio", stood_save_fails},
     {"session_save_shapefile", "enospc", stood_save_fails},
+    {"session_save_shapefile", "read_only", stood_save_fails},
+    {"session_save_shapefile", "repair_kill", save_record_left},
     {"tool_replace_geopackage", "kill_before", hot_journal},
     {"tool_replace_geopackage", "kill_after", hot_journal},
     {"tool_replace_geopackage", "eio", failed_commit_succeeds},
     {"tool_replace_geopackage", "enospc", failed_commit_succeeds},
+    {"tool_replace_geopackage", "read_only", failed_commit_succeeds},
     {"tool_new_geopackage", "kill_before", hot_journal},
     {"tool_new_geopackage", "kill_after", hot_journal},
     {"append_geopackage", "kill_before", hot_journal},
@@ -75,13 +121,16 @@ inline constexpr KnownFinding known_findings[] = {
     {"dialog_output_geopackage", "kill_after", hot_journal},
     {"dialog_output_geopackage", "eio", geopackage_swap_fails},
     {"dialog_output_geopackage", "enospc", geopackage_swap_fails},
+    {"dialog_output_geopackage", "read_only", failed_commit_succeeds},
     {"kml_import_geopackage", "kill_before", hot_journal},
     {"kml_import_geopackage", "kill_after", hot_journal},
     {"kml_import_geopackage", "eio", geopackage_swap_fails},
     {"kml_import_geopackage", "enospc", geopackage_swap_fails},
+    {"kml_import_geopackage", "read_only", geopackage_failure_stands},
     {"tool_replace_file_gdb", "enospc", gdb_repair},
-    {"append_file_gdb", "kill_before", gdb_repair},
-    {"append_file_gdb", "kill_after", gdb_repair},
+    {"append_file_gdb", "eio", gdb_backup_left_fails},
+    {"append_file_gdb", "enospc", gdb_backup_left_fails},
+    {"append_file_gdb", "read_only", gdb_backup_left_fails},
     {"tool_replace_file_gdb", "kill_before", gdb_repair},
     {"tool_replace_file_gdb", "kill_after", gdb_repair},
     {"tool_new_file_gdb", "kill_before", gdb_repair},
@@ -103,8 +152,11 @@ inline constexpr KnownFinding known_findings[] = {
 };
 
 // The finding that keeps the sweep of `row` in `mode` from holding, or null.
+// VELKOR_EXPLORER_ALL=1 runs every sweep, to see which entries are stale.
 inline const char* known_finding(const std::string& row, const std::string& mode)
 {
+    if (const char* all = std::getenv("VELKOR_EXPLORER_ALL"); all && std::string_view(all) == "1")
+        return nullptr;
     for (const KnownFinding& known : known_findings)
         if (*known.row && row == known.row && (std::string_view(known.mode) == "*" || mode == known.mode))
             return known.finding;
