@@ -33,6 +33,11 @@ public:
     // cannot say that the replacement stands: the old dataset is still held
     // and takes its name back when this goes, once the new one is gone.
     void discard();
+    // Deletes the old dataset in the edit that renamed it and gave the new
+    // one its name, before that edit is saved: saved, the replacement is
+    // whole; not saved, the old dataset is back under its name. Raises
+    // _com_error when the delete fails.
+    void drop_in_swap();
     // The edit that renamed the dataset was rolled back: it has its own name
     // again without a rename.
     void release();
@@ -43,6 +48,7 @@ private:
     std::wstring aside_name_;
     std::unique_ptr<gdb::ReplacementRecord> own_record_;
     gdb::ReplacementRecord* record_ = nullptr;
+    bool dropped_ = false;
 };
 
 // Raises _com_error when the dataset cannot be renamed, so cannot step

@@ -186,6 +186,10 @@ bool finish_in_geodatabase(const ReplacementState& pending, std::vector<std::wst
             repair.leave(pending.unfinished);
         break;
     case Stage::swapping:
+        // Dropped in the transaction that gave the new table its name, the
+        // old one is gone only once that committed: the replacement stood.
+        if (!repair.exists(pending.aside) && !repair.exists(pending.unfinished) && repair.made(pending.name))
+            break;
         // The new table goes under whichever name it has; the old one, set
         // aside, takes the name back once it is free.
         for (const auto* name : {&pending.unfinished, &pending.name})

@@ -20,6 +20,7 @@
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/utf8.h"
 #include "platform/geodatabase/workspace_open.h"
+#include "platform/geodatabase/write_record.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -129,8 +130,10 @@ void WorkspaceCore::watch_connection()
         sqlite3_busy_timeout(db, geopackage_busy_timeout_ms);
         read_without_map(db);
         watch_statements(db);
-        if (dataset_->GetAccess() == GA_Update)
+        if (dataset_->GetAccess() == GA_Update) {
+            record_geopackage_write();
             fresh_file_ = std::make_unique<FreshFileSync>(db, path_);
+        }
     }
     // SQLite's default 2 MiB page cache spills a middling transaction's
     // pages to the file mid-way, syncing the journal each time. A cache
@@ -139,6 +142,12 @@ void WorkspaceCore::watch_connection()
     GdalErrorScope quiet;
     if (OGRLayer* result = dataset_->ExecuteSQL(cache_pragma, nullptr, nullptr))
         dataset_->ReleaseResultSet(result);
+}
+
+void WorkspaceCore::record_geopackage_write()
+{
+    if (kind_ == WorkspaceKind::GeoPackage && !write_record_)
+        write_record_ = WriteRecord::geopackage(path_);
 }
 
 void WorkspaceCore::open_for_update()
@@ -155,6 +164,7 @@ void WorkspaceCore::open_for_update()
     const FileLock opening(path_, geopackage_write_timeout, L"The GeoPackage '" + com::path_text(path_) + L"'");
     // The read-only connections share a view of the -shm that cannot be
     // written: they all go before the file is opened for update.
+    record_geopackage_write();
     reopen_for_update();
     watch_connection();
 }
