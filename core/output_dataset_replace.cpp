@@ -131,9 +131,7 @@ std::wstring replaced_name(IFeatureWorkspace* workspace, const std::wstring& nam
     return folder_of(workspace).empty() ? name : gdb::shapefile_base_name(name);
 }
 
-// A GeoPackage's names change in its transaction: the old table can go in
-// the same one, so that its commit makes the whole replacement or nothing.
-bool drops_old_with_swap(IFeatureWorkspace* workspace)
+bool is_geopackage(IFeatureWorkspace* workspace)
 {
     IWorkspaceFactoryPtr factory = IWorkspacePtr(workspace)->WorkspaceFactory();
     return factory && factory->GetClassID() == gdb::CLSID_AccessWorkspaceFactory;
@@ -238,7 +236,9 @@ void staged_replacement::keep(IWorkspaceEditPtr run_session)
         } catch (const _com_error& error) {
             throw velkor::exception(L"The new '" + name_ + L"' could not take its name: " + error.Description());
         }
-        if (aside_ && own && drops_old_with_swap(workspace_)) {
+        // A GeoPackage's old table goes in the same transaction as the
+        // renames, so that its commit makes the whole replacement or nothing.
+        if (aside_ && own && is_geopackage(workspace_)) {
             try {
                 aside_->drop_in_swap();
             } catch (const _com_error& error) {
@@ -278,7 +278,7 @@ void staged_replacement::keep(IWorkspaceEditPtr run_session)
             // database may have taken the edit back by itself. The record
             // stays, so that the next start deletes the new one by what
             // tells it apart.
-            if (named && !whole_run && drops_old_with_swap(workspace_)) {
+            if (named && !whole_run && is_geopackage(workspace_)) {
                 created_ = nullptr;
                 record_->keep();
                 log(L"The unfinished '" + unfinished_ + L"' is deleted at the next start.");

@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <system_error>
 
 namespace gdb {
 namespace {
@@ -131,7 +132,13 @@ void WorkspaceCore::watch_connection()
         read_without_map(db);
         watch_statements(db);
         if (dataset_->GetAccess() == GA_Update) {
-            record_geopackage_write();
+            // Opened for update before it was recorded (a GeoPackage without
+            // classes): recorded now, where it can be.
+            try {
+                record_geopackage_write();
+            } catch (const _com_error&) {
+                // Its next writer still rolls back what a kill leaves.
+            }
             fresh_file_ = std::make_unique<FreshFileSync>(db, path_);
         }
     }
@@ -146,8 +153,14 @@ void WorkspaceCore::watch_connection()
 
 void WorkspaceCore::record_geopackage_write()
 {
-    if (kind_ == WorkspaceKind::GeoPackage && !write_record_)
+    if (kind_ != WorkspaceKind::GeoPackage || write_record_)
+        return;
+    try {
         write_record_ = WriteRecord::geopackage(path_);
+    } catch (const std::system_error& error) {
+        raise(E_FAIL, L"Cannot write to '" + com::path_text(path_) + L"': " +
+                          com::path_text(std::filesystem::path(error.what())) + L".");
+    }
 }
 
 void WorkspaceCore::open_for_update()

@@ -189,13 +189,11 @@ WriteRecord::WriteRecord(fs::path file, fs::path record, int descriptor, bool te
 
 std::unique_ptr<WriteRecord> WriteRecord::geopackage(const fs::path& gpkg)
 {
-    std::error_code error;
-    const fs::path file = fs::absolute(gpkg, error);
-    if (error)
-        return nullptr;
+    const fs::path file = fs::absolute(gpkg);
     const NewRecord record = new_record(record_folder(), draft_suffix, record_suffix, record_text(geopackage_kind, file));
     if (record.descriptor < 0)
-        return nullptr;
+        throw std::system_error(record.error, std::generic_category(),
+                                "cannot record the write in '" + record.path.string() + "'");
     return std::unique_ptr<WriteRecord>(new WriteRecord(file, record.path, record.descriptor, false));
 }
 

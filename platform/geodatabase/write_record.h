@@ -17,8 +17,8 @@ namespace gdb {
 
 class WriteRecord {
 public:
-    // Records that this run writes the GeoPackage `gpkg`. Null when no
-    // record can be made: the file's next writer still rolls it back.
+    // Records that this run writes the GeoPackage `gpkg`. Throws
+    // std::system_error when the record cannot be made.
     static std::unique_ptr<WriteRecord> geopackage(const std::filesystem::path& gpkg);
     // Records a temporary file `prefix`XXXX.tmp in `folder`, then makes it
     // (empty). Throws std::system_error when either cannot be made, and
