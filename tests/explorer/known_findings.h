@@ -27,18 +27,18 @@ inline constexpr const char* gdb_repair =
     "writes or removes the backup, then the next open, empties or deletes classes)";
 // Found by the explorer, not in the list.
 inline constexpr const char* geopackage_swap_fails =
-    "new: a failed sync (EIO) while a window's new table takes its name in a GeoPackage deletes the old table and "
-    "leaves the _unfinished one; other failed syncs give success";
+    "new: a failed write (EIO) of the -journal as a window's old GeoPackage table is set aside fails the "
+    "window's run, yet the new table stands after the next start; with sqlite_folder_sync";
+inline constexpr const char* sqlite_folder_sync =
+    "durability: SQLite ignores a failed sync of the folder when it makes a GeoPackage's -journal, so the run "
+    "cannot know of it and reports success";
+inline constexpr const char* kml_unrecorded_table =
+    "new: a kill while the KML import records its new GeoPackage table (made and committed before it is "
+    "recorded) leaves the _unfinished table for ever";
 inline constexpr const char* new_output_faults =
     "new: EIO on opening a new shapefile's .cpg crashes the run (SIGSEGV); a failed cut (ftruncate) in the "
     "repack of a new shapefile keeps a shortened output and reports success; with the known ones: the "
     "unfinished files are left, and a failed removal of the set-aside old files leaves an _old1 file for ever";
-inline constexpr const char* failed_commit_succeeds =
-    "durability: a failed fsync or fdatasync (EIO) gives exit 0; new: a GeoPackage commit whose -journal cannot be "
-    "deleted (EIO) is reported as success, and the next reader rolls the output back";
-inline constexpr const char* document_temporary_left =
-    "new: a document or layer-file save killed while writing, or meeting a read-only folder, leaves its vks*.tmp "
-    "file beside the document for ever";
 inline constexpr const char* stood_save_fails =
     "new: a shapefile save that stood but could not delete a vke*.tmp file reports failure";
 
@@ -63,20 +63,16 @@ inline constexpr KnownFinding known_findings[] = {
     {"session_save_shapefile", "kill_after", scratch_copies},
     {"session_save_shapefile", "eio", stood_save_fails},
     {"session_save_shapefile", "enospc", stood_save_fails},
-    {"tool_replace_geopackage", "kill_before", hot_journal},
-    {"tool_replace_geopackage", "kill_after", hot_journal},
-    {"tool_replace_geopackage", "eio", failed_commit_succeeds},
-    {"tool_replace_geopackage", "enospc", failed_commit_succeeds},
+    {"tool_replace_geopackage", "eio", sqlite_folder_sync},
+    {"tool_replace_geopackage", "enospc", sqlite_folder_sync},
     {"tool_new_geopackage", "kill_before", hot_journal},
     {"tool_new_geopackage", "kill_after", hot_journal},
     {"append_geopackage", "kill_before", hot_journal},
     {"append_geopackage", "kill_after", hot_journal},
-    {"dialog_output_geopackage", "kill_before", hot_journal},
-    {"dialog_output_geopackage", "kill_after", hot_journal},
     {"dialog_output_geopackage", "eio", geopackage_swap_fails},
     {"dialog_output_geopackage", "enospc", geopackage_swap_fails},
-    {"kml_import_geopackage", "kill_before", hot_journal},
-    {"kml_import_geopackage", "kill_after", hot_journal},
+    {"kml_import_geopackage", "kill_before", kml_unrecorded_table},
+    {"kml_import_geopackage", "kill_after", kml_unrecorded_table},
     {"kml_import_geopackage", "eio", geopackage_swap_fails},
     {"kml_import_geopackage", "enospc", geopackage_swap_fails},
     {"tool_replace_file_gdb", "enospc", gdb_repair},
@@ -94,12 +90,6 @@ inline constexpr KnownFinding known_findings[] = {
     {"kml_import_file_gdb", "kill_after", gdb_repair},
     {"session_save_geopackage", "kill_before", hot_journal},
     {"session_save_geopackage", "kill_after", hot_journal},
-    {"layer_file_save_layer_file", "kill_before", document_temporary_left},
-    {"layer_file_save_layer_file", "kill_after", document_temporary_left},
-    {"layer_file_save_layer_file", "read_only", document_temporary_left},
-    {"document_save_map_document", "kill_before", document_temporary_left},
-    {"document_save_map_document", "kill_after", document_temporary_left},
-    {"document_save_map_document", "read_only", document_temporary_left},
 };
 
 // The finding that keeps the sweep of `row` in `mode` from holding, or null.
