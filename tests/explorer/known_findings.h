@@ -20,8 +20,6 @@ inline constexpr const char* unrecorded_new_files =
     "_unfinished_packed files for ever (they are recorded as made only after the repack)";
 inline constexpr const char* scratch_copies =
     "leftovers: a killed session leaves its velkor-edit-* scratch copies, and no start removes them";
-inline constexpr const char* hot_journal =
-    "leftovers: a GeoPackage's -journal left by a killed run is not rolled back or removed by the next start";
 inline constexpr const char* gdb_repair =
     "file geodatabases: the repair acts on a transaction backup it cannot prove whole (a kill while the driver "
     "writes or removes the backup, then the next open, empties or deletes classes)";
@@ -65,10 +63,6 @@ inline constexpr KnownFinding known_findings[] = {
     {"session_save_shapefile", "enospc", stood_save_fails},
     {"tool_replace_geopackage", "eio", sqlite_folder_sync},
     {"tool_replace_geopackage", "enospc", sqlite_folder_sync},
-    {"tool_new_geopackage", "kill_before", hot_journal},
-    {"tool_new_geopackage", "kill_after", hot_journal},
-    {"append_geopackage", "kill_before", hot_journal},
-    {"append_geopackage", "kill_after", hot_journal},
     {"dialog_output_geopackage", "eio", geopackage_swap_fails},
     {"dialog_output_geopackage", "enospc", geopackage_swap_fails},
     {"kml_import_geopackage", "kill_before", kml_unrecorded_table},
@@ -88,8 +82,6 @@ inline constexpr KnownFinding known_findings[] = {
     {"session_save_file_gdb", "kill_after", gdb_repair},
     {"kml_import_file_gdb", "kill_before", gdb_repair},
     {"kml_import_file_gdb", "kill_after", gdb_repair},
-    {"session_save_geopackage", "kill_before", hot_journal},
-    {"session_save_geopackage", "kill_after", hot_journal},
 };
 
 // The finding that keeps the sweep of `row` in `mode` from holding, or null.
