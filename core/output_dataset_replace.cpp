@@ -18,6 +18,7 @@
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/existing_dataset.h"
 #include "platform/geodatabase/shapefile_members.h"
+#include "platform/geodatabase/workspace_factory.h"
 #include "platform/win/file_descriptor.h"
 #include "platform/win/file_operations.h"
 #include "res/string_ids.h"
@@ -130,6 +131,12 @@ std::wstring replaced_name(IFeatureWorkspace* workspace, const std::wstring& nam
     return folder_of(workspace).empty() ? name : gdb::shapefile_base_name(name);
 }
 
+bool is_geopackage(IFeatureWorkspace* workspace)
+{
+    IWorkspaceFactoryPtr factory = IWorkspacePtr(workspace)->WorkspaceFactory();
+    return factory && factory->GetClassID() == gdb::CLSID_AccessWorkspaceFactory;
+}
+
 void take_name(IDataset* created, const std::wstring& name, gdb::ReplacementRecord& record)
 {
     record.take_name();
@@ -209,6 +216,7 @@ void staged_replacement::keep(IWorkspaceEditPtr run_session)
     const bool whole_run = run_session != nullptr;
     const bool own = session || whole_run;
     const bool in_folder = IWorkspacePtr(workspace_)->Type() == esriFileSystemWorkspace;
+    bool named = false;
     try {
         if (replaced_) {
             try {
@@ -224,8 +232,18 @@ void staged_replacement::keep(IWorkspaceEditPtr run_session)
         }
         try {
             take_name(created_, name_, *record_);
+            named = true;
         } catch (const _com_error& error) {
             throw velkor::exception(L"The new '" + name_ + L"' could not take its name: " + error.Description());
+        }
+        // A GeoPackage's old table goes in the same transaction as the
+        // renames, so that its commit makes the whole replacement or nothing.
+        if (aside_ && own && is_geopackage(workspace_)) {
+            try {
+                aside_->drop_in_swap();
+            } catch (const _com_error& error) {
+                throw velkor::exception(L"The old '" + name_ + L"' could not be replaced: " + error.Description());
+            }
         }
         // The old files go only once the new names last.
         if (in_folder && !win::sync_folder(folder_of(workspace_)))
@@ -255,6 +273,16 @@ void staged_replacement::keep(IWorkspaceEditPtr run_session)
             // never delete through it.
             if (whole_run)
                 created_ = nullptr;
+            // Its edit failed, or its commit, after the new dataset took the
+            // name: the object may carry the old one's name, and the
+            // database may have taken the edit back by itself. The record
+            // stays, so that the next start deletes the new one by what
+            // tells it apart.
+            if (named && !whole_run && is_geopackage(workspace_)) {
+                created_ = nullptr;
+                record_->keep();
+                log(L"The unfinished '" + unfinished_ + L"' is deleted at the next start.");
+            }
             if (aside_)
                 aside_->release();
             aside_.reset();
@@ -321,8 +349,17 @@ void dataset_set_aside::release()
     dataset_ = nullptr;
 }
 
+void dataset_set_aside::drop_in_swap()
+{
+    IDatasetPtr old = std::move(dataset_);
+    old->Delete();
+    dropped_ = true;
+}
+
 void dataset_set_aside::discard()
 {
+    if (dropped_)
+        return;
     // From here on the replacement stands, also when this run is killed.
     // Until that is recorded the old dataset is all the next start can put
     // back: a failure raises with it still held, set aside.

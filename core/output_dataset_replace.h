@@ -33,6 +33,11 @@ public:
     // cannot say that the replacement stands: the old dataset is still held
     // and takes its name back when this goes, once the new one is gone.
     void discard();
+    // Deletes the old dataset in the edit that renamed it and gave the new
+    // one its name, before that edit is saved: saved, the replacement is
+    // whole; not saved, the old dataset is back under its name. Raises
+    // _com_error when the delete fails.
+    void drop_in_swap();
     // The edit that renamed the dataset was rolled back: it has its own name
     // again without a rename.
     void release();
@@ -43,6 +48,7 @@ private:
     std::wstring aside_name_;
     std::unique_ptr<gdb::ReplacementRecord> own_record_;
     gdb::ReplacementRecord* record_ = nullptr;
+    bool dropped_ = false;
 };
 
 // Raises _com_error when the dataset cannot be renamed, so cannot step
@@ -56,6 +62,10 @@ std::wstring unfinished_name(IFeatureWorkspace* workspace, const std::wstring& n
 
 // The name a replacement of `name` records: a shapefile's without ".shp".
 std::wstring replaced_name(IFeatureWorkspace* workspace, const std::wstring& name);
+
+// Whether the workspace is a GeoPackage: its tables are made, renamed and
+// dropped in transactions of its own.
+bool is_geopackage(IFeatureWorkspace* workspace);
 
 // Renames the new dataset to the name; a rename cut short puts back what it
 // moved (or leaves the record for the next start) and raises.

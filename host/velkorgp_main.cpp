@@ -15,6 +15,7 @@
 #include "platform/geodatabase/edit_scratch.h"
 #include "platform/geodatabase/replacement_journal.h"
 #include "platform/geodatabase/shapefile_save_record.h"
+#include "platform/geodatabase/write_record.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ int run(int argc, char** argv)
         return velkorgp::exit_failure;
     }
     // What runs killed mid-way left is put right before anything reads it.
+    for (const auto& note : gdb::finish_interrupted_writes())
+        velkorgp::print_error(note);
     for (const auto& note : gdb::finish_interrupted_replacements())
         velkorgp::print_error(note);
     for (const auto& note : gdb::finish_interrupted_shapefile_saves())

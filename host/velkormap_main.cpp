@@ -29,6 +29,7 @@
 #include "platform/geodatabase/edit_scratch.h"
 #include "platform/geodatabase/replacement_journal.h"
 #include "platform/geodatabase/shapefile_save_record.h"
+#include "platform/geodatabase/write_record.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geodatabase/workspace_open.h"
 #include "platform/ui/message_box.h"
@@ -123,6 +124,8 @@ int run(int argc, char** argv)
     if (const std::wstring note = velkorgp::ensure_tools_registered(); !note.empty())
         print_error(L"WARNING: " + note);
     // What runs killed mid-way left is put right before anything reads it.
+    for (const auto& note : gdb::finish_interrupted_writes())
+        print_error(note);
     for (const auto& note : gdb::finish_interrupted_replacements())
         print_error(note);
     for (const auto& note : gdb::finish_interrupted_shapefile_saves())

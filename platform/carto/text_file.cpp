@@ -11,8 +11,8 @@
 
 #include "platform/com/path_text.h"
 #include "platform/com/com_error.h"
+#include "platform/geodatabase/write_record.h"
 #include "platform/win/file_mode.h"
-#include "platform/win/temp_files.h"
 
 namespace carto {
 
@@ -59,14 +59,17 @@ std::string read_text_file(const std::filesystem::path& path, const std::wstring
 void write_text_file(const std::filesystem::path& path, const std::string& text, const std::wstring& what)
 {
     const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    std::filesystem::path temporary;
+    // Recorded, so that a start removes it when this run is killed, or
+    // cannot remove it itself.
+    std::unique_ptr<gdb::WriteRecord> record;
     try {
-        temporary = win::create_unique_file(folder, L"vks");
+        record = gdb::WriteRecord::temporary(folder, L"vks");
     } catch (const std::system_error& error) {
         _com_issue_errorex(STG_E_ACCESSDENIED,
                            L"The " + what + L" cannot be written into " + quoted(folder) + L": " +
                                com::path_text(std::filesystem::path(error.what())) + L".");
     }
+    const std::filesystem::path& temporary = record->file();
     bool written = false;
     {
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
@@ -89,7 +92,7 @@ void write_text_file(const std::filesystem::path& path, const std::string& text,
         std::filesystem::rename(temporary, path, error);
     if (!written || error) {
         const int saved = written ? error.value() : errno;
-        std::filesystem::remove(temporary, error);
+        record.reset();
         _com_issue_errorex(STG_E_WRITEFAULT,
                            L"The " + what + L" " + quoted(path) + L" could not be written: " + reason(saved) + L".");
     }

@@ -9,7 +9,8 @@ namespace carto {
 // document"). Raises _com_error as document_file.h says.
 std::string read_text_file(const std::filesystem::path& path, const std::wstring& what);
 // Writes a new file beside `path` and renames it over `path` once complete;
-// on failure `path` is as it was and no stray file stays.
+// on failure `path` is as it was, and the new file is removed (by the next
+// start when this run is killed or cannot remove it).
 void write_text_file(const std::filesystem::path& path, const std::string& text, const std::wstring& what);
 
 }  // namespace carto

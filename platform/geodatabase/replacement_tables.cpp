@@ -186,6 +186,10 @@ bool finish_in_geodatabase(const ReplacementState& pending, std::vector<std::wst
             repair.leave(pending.unfinished);
         break;
     case Stage::swapping:
+        // Dropped in the transaction that gave the new table its name, the
+        // old one is gone only once that committed: the replacement stood.
+        if (!repair.exists(pending.aside) && !repair.exists(pending.unfinished) && repair.made(pending.name))
+            break;
         // The new table goes under whichever name it has; the old one, set
         // aside, takes the name back once it is free.
         for (const auto* name : {&pending.unfinished, &pending.name})
@@ -215,8 +219,9 @@ bool finish_in_geodatabase(const ReplacementState& pending, std::vector<std::wst
     if (put_back)
         notes.push_back(put_back_text(pending));
     else if (new_deleted && pending.stage == Stage::swapping)
-        notes.push_back(pending.aside.empty() ? new_deleted_text(pending, pending.unfinished)
-                                              : as_it_was_text(pending));
+        // Only the old table itself, found under the name, is as it was.
+        notes.push_back(repair.old(pending.name) ? as_it_was_text(pending)
+                                                 : new_deleted_text(pending, pending.unfinished));
     else if (new_deleted)
         notes.push_back(unfinished_deleted_text(pending));
     if (old_deleted)

@@ -20,12 +20,14 @@
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/utf8.h"
 #include "platform/geodatabase/workspace_open.h"
+#include "platform/geodatabase/write_record.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <system_error>
 
 namespace gdb {
 namespace {
@@ -129,8 +131,16 @@ void WorkspaceCore::watch_connection()
         sqlite3_busy_timeout(db, geopackage_busy_timeout_ms);
         read_without_map(db);
         watch_statements(db);
-        if (dataset_->GetAccess() == GA_Update)
+        if (dataset_->GetAccess() == GA_Update) {
+            // Opened for update before it was recorded (a GeoPackage without
+            // classes): recorded now, where it can be.
+            try {
+                record_geopackage_write();
+            } catch (const _com_error&) {
+                // Its next writer still rolls back what a kill leaves.
+            }
             fresh_file_ = std::make_unique<FreshFileSync>(db, path_);
+        }
     }
     // SQLite's default 2 MiB page cache spills a middling transaction's
     // pages to the file mid-way, syncing the journal each time. A cache
@@ -143,6 +153,18 @@ void WorkspaceCore::watch_connection()
     GdalErrorScope quiet;
     if (OGRLayer* result = dataset_->ExecuteSQL(cache_pragma, nullptr, nullptr))
         dataset_->ReleaseResultSet(result);
+}
+
+void WorkspaceCore::record_geopackage_write()
+{
+    if (kind_ != WorkspaceKind::GeoPackage || write_record_)
+        return;
+    try {
+        write_record_ = WriteRecord::geopackage(path_);
+    } catch (const std::system_error& error) {
+        raise(E_FAIL, L"Cannot write to '" + com::path_text(path_) + L"': " +
+                          com::path_text(std::filesystem::path(error.what())) + L".");
+    }
 }
 
 void WorkspaceCore::open_for_update()
@@ -159,6 +181,7 @@ void WorkspaceCore::open_for_update()
     const FileLock opening(path_, geopackage_write_timeout, L"The GeoPackage '" + com::path_text(path_) + L"'");
     // The read-only connections share a view of the -shm that cannot be
     // written: they all go before the file is opened for update.
+    record_geopackage_write();
     reopen_for_update();
     watch_connection();
 }

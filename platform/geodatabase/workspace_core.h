@@ -28,6 +28,7 @@ class FreshFileSync;
 class GeoPackageReadGuard;
 class ShapefileEditCopy;
 class TableCore;
+class WriteRecord;
 
 class WorkspaceCore {
 public:
@@ -282,6 +283,10 @@ private:
     std::unique_ptr<FileLock> transaction_lock_;
     // GeoPackages that hold no class yet: synced once, at the first save.
     std::unique_ptr<FreshFileSync> fresh_file_;
+    // GeoPackages opened for update: names the file until it is closed, so
+    // that the next start rolls back what a kill left uncommitted.
+    std::unique_ptr<WriteRecord> write_record_;
+    void record_geopackage_write();
     void sync_fresh_file();
     void lock_for_transaction();
     void open_file_gdb_for_update();

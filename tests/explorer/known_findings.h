@@ -28,26 +28,27 @@ inline constexpr const char* save_record_left =
 inline constexpr const char* unfinished_table_left =
     "new: a window's new GeoPackage table killed after its 21st step, then the first start killed while it "
     "repairs, leaves the out_unfinished table for ever";
-inline constexpr const char* hot_journal =
-    "leftovers: a GeoPackage's -journal left by a killed run is not rolled back or removed by the next start";
 inline constexpr const char* gdb_repair =
     "file geodatabases: the repair acts on a transaction backup it cannot prove whole (a kill while the driver "
     "writes or removes the backup, then the next open, empties or deletes classes)";
 // Found by the explorer, not in the list.
 inline constexpr const char* geopackage_swap_fails =
-    "new: a failed sync (EIO) while a window's new table takes its name in a GeoPackage deletes the old table and "
-    "leaves the _unfinished one; other failed syncs give success";
+    "new: a failed write (EIO) of the -journal as a window's old GeoPackage table is set aside fails the "
+    "window's run, yet the new table stands after the next start; with sqlite_folder_sync";
+inline constexpr const char* sqlite_folder_sync =
+    "durability: SQLite ignores a failed sync of the folder when it makes a GeoPackage's -journal, so the run "
+    "cannot know of it and reports success";
+inline constexpr const char* kml_unrecorded_table =
+    "new: a kill while the KML import records its new GeoPackage table (made and committed before it is "
+    "recorded) leaves the _unfinished table for ever";
 inline constexpr const char* new_output_faults =
     "new: a failed open of a new shapefile's .cpg (EIO, or EACCES in a folder turned read-only) crashes the run "
     "(SIGSEGV); a failed cut (ftruncate) in the "
     "repack of a new shapefile keeps a shortened output and reports success; with the known ones: the "
     "unfinished files are left, and a failed removal of the set-aside old files leaves an _old1 file for ever";
-inline constexpr const char* failed_commit_succeeds =
-    "durability: a failed fsync or fdatasync (EIO) gives exit 0; new: a GeoPackage commit whose -journal cannot be "
-    "deleted (EIO, a folder turned read-only) is reported as success, and the next reader rolls the output back";
-inline constexpr const char* document_temporary_left =
-    "new: a document or layer-file save killed while writing, or meeting a read-only folder, leaves its vks*.tmp "
-    "file beside the document for ever";
+inline constexpr const char* read_only_replace_succeeds =
+    "new: a GeoPackage replacement whose folder turns read-only as it commits reports success while its output "
+    "is not whole and new";
 inline constexpr const char* stood_save_fails =
     "new: a shapefile save that stood but could not delete a vke*.tmp file (EIO, ENOSPC, a folder turned "
     "read-only) reports failure";
@@ -90,8 +91,8 @@ inline constexpr KnownFinding known_findings[] = {
     {"append_geopackage", "enospc", failed_append_geopackage},
     {"session_save_geopackage", "eio", geopackage_failure_stands},
     {"session_save_geopackage", "enospc", geopackage_failure_stands},
-    {"tool_new_geopackage", "eio", failed_commit_succeeds},
-    {"tool_new_geopackage", "enospc", failed_commit_succeeds},
+    {"tool_new_geopackage", "eio", sqlite_folder_sync},
+    {"tool_new_geopackage", "enospc", sqlite_folder_sync},
     {"tool_new_shapefile", "kill_before", unrecorded_new_files},
     {"tool_new_shapefile", "kill_after", unrecorded_new_files},
     {"tool_new_shapefile", "eio", new_output_faults},
@@ -108,22 +109,14 @@ inline constexpr KnownFinding known_findings[] = {
     {"session_save_shapefile", "enospc", stood_save_fails},
     {"session_save_shapefile", "read_only", stood_save_fails},
     {"session_save_shapefile", "repair_kill", save_record_left},
-    {"tool_replace_geopackage", "kill_before", hot_journal},
-    {"tool_replace_geopackage", "kill_after", hot_journal},
-    {"tool_replace_geopackage", "eio", failed_commit_succeeds},
-    {"tool_replace_geopackage", "enospc", failed_commit_succeeds},
-    {"tool_replace_geopackage", "read_only", failed_commit_succeeds},
-    {"tool_new_geopackage", "kill_before", hot_journal},
-    {"tool_new_geopackage", "kill_after", hot_journal},
-    {"append_geopackage", "kill_before", hot_journal},
-    {"append_geopackage", "kill_after", hot_journal},
-    {"dialog_output_geopackage", "kill_before", hot_journal},
-    {"dialog_output_geopackage", "kill_after", hot_journal},
+    {"tool_replace_geopackage", "eio", sqlite_folder_sync},
+    {"tool_replace_geopackage", "enospc", sqlite_folder_sync},
+    {"tool_replace_geopackage", "read_only", read_only_replace_succeeds},
     {"dialog_output_geopackage", "eio", geopackage_swap_fails},
     {"dialog_output_geopackage", "enospc", geopackage_swap_fails},
-    {"dialog_output_geopackage", "read_only", failed_commit_succeeds},
-    {"kml_import_geopackage", "kill_before", hot_journal},
-    {"kml_import_geopackage", "kill_after", hot_journal},
+    {"dialog_output_geopackage", "read_only", read_only_replace_succeeds},
+    {"kml_import_geopackage", "kill_before", kml_unrecorded_table},
+    {"kml_import_geopackage", "kill_after", kml_unrecorded_table},
     {"kml_import_geopackage", "eio", geopackage_swap_fails},
     {"kml_import_geopackage", "enospc", geopackage_swap_fails},
     {"kml_import_geopackage", "read_only", geopackage_failure_stands},
@@ -141,14 +134,6 @@ inline constexpr KnownFinding known_findings[] = {
     {"session_save_file_gdb", "kill_after", gdb_repair},
     {"kml_import_file_gdb", "kill_before", gdb_repair},
     {"kml_import_file_gdb", "kill_after", gdb_repair},
-    {"session_save_geopackage", "kill_before", hot_journal},
-    {"session_save_geopackage", "kill_after", hot_journal},
-    {"layer_file_save_layer_file", "kill_before", document_temporary_left},
-    {"layer_file_save_layer_file", "kill_after", document_temporary_left},
-    {"layer_file_save_layer_file", "read_only", document_temporary_left},
-    {"document_save_map_document", "kill_before", document_temporary_left},
-    {"document_save_map_document", "kill_after", document_temporary_left},
-    {"document_save_map_document", "read_only", document_temporary_left},
 };
 
 // The finding that keeps the sweep of `row` in `mode` from holding, or null.

@@ -315,6 +315,68 @@ TEST_F(Replacements, AFailedStepFailsTheRunNamingItsReason)
     }
 }
 
+// A replacement of a GeoPackage table whose last commit fails, with EIO, at
+// any of the removals of its journal: the run fails naming the reason, and
+// after the next start the old table is whole under its name, the file
+// opens read-only, and nothing of the run is left.
+TEST_F(Replacements, AGeoPackageReplacementWhoseCommitFailsKeepsTheOldTable)
+{
+    const fs::path gpkg = data() / "store.gpkg";
+    gp::test::write_layer(data(), {"store.gpkg/roads", wkbPoint, {{"label", OFTString}},
+                                   {{"POINT (1 2)", "old"}, {"POINT (3 4)", "old"}}, 4326});
+    const fs::path kept = dir_ / "kept.gpkg";
+    fs::copy_file(gpkg, kept);
+    const auto run = [&](Caller caller, int fail_at) {
+        return faults::test::report_of_child(
+            [&] {
+                RenameShim::watch({data()});
+                RenameShim::fail_call(fail_at, EIO);
+                std::wstring text;
+                if (caller == Caller::tool) {
+                    if (replace(caller, gpkg, L"roads", &text) == 0)
+                        text = L"went through";
+                } else {
+                    try {
+                        utils::staged_output created = utils::create_feature_class_at_path(
+                            com::path_text(gpkg / "roads"), label_fields(), true);
+                        add_rows(created.feature_class(), 3);
+                        created.keep();
+                        text = L"went through";
+                    } catch (const velkor::exception& failure) {
+                        text = failure.message();
+                    } catch (const _com_error& failure) {
+                        text = failure.Description();
+                    }
+                }
+                return com::utf8_from_wide(text) + "\n" + std::to_string(RenameShim::calls());
+            },
+            {});
+    };
+    for (const Caller caller : {Caller::tool, Caller::dialog}) {
+        SCOPED_TRACE(caller_name(caller));
+        const auto [reference, finished] = run(caller, 0);
+        ASSERT_EQ(reference.substr(0, reference.find('\n')), "went through") << finished.err;
+        const int calls = std::stoi(reference.substr(reference.find('\n') + 1));
+        ASSERT_GE(calls, 1);
+        // The last removal is the commit that swaps the tables.
+        fs::copy_file(kept, gpkg, fs::copy_options::overwrite_existing);
+        const auto [report, failed] = run(caller, calls);
+        EXPECT_EQ(failed.signal, 0) << failed.err;
+        EXPECT_NE(report.find("disk I/O error"), std::string::npos) << report;
+
+        const Finished start = velkorgp({"list"});
+        EXPECT_EQ(start.exit_code, 0) << start.err;
+        EXPECT_FALSE(fs::exists(gpkg.string() + "-journal"));
+        const std::string listing = ogrinfo(gpkg, "-ro -al -q");
+        EXPECT_EQ(occurrences(listing, "label (String) = old"), 2u) << listing;
+        EXPECT_EQ(listing.find("new"), std::string::npos) << listing;
+        EXPECT_EQ(listing.find("roads_"), std::string::npos) << listing;
+        EXPECT_EQ(records_left(), "");
+        EXPECT_TRUE(!fs::exists(registry() / "writes") || fs::is_empty(registry() / "writes"));
+        fs::copy_file(kept, gpkg, fs::copy_options::overwrite_existing);
+    }
+}
+
 // A lone file under a name a replacement would use, left by another program
 // or an old run, is stepped around: the replacement goes through, and the
 // file stays as it was.

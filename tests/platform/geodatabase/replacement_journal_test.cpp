@@ -185,6 +185,34 @@ INSTANTIATE_TEST_SUITE_P(
                       JournalCase{"FileGdbStood", Kind::FileGdb, Step::Stood, {"new", "new", "new"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The new table took the name and the old one, set aside, is gone (dropped
+// with the swap, or deleted since): the new one is all there is and stays,
+// and no note says that anything is as it was.
+using ReplacementJournalWithoutTheOld = ReplacementJournal;
+
+TEST_P(ReplacementJournalWithoutTheOld, KeepsTheNewTableAndSaysNothingUntrue)
+{
+    run_killed_after(GetParam().step);
+    IDatasetPtr(IFeatureWorkspacePtr(factory_for(GetParam().kind)->OpenFromFile(com::path_text(container_)))
+                    ->OpenTable(L"roads_old1"))
+        ->Delete();
+
+    const auto notes = finish_interrupted_replacements();
+    for (const auto& note : notes) {
+        EXPECT_EQ(note.find(L"as it was"), std::wstring::npos) << com::utf8_from_wide(note);
+        EXPECT_EQ(note.find(L"put back"), std::wstring::npos) << com::utf8_from_wide(note);
+    }
+    using Contents = decltype(contents(container_));
+    EXPECT_EQ(contents(container_), (Contents{{"roads", GetParam().labels}, {"roads_old2", {"mine"}}}));
+    EXPECT_TRUE(fs::is_empty(journal()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Containers, ReplacementJournalWithoutTheOld,
+    ::testing::Values(JournalCase{"GeoPackage", Kind::GeoPackage, Step::BothMoved, {"new", "new", "new"}},
+                      JournalCase{"FileGdb", Kind::FileGdb, Step::BothMoved, {"new", "new", "new"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A run that still lives keeps its record and its datasets.
 TEST(ReplacementJournalOfALiveRun, IsLeftAlone)
 {

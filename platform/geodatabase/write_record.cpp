@@ -1,0 +1,264 @@
+#include "platform/geodatabase/write_record.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <system_error>
+
+#include "platform/com/path_text.h"
+#include "platform/com/system_error_text.h"
+#include "platform/com/text_encoding.h"
+#include "platform/geodatabase/record_lines.h"
+#include "platform/win/file_descriptor.h"
+#include "platform/win/file_operations.h"
+#include "platform/win/registry_location.h"
+
+namespace gdb {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view draft_suffix = ".draft";
+constexpr std::string_view record_suffix = ".write";
+// A record is a few lines: anything larger is not one of ours.
+constexpr std::size_t record_size_limit = 64 * 1024;
+// How long a start waits for another connection that holds a GeoPackage.
+constexpr int busy_timeout_ms = 2000;
+constexpr const char* geopackage_kind = "geopackage";
+constexpr const char* temporary_kind = "temporary";
+
+fs::path record_folder()
+{
+    return win::registry_directory() / "writes";
+}
+
+std::string record_text(const char* kind, const fs::path& file)
+{
+    return "host=" + escaped(record_host()) + "\nkind=" + kind + "\nfile=" + escaped(file.native()) + "\nend\n";
+}
+
+// A name `prefix`XXXX.tmp that nothing in `folder` has now.
+fs::path free_temporary_name(const fs::path& folder, const std::string& prefix, std::mt19937& random)
+{
+    struct stat status {};
+    for (;;) {
+        char unique[8];
+        std::snprintf(unique, sizeof unique, "%04X", static_cast<unsigned>(random() & 0xFFFF));
+        fs::path path = folder / (prefix + unique + ".tmp");
+        if (::lstat(path.c_str(), &status) != 0 && errno == ENOENT)
+            return path;
+    }
+}
+
+// Whether the journal holds pages to put back: SQLite writes its header
+// only once the pages in it are synced, and never rolls back one without.
+bool journal_is_hot(const fs::path& journal)
+{
+    const win::file_descriptor fd(::open(journal.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    char first = 0;
+    return fd.get() >= 0 && ::pread(fd.get(), &first, 1, 0) == 1 && first != 0;
+}
+
+// Rolls back what the run left uncommitted in the GeoPackage: a connection
+// that may write rolls a hot journal back when it first locks the file. A
+// journal left that no one needs (its run died before it synced it) goes
+// too, while the write lock keeps every other writer out. False, with a
+// note, when it cannot.
+bool roll_back(const fs::path& gpkg, std::vector<std::wstring>& notes)
+{
+    const fs::path journal(gpkg.native() + "-journal");
+    struct stat status {};
+    if (::lstat(journal.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        ::lstat(gpkg.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return true;
+    const bool hot = journal_is_hot(journal);
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(gpkg.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+    if (db)
+        sqlite3_busy_timeout(db.get(), busy_timeout_ms);
+    bool done = opened == SQLITE_OK && sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (done) {
+        if (::lstat(journal.c_str(), &status) == 0 && S_ISREG(status.st_mode) && !hot)
+            ::unlink(journal.c_str());
+        done = sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    if (!done) {
+        notes.push_back(L"The GeoPackage " + com::quoted_path(gpkg) +
+                        L", which a run that did not finish was writing, cannot be rolled back to its last "
+                        L"commit: " +
+                        com::wide_from_utf8_replacing(db ? sqlite3_errmsg(db.get()) : "out of memory") + L".");
+        return false;
+    }
+    if (hot)
+        notes.push_back(L"What a run that did not finish had not committed in the GeoPackage " +
+                        com::quoted_path(gpkg) + L" was rolled back.");
+    return true;
+}
+
+// Removes a temporary file a dead run left. False, with a note, when it
+// stays.
+bool remove_temporary(const fs::path& file, std::vector<std::wstring>& notes)
+{
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) != 0)
+        return true;
+    if (!S_ISREG(status.st_mode) || !file.filename().native().ends_with(".tmp")) {
+        notes.push_back(com::quoted_path(file) + L", named by the record of a run that did not finish, is no "
+                                                 L"temporary file of a run; it was left alone.");
+        return true;
+    }
+    if (::unlink(file.c_str()) != 0) {
+        notes.push_back(L"The temporary file " + com::quoted_path(file) +
+                        L" that a run that did not finish left cannot be removed: " +
+                        com::system_error_text(errno) + L".");
+        return false;
+    }
+    notes.push_back(L"The temporary file " + com::quoted_path(file) + L" that a run that did not finish left was "
+                                                                      L"removed.");
+    return true;
+}
+
+struct Pending {
+    std::string host;
+    std::string kind;
+    fs::path file;
+};
+
+std::optional<Pending> parse_record(std::string_view text)
+{
+    const auto lines = record_lines(text);
+    if (!lines)
+        return std::nullopt;
+    Pending pending;
+    for (const auto& [key, value] : *lines) {
+        if (key == "host")
+            pending.host = value;
+        else if (key == "kind")
+            pending.kind = value;
+        else if (key == "file")
+            pending.file = value;
+    }
+    if ((pending.kind != geopackage_kind && pending.kind != temporary_kind) || !pending.file.is_absolute())
+        return std::nullopt;
+    return pending;
+}
+
+// Acts on the record `name` in the folder open as `folder` when its run is
+// dead; true when the record can go.
+bool finish_record(int folder, const fs::path& path, std::vector<std::wstring>& notes)
+{
+    win::file_descriptor fd(
+        ::openat(folder, path.filename().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat status {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<std::size_t>(status.st_size) > record_size_limit) {
+        notes.push_back(com::quoted_path(path) + L" is not a record of a run's writes; it was left alone.");
+        return false;
+    }
+    // Held by a run that lives, or removed by it meanwhile.
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(fd.get(), &status) != 0 || status.st_nlink == 0)
+        return false;
+    const auto text = win::read_at_most(fd.get(), record_size_limit);
+    const auto pending = text ? parse_record(*text) : std::nullopt;
+    if (!pending) {
+        notes.push_back(L"The record " + com::quoted_path(path) + L" of a run's writes cannot be read; nothing was "
+                                                                  L"changed.");
+        return false;
+    }
+    if (pending->host != record_host())
+        return false;
+    return pending->kind == geopackage_kind ? roll_back(pending->file, notes)
+                                            : remove_temporary(pending->file, notes);
+}
+
+}  // namespace
+
+WriteRecord::WriteRecord(fs::path file, fs::path record, int descriptor, bool temporary)
+    : file_(std::move(file)), record_(std::move(record)), descriptor_(descriptor), temporary_(temporary)
+{
+}
+
+std::unique_ptr<WriteRecord> WriteRecord::geopackage(const fs::path& gpkg)
+{
+    const fs::path file = fs::absolute(gpkg);
+    const NewRecord record = new_record(record_folder(), draft_suffix, record_suffix, record_text(geopackage_kind, file));
+    if (record.descriptor < 0)
+        throw std::system_error(record.error, std::generic_category(),
+                                "cannot record the write in '" + record.path.string() + "'");
+    return std::unique_ptr<WriteRecord>(new WriteRecord(file, record.path, record.descriptor, false));
+}
+
+std::unique_ptr<WriteRecord> WriteRecord::temporary(const fs::path& folder, std::wstring_view prefix)
+{
+    const fs::path where = fs::absolute(folder);
+    const std::string start = fs::path(prefix).string();
+    std::mt19937 random(std::random_device{}());
+    // Another program may take the free name between the look and the make.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const fs::path file = free_temporary_name(where, start, random);
+        const NewRecord record =
+            new_record(record_folder(), draft_suffix, record_suffix, record_text(temporary_kind, file));
+        if (record.descriptor < 0)
+            throw std::system_error(record.error, std::generic_category(),
+                                    "cannot record a temporary file in '" + record.path.string() + "'");
+        const int made = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int failure = errno;
+        if (made >= 0) {
+            ::close(made);
+            return std::unique_ptr<WriteRecord>(new WriteRecord(file, record.path, record.descriptor, true));
+        }
+        ::unlink(record.path.c_str());
+        ::close(record.descriptor);
+        if (failure != EEXIST)
+            throw std::system_error(failure, std::generic_category(),
+                                    "cannot create a temporary file in '" + where.string() + "'");
+    }
+    throw std::system_error(EEXIST, std::generic_category(),
+                            "every temporary file name tried is taken in '" + where.string() + "'");
+}
+
+WriteRecord::~WriteRecord()
+{
+    // Left for the next start, which tries again.
+    if (temporary_ && ::unlink(file_.c_str()) != 0 && errno != ENOENT) {
+        ::close(descriptor_);
+        return;
+    }
+    ::unlink(record_.c_str());
+    ::close(descriptor_);
+}
+
+std::vector<std::wstring> finish_interrupted_writes()
+{
+    std::vector<std::wstring> notes;
+    const fs::path path = record_folder();
+    const win::file_descriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0)
+        return notes;
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error))
+        names.push_back(it->path().filename().native());
+    std::sort(names.begin(), names.end());
+    bool removed = false;
+    for (const std::string& name : names) {
+        if (name.ends_with(draft_suffix))
+            remove_dead_draft(folder.get(), name);
+        else if (name.ends_with(record_suffix) && finish_record(folder.get(), path / name, notes))
+            removed |= ::unlinkat(folder.get(), name.c_str(), 0) == 0;
+    }
+    if (removed)
+        ::fsync(folder.get());
+    return notes;
+}
+
+}  // namespace gdb

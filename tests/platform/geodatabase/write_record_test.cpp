@@ -1,0 +1,114 @@
+// A GeoPackage that a killed run of ours was writing is rolled back by the
+// next start, so that readers that may not write can open it again.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+
+#include <gdal_priv.h>
+
+#include "platform/com/path_text.h"
+#include "platform/com/text_encoding.h"
+#include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/row.h"
+#include "platform/geodatabase/write_record.h"
+#include "tests/faults/faulty_child.h"
+#include "tests/platform/geodatabase/workspace_fixture.h"
+#include "tests/support/rename_shim.h"
+#include "tests/support/scoped_env.h"
+
+namespace gdb::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+void add_rows(IFeatureClass* feature_class, int count)
+{
+    IFeatureCursorPtr cursor = feature_class->Insert(true);
+    IFeatureBufferPtr buffer = feature_class->CreateFeatureBuffer();
+    for (int i = 0; i < count; ++i)
+        cursor->InsertFeature(buffer);
+    cursor->Flush();
+}
+
+// What a reader that may not write finds: the row count of "roads", or
+// SQLite's refusal.
+std::string read_only_rows(const fs::path& gpkg)
+{
+    sqlite3* db = nullptr;
+    const std::string uri = "file:" + gpkg.string() + "?mode=ro";
+    std::string found;
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM roads", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            found = std::to_string(sqlite3_column_int(statement, 0)) + " rows";
+        sqlite3_finalize(statement);
+    }
+    if (found.empty())
+        found = sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return found;
+}
+
+TEST(WriteRecord, AGeoPackageAKilledRunWasWritingIsRolledBackAtTheNextStart)
+{
+    velkor::test::TempDir dir;
+    velkor::test::TempDir home;
+    const velkor::test::ScopedEnv registry("VELKOR_REGISTRY_DIR", (home / "registry").string());
+    IWorkspacePtr workspace = create_workspace(Kind::GeoPackage, dir.path());
+    const fs::path gpkg = com::to_path(workspace->PathName());
+    add_rows(create_feature_class(IFeatureWorkspacePtr(workspace), L"roads", esriGeometryPoint), 2);
+    workspace = nullptr;
+
+    // Killed while its save removes the journal that undoes it: the file
+    // holds the new rows, the journal the old ones.
+    auto child = faults::test::Child::function(
+        [&] {
+            IWorkspacePtr opened = new_access_workspace_factory()->OpenFromFile(com::path_text(gpkg));
+            IWorkspaceEditPtr edit(opened);
+            edit->StartEditing(false);
+            add_rows(IFeatureWorkspacePtr(opened)->OpenFeatureClass(L"roads"), 500);
+            velkor::test::RenameShim::watch({dir.path()});
+            velkor::test::RenameShim::kill_before_call(1);
+            edit->StopEditing(true);
+            return 0;
+            return 0;
+        },
+        {});
+    ASSERT_EQ(child.wait().signal, SIGKILL);
+    ASSERT_TRUE(fs::exists(gpkg.string() + "-journal"));
+    ASSERT_NE(read_only_rows(gpkg), "2 rows");
+
+    const std::vector<std::wstring> notes = finish_interrupted_writes();
+
+    EXPECT_FALSE(fs::exists(gpkg.string() + "-journal"));
+    EXPECT_EQ(read_only_rows(gpkg), "2 rows");
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find(L"was rolled back"), std::wstring::npos) << com::utf8_from_wide(notes[0]);
+    EXPECT_TRUE(fs::is_empty(home / "registry" / "writes"));
+    // Nothing is left for a second start to do or say.
+    EXPECT_TRUE(finish_interrupted_writes().empty());
+}
+
+// A run that lives holds its record: a start leaves its file alone, and the
+// record goes with the run's workspace.
+TEST(WriteRecord, AGeoPackageOfARunThatLivesIsLeftAlone)
+{
+    velkor::test::TempDir dir;
+    const velkor::test::ScopedEnv registry("VELKOR_REGISTRY_DIR", (dir / "registry").string());
+    IWorkspacePtr workspace = create_workspace(Kind::GeoPackage, dir.path());
+    IFeatureClassPtr roads = create_feature_class(IFeatureWorkspacePtr(workspace), L"roads", esriGeometryPoint);
+    IWorkspaceEditPtr(workspace)->StartEditing(false);
+    add_rows(roads, 500);
+    ASSERT_FALSE(fs::is_empty(dir / "registry" / "writes"));
+
+    EXPECT_TRUE(finish_interrupted_writes().empty());
+    IWorkspaceEditPtr(workspace)->StopEditing(true);
+    EXPECT_EQ(roads->FeatureCount(nullptr), 500);
+    roads = nullptr;
+    workspace = nullptr;
+    EXPECT_TRUE(fs::is_empty(dir / "registry" / "writes"));
+}
+
+}  // namespace
+}  // namespace gdb::test
