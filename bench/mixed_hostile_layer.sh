@@ -16,18 +16,12 @@ program="$build/bin/velkorgp"
 work=$(mktemp -d)
 [ -n "${KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
 
+{
+echo "id,wkt"
+awk -v n="$n" -v crossing=1 -v id=1 -f "$(dirname "$0")/nested_squares.awk"
+awk -v n="$n" -v crossing=0 -v id=2 -f "$(dirname "$0")/nested_squares.awk"
 awk -v n="$n" -v v="$v" 'BEGIN {
     pi = atan2(0, -1);
-    print "id,wkt";
-    for (crossing = 1; crossing >= 0; crossing--) {
-        printf "%d,\"MULTIPOLYGON (", 2 - crossing;
-        for (k = 1; k <= n; k++) {
-            o = k; h = k / 2; c = crossing ? k : 0; w = c - h; e = c + h;
-            printf "%s((%g %g,%g %g,%g %g,%g %g,%g %g),(%g %g,%g %g,%g %g,%g %g,%g %g))", (k > 1 ? "," : ""),
-                -o, -o, -o, o, o, o, o, -o, -o, -o, w, -h, e, -h, e, h, w, h, w, -h;
-        }
-        print ")\"";
-    }
     printf "3,\"POLYGON ((";
     for (i = 0; i < v; i++)
         printf "%.6f %.6f,", 1.2 * n * cos(2 * pi * i / v), 1.2 * n * sin(2 * pi * i / v);
@@ -39,7 +33,8 @@ awk -v n="$n" -v v="$v" 'BEGIN {
         printf "%.6f %.6f,", r * cos(t), r * sin(t);
     }
     printf "%.6f 0))\"\n", 1.2 * n;
-}' > "$work/hostile.csv"
+}'
+} > "$work/hostile.csv"
 awk -v n="$n" 'BEGIN {
     print "id,wkt";
     s = 3 * n / 10;
