@@ -23,15 +23,7 @@ seconds_and_peak() {
 
 printf "%6s %10s %8s %10s %8s %6s\n" N ours_s ours_MB sqlite_s sqlite_MB ratio
 for n in $sizes; do
-    awk -v n="$n" 'BEGIN {
-        printf "id,wkt\n1,\"MULTIPOLYGON (";
-        for (k = 1; k <= n; k++) {
-            o = k; h = k / 2; w = k - h; e = k + h;
-            printf "%s((%g %g,%g %g,%g %g,%g %g,%g %g),(%g %g,%g %g,%g %g,%g %g,%g %g))", (k > 1 ? "," : ""),
-                -o, -o, -o, o, o, o, o, -o, -o, -o, w, -h, e, -h, e, h, w, h, w, -h;
-        }
-        print ")\"";
-    }' > "$work/squares.csv"
+    { echo "id,wkt"; awk -v n="$n" -v crossing=1 -v id=1 -f "$(dirname "$0")/nested_squares.awk"; } > "$work/squares.csv"
     rm -f "$work/in.gpkg" "$work/ours.gpkg" "$work/sqlite.gpkg"
     ogr2ogr -q -f GPKG "$work/in.gpkg" "$work/squares.csv" -oo GEOM_POSSIBLE_NAMES=wkt -oo KEEP_GEOM_COLUMNS=NO \
         -a_srs EPSG:32633 -nlt MULTIPOLYGON -nln squares

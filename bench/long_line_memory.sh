@@ -19,7 +19,7 @@ awk -v n="$vertices" 'BEGIN {
         printf "%s%d %d", (i ? "," : ""), i, (i * 7919) % 1000;
     print ")\"";
 }' > "$work/line.csv"
-ogr2ogr -q -f "ESRI Shapefile" "$work/line.shp" "$work/line.csv" -oo GEOM_POSSIBLE_NAMES=wkt \
+ogr2ogr -q -f "ESRI Shapefile" "$work/line.shp" "$work/line.csv" -oo GEOM_POSSIBLE_NAMES=wkt -oo MAX_LINE_SIZE=-1 \
     -oo KEEP_GEOM_COLUMNS=NO -a_srs EPSG:32633 -nlt LINESTRING
 rm "$work/line.csv"
 

@@ -24,6 +24,18 @@ IGeometryPtr MultipointSplitter::wrap_part(IGeometry* part)
     return IGeometryPtr(part);
 }
 
+IGeometryPtr PolylineSplitter::next_part()
+{
+    // A polyline of one path is its own piece: wrapping a copy of the path
+    // would hold a very long line twice.
+    IGeometryCollectionPtr parts = geometry;
+    if (index == 0 && parts && parts->GeometryCount() == 1 && geometry->GeometryType() == esriGeometryPolyline) {
+        ++index;
+        return geometry;
+    }
+    return SimpleSplitter::next_part();
+}
+
 IGeometryPtr PolylineSplitter::wrap_part(IGeometry* part)
 {
     IGeometryPtr polyline = create_geometry(esriGeometryPolyline);

@@ -23,5 +23,6 @@ protected:
 // The paths of a polyline, each as a polyline of its own.
 class PolylineSplitter : public SimpleSplitter {
 protected:
+    IGeometryPtr next_part() override;
     IGeometryPtr wrap_part(IGeometry* part) override;
 };

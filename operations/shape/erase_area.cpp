@@ -137,8 +137,8 @@ IGeometryPtr EraseArea::erase(IGeometry* shape)
             rest = utils::overlay_in_geographic(shape, index_.shape(position).get(), fallback_.get(), difference);
         }
     } else {
-        const GeosGeometryPtr local = index_.united_form(hits);
         geometry::GeometryBase& operand = geometry::implementation_of(shape, L"shape");
+        const GeosGeometryPtr local = index_.united_form(hits, operand.geos());
         if (is_point)
             return geometry::checked_predicate(GEOSContains_r(geometry::geos_context(), local.get(), operand.geos()),
                                                "Contains")

@@ -3,6 +3,7 @@
 #include "operations/fake_progress_tracker.h"
 #include "operations/finite_shape.h"
 #include "operations/selection_input_cursor_creator.h"
+#include "operations/shape/extent_clip.h"
 #include "operations/shape/geographic_retry.h"
 #include "operations/shape/identity_converter.h"
 #include "operations/shape/identity_pieces.h"
@@ -10,6 +11,8 @@
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geometry/geometry_base.h"
+#include "platform/geometry/geometry_factory.h"
+#include "platform/geometry/geos_conversion.h"
 #include "platform/geometry/interfaces.h"
 #include "platform/geometry/spatial_reference.h"
 
@@ -69,6 +72,24 @@ utils::OverlayShape IdentityConverterOper::overlay_shape(std::size_t position)
     return {overlay_.form(position), overlay_.type(position), [this, position] { return overlay_.shape(position); }};
 }
 
+IGeometryPtr IdentityConverterOper::source_near(const GEOSGeom_t* overlay)
+{
+    // Below this many vertices cutting costs more than it saves.
+    constexpr int large = 4096;
+    if (!overlay || source_->GeometryType() == esriGeometryPoint)
+        return source_;
+    geometry::GeometryBase& source = geometry::implementation_of(source_.get(), L"shape");
+    const GEOSContextHandle_t context = geometry::geos_context();
+    if (GEOSGetNumCoordinates_r(context, source.geos()) < large)
+        return source_;
+    try {
+        const geometry::GeosGeometryPtr near = clipped(context, source.geos(), grown_extent(context, overlay));
+        return geometry::geometry_from_geos(near.get(), source_->GeometryType(), source);
+    } catch (const _com_error&) {
+        return source_;
+    }
+}
+
 void IdentityConverterOper::copy_overlay_values(const std::size_t* position)
 {
     const std::vector<std::int32_t>& field_map = converter_.overlay_field_map;
@@ -99,8 +120,13 @@ bool IdentityConverterOper::next(IRow* row)
 {
     while (next_hit_ < hits_.size()) {
         const OverlayIndex::Hit& hit = hits_[next_hit_++];
-        IGeometryPtr piece = hit.contains ? IGeometryPtr(IClonePtr(source_)->Clone())
-                                          : utils::identity_piece(overlay_shape(hit.position), source_, fallback_);
+        IGeometryPtr piece;
+        if (hit.contains) {
+            piece = IGeometryPtr(IClonePtr(source_)->Clone());
+        } else {
+            const utils::OverlayShape overlay = overlay_shape(hit.position);
+            piece = utils::identity_piece(overlay, source_near(overlay.form), fallback_);
+        }
         if (!piece) {
             ++converter_.pieces_lost;
             continue;
@@ -132,7 +158,8 @@ bool IdentityConverterOper::write_remainder(IRow* row)
             if (hits_.size() == 1) {
                 remainder = utils::identity_remainder(source_, overlay_shape(hits_.front().position), fallback_);
             } else {
-                const geometry::GeosGeometryPtr covering = overlay_.united_form(hits_);
+                const geometry::GeosGeometryPtr covering =
+                    overlay_.united_form(hits_, geometry::implementation_of(source_.get(), L"shape").geos());
                 const utils::OverlayShape shape{covering.get(), overlay_.type(hits_.front().position),
                                                 [this] { return overlay_.union_of(hits_); }};
                 remainder = utils::identity_remainder(source_, shape, fallback_);

@@ -25,6 +25,10 @@ protected:
 private:
     bool write_remainder(IRow* row);
     utils::OverlayShape overlay_shape(std::size_t position);
+    // The source cut down to about the overlay shape's extent when the
+    // source is large, so that each piece costs what is near its overlay
+    // shape; else the source itself.
+    IGeometryPtr source_near(const GEOSGeom_t* overlay);
     // The overlay values of the output fields, from the overlay row at
     // `position` or NULL without one.
     void copy_overlay_values(const std::size_t* position);

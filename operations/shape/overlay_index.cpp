@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "operations/shape/extent_clip.h"
 #include "operations/shape/geos_scratch_file.h"
 #include "platform/geometry/geometry_base.h"
 #include "platform/geometry/geometry_factory.h"
@@ -248,16 +249,18 @@ std::vector<OverlayIndex::Hit> OverlayIndex::query(IGeometry* shape)
     return hits;
 }
 
-GeosGeometryPtr OverlayIndex::united_form(const std::vector<Hit>& hits)
+GeosGeometryPtr OverlayIndex::united_form(const std::vector<Hit>& hits, const GEOSGeom_t* near)
 {
     if (hits.empty())
         throw std::logic_error("OverlayIndex::united_form without hits");
     if (hits.size() == 1)
         return checked(GEOSGeom_clone_r(impl_->context, form(hits.front().position)), "Clone");
+    const ClipBox box = near ? grown_extent(impl_->context, near) : ClipBox{};
     std::vector<GeosGeometryPtr> members;
     members.reserve(hits.size());
     for (const Hit& hit : hits)
-        members.push_back(checked(GEOSGeom_clone_r(impl_->context, form(hit.position)), "Clone"));
+        members.push_back(near ? clipped(impl_->context, form(hit.position), box)
+                               : checked(GEOSGeom_clone_r(impl_->context, form(hit.position)), "Clone"));
     const GeosGeometryPtr collection = geometry::geos_collection(GEOS_GEOMETRYCOLLECTION, std::move(members));
     return checked(GEOSUnaryUnion_r(impl_->context, collection.get()), "Union");
 }

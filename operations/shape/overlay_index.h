@@ -52,8 +52,11 @@ public:
     // spatial reference of the first; the shape itself for a single hit.
     IGeometryPtr union_of(const std::vector<Hit>& hits);
     // The GEOS form of that union, which the overlays use without making
-    // our geometry of it.
-    geometry::GeosGeometryPtr united_form(const std::vector<Hit>& hits);
+    // our geometry of it. With `near`, only what lies about its extent is
+    // united: each shape is clipped to that extent grown a little first,
+    // so that a row meeting a few huge shapes pays for its own part of
+    // them, not for the whole of each again.
+    geometry::GeosGeometryPtr united_form(const std::vector<Hit>& hits, const GEOSGeom_t* near = nullptr);
 
 private:
     struct Impl;

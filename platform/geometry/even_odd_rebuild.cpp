@@ -4,6 +4,7 @@
 #include <numeric>
 #include <optional>
 
+#include "platform/geometry/face_area.h"
 #include "platform/geometry/geos_context.h"
 #include "platform/geometry/geos_conversion.h"
 #include "platform/geometry/quick_validity.h"
@@ -85,7 +86,7 @@ public:
     {
         const GEOSContextHandle_t context = geos_context();
         const auto noded = checked(GEOSNode_r(context, linework.get()), operation);
-        auto area = checked(GEOSBuildArea_r(context, noded.get()), operation);
+        auto area = area_of_noded_lines(noded.get(), operation);
         if (!checked_predicate(GEOSisValid_r(context, area.get()), operation))
             area = checked(GEOSMakeValid_r(context, area.get()), operation);
         return area;

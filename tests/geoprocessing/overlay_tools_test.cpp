@@ -1,6 +1,8 @@
 // The overlay tools: Erase Features, Update Polygon Layer and Identity.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "tests/geoprocessing/ogr_layers.h"
 #include "tests/geoprocessing/tool_fixture.h"
 
@@ -127,6 +129,70 @@ TEST_F(OverlayTools, IdentitySplitsByTheIdentityPolygonsAndCarriesBothSidesIds)
         EXPECT_EQ(values_of.at("S_ID"), pieces[i].s_id);
         EXPECT_EQ(values_of.at("zone"), pieces[i].zone);
         EXPECT_EQ(values_of.at("O_ID"), pieces[i].o_id == std::string() ? "" : pieces[i].o_id);
+    }
+}
+
+// A rectangle whose sides carry `per_side` vertices each: a shape large
+// enough that each piece is cut from the part of it near its overlay cell.
+std::string dense_rectangle(double x0, double y0, double x1, double y1, int per_side)
+{
+    std::ostringstream text;
+    text.precision(17);
+    text << "POLYGON ((";
+    const double corners[5][2] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
+    for (int side = 0; side < 4; ++side)
+        for (int i = 0; i < per_side; ++i) {
+            const double t = static_cast<double>(i) / per_side;
+            text << corners[side][0] + t * (corners[side + 1][0] - corners[side][0]) << ' '
+                 << corners[side][1] + t * (corners[side + 1][1] - corners[side][1]) << ',';
+        }
+    text << x0 << ' ' << y0 << "))";
+    return text.str();
+}
+
+TEST_F(OverlayTools, IdentityCutsLargeShapesCellByCellWithTheSameAreas)
+{
+    std::vector<std::vector<std::string>> cells;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            cells.push_back({"POLYGON ((" + std::to_string(10 * i) + ' ' + std::to_string(10 * j) + ',' +
+                             std::to_string(10 * i) + ' ' + std::to_string(10 * j + 10) + ',' +
+                             std::to_string(10 * i + 10) + ' ' + std::to_string(10 * j + 10) + ',' +
+                             std::to_string(10 * i + 10) + ' ' + std::to_string(10 * j) + ',' +
+                             std::to_string(10 * i) + ' ' + std::to_string(10 * j) + "))",
+                             "cell"});
+    write_layer(dir_.path(), {"in.gpkg/cells", wkbPolygon, {{"name", OFTString}}, cells, utm33});
+    // Two large shapes that leave a strip between them and a rim around.
+    write_layer(dir_.path(), {"in.gpkg/large",
+                              wkbPolygon,
+                              {{"name", OFTString}},
+                              {{dense_rectangle(1, 1, 29, 14, 2000), "south"},
+                               {dense_rectangle(1, 16, 29, 29, 2000), "north"}},
+                              utm33});
+    const double covered = 2 * 28 * 13;
+    struct Case {
+        const char* input;
+        const char* identity;
+        const char* output;
+        std::size_t pieces;
+    };
+    // Each large shape meets six cells; each cell meets one or both.
+    const Case cases[] = {{"in.gpkg/large", "in.gpkg/cells", "out.gpkg/large_by_cells", 12},
+                          {"in.gpkg/cells", "in.gpkg/large", "out.gpkg/cells_by_large", 12 + 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        const RunResult run = run_tool(L"Identity", {{L"in_features", at(c.input)},
+                                                     {L"identity_features", at(c.identity)},
+                                                     {L"identity_id_field", L"O_ID"},
+                                                     {L"out_feature_class", at(c.output)}});
+        ASSERT_TRUE(run.succeeded) << run;
+        const LayerContents out = read_layer(dir_.path(), c.output);
+        EXPECT_EQ(out.features.size(), c.pieces);
+        double pieces = 0.0, rest = 0.0;
+        for (const auto& feature : out.features)
+            (feature.values.at("O_ID").empty() ? rest : pieces) += area_of(feature.wkt);
+        EXPECT_NEAR(pieces, covered, 1e-6);
+        EXPECT_NEAR(rest, c.input == std::string("in.gpkg/cells") ? 900 - covered : 0.0, 1e-6);
     }
 }
 
