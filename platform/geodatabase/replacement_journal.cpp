@@ -310,6 +310,13 @@ ReplacementRecord::~ReplacementRecord()
 void ReplacementRecord::write_under(std::wstring unfinished)
 {
     state_.unfinished = std::move(unfinished);
+    // The clock the file system stamps births with, so that no file made
+    // after this reads as born before it.
+    if (state_.kind == WorkspaceKind::ShapefileFolder) {
+        timespec now {};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        state_.claimed = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    }
     write();
 }
 
