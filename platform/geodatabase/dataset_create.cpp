@@ -77,6 +77,17 @@ std::wstring packed_base_name(const std::string& layer)
     return from_utf8(layer) + L"_packed";
 }
 
+// The driver keeps the packed copies of a pack that failed, and does not
+// tell one it could not delete; they were made here, their names free
+// before. False when any stays.
+bool remove_packed_copies(const std::filesystem::path& folder, const std::string& layer)
+{
+    bool removed = true;
+    for (const auto& copy : shapefile_own_files(folder, packed_base_name(layer)))
+        removed = (::unlink(copy.c_str()) == 0 || errno == ENOENT) && removed;
+    return removed;
+}
+
 // The .cpg saying the .dbf holds UTF-8, as the driver would write it. The
 // driver's own write of it goes on without looking whether the file could be
 // made, and crashes the program when it could not.
@@ -240,13 +251,10 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
     if (created->SyncToDisk() != OGRERR_NONE)
         workspace.raise_write_failure(E_FAIL, cannot_create);
     if (workspace.kind() == WorkspaceKind::ShapefileFolder) {
-        if (!complete_new_shapefile(*created,
-                                    workspace.path() / com::to_path(from_utf8(created->GetName()) + L".dbf"))) {
-            // The driver keeps the packed copies of a pack that failed; they
-            // were made here, their names free before.
-            for (const auto& copy : shapefile_own_files(workspace.path(), packed_base_name(created->GetName())))
-                ::unlink(copy.c_str());
-            // The driver's words point at those copies.
+        const bool completed =
+            complete_new_shapefile(*created, workspace.path() / com::to_path(from_utf8(created->GetName()) + L".dbf"));
+        if (!remove_packed_copies(workspace.path(), created->GetName()) || !completed) {
+            // The driver's words point at the packed copies.
             CPLErrorReset();
             workspace.raise_write_failure(E_FAIL, cannot_create + L": its files could not be written in full");
         }

@@ -1,8 +1,12 @@
 // A new shapefile whose making meets a failed step: the step that makes its
 // .cpg, and the steps of the pack that makes its empty files whole. The run
 // fails, saying so, and leaves nothing of the new shapefile behind; the next
-// start leaves no record either.
+// start leaves no record either. A run killed while it makes those files,
+// before it could record them, leaves them to the next start, which
+// deletes them.
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <memory>
 
@@ -34,21 +38,24 @@ const FailedStep failed_steps[] = {
     {"the pack's cut of the .shx", {"ftruncate"}, "/fresh_unfinished.shx", true},
 };
 
-class NewShapefileFaults : public FaultTest, public ::testing::WithParamInterface<FailedStep> {
+class ShapefileOutput : public FaultTest {
 protected:
-    // The split into a new shapefile, under the shim; `failed_at` fails one step.
-    Finished split(const fs::path& log, std::optional<int> failed_at = {})
+    // The split into a new shapefile, under the shim; `mode` acts at the
+    // step `failed_at`.
+    Finished split(const fs::path& log, std::optional<int> failed_at = {}, shim::Mode mode = shim::Mode::eio,
+                   const std::string& output = "fresh")
     {
         std::vector<std::unique_ptr<ScopedEnv>> env;
         env.push_back(std::make_unique<ScopedEnv>("LD_PRELOAD", shim::library().string()));
         env.push_back(std::make_unique<ScopedEnv>(shim::watch_variable, at("data")));
         env.push_back(std::make_unique<ScopedEnv>(shim::log_variable, log.string()));
         if (failed_at) {
-            env.push_back(std::make_unique<ScopedEnv>(shim::mode_variable, shim::mode_name(shim::Mode::eio)));
+            env.push_back(std::make_unique<ScopedEnv>(shim::mode_variable, shim::mode_name(mode)));
             env.push_back(std::make_unique<ScopedEnv>(shim::at_variable, std::to_string(*failed_at)));
         }
-        Child child = start(VELKORGP_PATH,
-                            {"run", "VelkorPro_Multipart2Singlepart", at("in/parts.shp"), at("data/fresh.shp")});
+        std::vector<std::string> arguments{"run", "VelkorPro_Multipart2Singlepart", "--overwrite", at("in/parts.shp"),
+                                           at("data/" + output + ".shp")};
+        Child child = start(VELKORGP_PATH, arguments);
         env.clear();
         return child.wait();
     }
@@ -61,50 +68,132 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
+
+    // The data folder emptied after a whole run, and the step of that run
+    // that `step` names; 0 when it took none.
+    int step_of_whole_run(const FailedStep& step)
+    {
+        register_tools();
+        fs::create_directories(dir_.path() / "data");
+        fs::create_directories(dir_.path() / "in");
+        write_parts(dir_.path(), "in/parts.shp", 20);
+        const Finished whole = split(logs() / "whole.log");
+        EXPECT_EQ(whole.exit_code, 0) << whole.err;
+        const auto steps = shim::read_log(logs() / "whole.log");
+        for (const auto& entry : fs::directory_iterator(dir_.path() / "data"))
+            fs::remove(entry.path());
+        bool packing = false;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            packing |= steps[i].path.find("_packed.") != std::string::npos;
+            if ((packing || !step.in_pack) &&
+                std::find(step.calls.begin(), step.calls.end(), steps[i].call) != step.calls.end() &&
+                steps[i].path.ends_with(step.path_end))
+                return static_cast<int>(i) + 1;
+        }
+        return 0;
+    }
+
+    // After the next start: no file of the run and no record are left.
+    void expect_nothing_left_after_a_start(const FailedStep& step)
+    {
+        const Finished next = velkorgp({"list"});
+        EXPECT_EQ(next.exit_code, 0) << next.err;
+        EXPECT_EQ(data_files(), std::vector<std::string>{}) << step.what << "\n" << next.err;
+        const fs::path journal = registry() / "replacements";
+        EXPECT_TRUE(!fs::exists(journal) || fs::is_empty(journal)) << step.what;
+    }
 };
+
+class NewShapefileFaults : public ShapefileOutput, public ::testing::WithParamInterface<FailedStep> {};
 
 TEST_P(NewShapefileFaults, TheRunFailsAndLeavesNothing)
 {
     if (velkor::test::sanitized_build)
         GTEST_SKIP() << "the shim is preloaded into programs built without the sanitizers' runtime";
     const FailedStep& step = GetParam();
-    register_tools();
-    fs::create_directories(dir_.path() / "data");
-    fs::create_directories(dir_.path() / "in");
-    write_parts(dir_.path(), "in/parts.shp", 20);
-
-    const Finished whole = split(logs() / "whole.log");
-    ASSERT_EQ(whole.exit_code, 0) << whole.err;
-    const auto steps = shim::read_log(logs() / "whole.log");
-    int n = 0;
-    bool packing = false;
-    for (std::size_t i = 0; i < steps.size() && n == 0; ++i) {
-        packing |= steps[i].path.find("_packed.") != std::string::npos;
-        if ((packing || !step.in_pack) &&
-            std::find(step.calls.begin(), step.calls.end(), steps[i].call) != step.calls.end() &&
-            steps[i].path.ends_with(step.path_end))
-            n = static_cast<int>(i) + 1;
-    }
+    const int n = step_of_whole_run(step);
     ASSERT_GT(n, 0) << "the run took no step " << step.what;
-    for (const auto& entry : fs::directory_iterator(dir_.path() / "data"))
-        fs::remove(entry.path());
 
     const Finished failed = split(logs() / "failed.log", n);
     EXPECT_EQ(failed.signal, 0) << step.what << ": " << failed.err;
     EXPECT_NE(failed.exit_code, 0) << step.what << ": " << failed.out;
     EXPECT_NE(failed.out.find("Cannot create 'fresh_unfinished'"), std::string::npos) << failed.out << failed.err;
     EXPECT_EQ(data_files(), std::vector<std::string>{}) << step.what;
-
-    const Finished next = velkorgp({"list"});
-    EXPECT_EQ(next.exit_code, 0) << next.err;
-    EXPECT_EQ(data_files(), std::vector<std::string>{}) << step.what;
-    const fs::path journal = registry() / "replacements";
-    EXPECT_TRUE(!fs::exists(journal) || fs::is_empty(journal)) << step.what;
+    expect_nothing_left_after_a_start(step);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, NewShapefileFaults, ::testing::ValuesIn(failed_steps), [](const auto& info) {
     return std::to_string(info.index);
 });
+
+// Kills right after a step that made a file of the new shapefile, before
+// the run recorded what it made.
+const FailedStep kill_points[] = {
+    {"making the .shp", {"open", "fopen"}, "/fresh_unfinished.shp"},
+    {"making the .dbf", {"open", "fopen"}, "/fresh_unfinished.dbf"},
+    {"making the .cpg", {"open", "fopen"}, "/fresh_unfinished.cpg"},
+    {"making the packed .dbf", {"open", "fopen"}, "/fresh_unfinished_packed.dbf"},
+    {"making the packed .shx", {"open", "fopen"}, "/fresh_unfinished_packed.shx"},
+    {"the pack's cut of the .shx", {"ftruncate"}, "/fresh_unfinished.shx", true},
+};
+
+class KilledNewShapefile : public NewShapefileFaults {};
+
+TEST_P(KilledNewShapefile, TheNextStartDeletesWhatTheRunMade)
+{
+    if (velkor::test::sanitized_build)
+        GTEST_SKIP() << "the shim is preloaded into programs built without the sanitizers' runtime";
+    const FailedStep& step = GetParam();
+    const int n = step_of_whole_run(step);
+    ASSERT_GT(n, 0) << "the run took no step " << step.what;
+
+    const Finished killed = split(logs() / "killed.log", n, shim::Mode::kill_after);
+    ASSERT_EQ(killed.signal, SIGKILL) << step.what << ": " << killed.err;
+    ASSERT_NE(data_files(), std::vector<std::string>{}) << step.what;
+    expect_nothing_left_after_a_start(step);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, KilledNewShapefile, ::testing::ValuesIn(kill_points), [](const auto& info) {
+    return std::to_string(info.index);
+});
+
+// A replaced shapefile stands once the new one has its name; an old file
+// the driver could not delete after that is not left for good: the record
+// stays, and the next start deletes it.
+TEST_F(ShapefileOutput, AnOldFileThatCannotBeDeletedGoesAtTheNextStart)
+{
+    if (velkor::test::sanitized_build)
+        GTEST_SKIP() << "the shim is preloaded into programs built without the sanitizers' runtime";
+    const FailedStep deletion{"deleting the old .dbf", {"unlink", "unlinkat", "remove"}, "/out_old1.dbf"};
+    step_of_whole_run(deletion);
+    write_parts(dir_.path(), "data/out.shp", 3);
+    const Finished whole = split(logs() / "replaced.log", {}, shim::Mode::eio, "out");
+    ASSERT_EQ(whole.exit_code, 0) << whole.err;
+    const auto steps = shim::read_log(logs() / "replaced.log");
+    const auto found = std::find_if(steps.begin(), steps.end(), [&](const shim::Step& step) {
+        return std::find(deletion.calls.begin(), deletion.calls.end(), step.call) != deletion.calls.end() &&
+            step.path.ends_with(deletion.path_end);
+    });
+    ASSERT_NE(found, steps.end()) << "the run deleted no old .dbf";
+    ASSERT_EQ(gp::test::read_layer(dir_.path(), "data/out.shp").features.size(), 40u);
+    const std::vector<std::string> replaced = data_files();
+
+    for (const auto& entry : fs::directory_iterator(dir_.path() / "data"))
+        fs::remove(entry.path());
+    write_parts(dir_.path(), "data/out.shp", 3);
+    const Finished failed =
+        split(logs() / "failed.log", static_cast<int>(found - steps.begin()) + 1, shim::Mode::eio, "out");
+    EXPECT_EQ(failed.exit_code, 0) << failed.out << failed.err;
+    EXPECT_TRUE(fs::exists(dir_.path() / "data/out_old1.dbf")) << failed.err;
+    EXPECT_EQ(gp::test::read_layer(dir_.path(), "data/out.shp").features.size(), 40u);
+
+    const Finished next = velkorgp({"list"});
+    EXPECT_EQ(next.exit_code, 0) << next.err;
+    EXPECT_EQ(data_files(), replaced) << next.err;
+    EXPECT_EQ(gp::test::read_layer(dir_.path(), "data/out.shp").features.size(), 40u);
+    const fs::path journal = registry() / "replacements";
+    EXPECT_TRUE(!fs::exists(journal) || fs::is_empty(journal));
+}
 
 }  // namespace
 }  // namespace faults::test
