@@ -275,6 +275,9 @@ void staged_replacement::keep(IWorkspaceEditPtr run_session)
         } catch (const _com_error& error) {
             throw velkor::exception(error.Description());
         }
+    } else if (in_folder) {
+        // Nothing changed in the folder since its sync above.
+        record_->note_synced();
     }
     created_ = nullptr;
     aside_.reset();

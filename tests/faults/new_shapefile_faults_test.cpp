@@ -25,10 +25,13 @@ using velkor::test::ScopedEnv;
 struct FailedStep {
     const char* what;
     // The first step of one of these calls whose path ends so, after the
-    // pack's first step when asked.
+    // pack's first step when asked, or the last such step.
     std::vector<std::string> calls;
     const char* path_end;
     bool in_pack = false;
+    bool last = false;
+    // What the failed run says.
+    const char* message = "Cannot create 'fresh_unfinished'";
 };
 
 const FailedStep failed_steps[] = {
@@ -36,6 +39,7 @@ const FailedStep failed_steps[] = {
     {"the pack's copy onto the .dbf", {"fwrite", "write", "pwrite"}, "/fresh_unfinished.dbf", true},
     {"the pack's cut of the .dbf", {"ftruncate"}, "/fresh_unfinished.dbf", true},
     {"the pack's cut of the .shx", {"ftruncate"}, "/fresh_unfinished.shx", true},
+    {"the last sync of the folder", {"fsync"}, "/data", false, true, "could not be written to the disk"},
 };
 
 class ShapefileOutput : public FaultTest {
@@ -83,14 +87,15 @@ protected:
         for (const auto& entry : fs::directory_iterator(dir_.path() / "data"))
             fs::remove(entry.path());
         bool packing = false;
-        for (std::size_t i = 0; i < steps.size(); ++i) {
+        int found = 0;
+        for (std::size_t i = 0; i < steps.size() && (found == 0 || step.last); ++i) {
             packing |= steps[i].path.find("_packed.") != std::string::npos;
             if ((packing || !step.in_pack) &&
                 std::find(step.calls.begin(), step.calls.end(), steps[i].call) != step.calls.end() &&
                 steps[i].path.ends_with(step.path_end))
-                return static_cast<int>(i) + 1;
+                found = static_cast<int>(i) + 1;
         }
-        return 0;
+        return found;
     }
 
     // After the next start: no file of the run and no record are left.
@@ -117,7 +122,7 @@ TEST_P(NewShapefileFaults, TheRunFailsAndLeavesNothing)
     const Finished failed = split(logs() / "failed.log", n);
     EXPECT_EQ(failed.signal, 0) << step.what << ": " << failed.err;
     EXPECT_NE(failed.exit_code, 0) << step.what << ": " << failed.out;
-    EXPECT_NE(failed.out.find("Cannot create 'fresh_unfinished'"), std::string::npos) << failed.out << failed.err;
+    EXPECT_NE((failed.out + failed.err).find(step.message), std::string::npos) << failed.out << failed.err;
     EXPECT_EQ(data_files(), std::vector<std::string>{}) << step.what;
     expect_nothing_left_after_a_start(step);
 }
@@ -193,6 +198,26 @@ TEST_F(ShapefileOutput, AnOldFileThatCannotBeDeletedGoesAtTheNextStart)
     EXPECT_EQ(gp::test::read_layer(dir_.path(), "data/out.shp").features.size(), 40u);
     const fs::path journal = registry() / "replacements";
     EXPECT_TRUE(!fs::exists(journal) || fs::is_empty(journal));
+}
+
+// A folder that turns read-only before the new files take their name: the
+// run fails saying why, and what it could not delete there is left to the
+// next start, which deletes it once the folder can be written again.
+TEST_F(ShapefileOutput, AFolderTurnedReadOnlyLeavesTheNewFilesToTheNextStart)
+{
+    if (velkor::test::sanitized_build)
+        GTEST_SKIP() << "the shim is preloaded into programs built without the sanitizers' runtime";
+    const FailedStep naming{"the new files taking their name", {"rename", "renameat", "renameat2"},
+                            "/fresh_unfinished.shp"};
+    const int n = step_of_whole_run(naming);
+    ASSERT_GT(n, 0) << "the run took no step " << naming.what;
+
+    const Finished failed = split(logs() / "read_only.log", n, shim::Mode::read_only);
+    EXPECT_EQ(failed.signal, 0) << failed.err;
+    EXPECT_NE(failed.exit_code, 0) << failed.out;
+    EXPECT_NE((failed.out + failed.err).find("Permission denied"), std::string::npos) << failed.out << failed.err;
+    EXPECT_NE(data_files(), std::vector<std::string>{});
+    expect_nothing_left_after_a_start(naming);
 }
 
 }  // namespace
