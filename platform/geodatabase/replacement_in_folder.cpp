@@ -69,14 +69,14 @@ std::vector<Found> found_under(const ReplacementState& pending, const std::wstri
     return found;
 }
 
-// The files under the unfinished name and the driver's packed copies of them.
+// The files under the unfinished name and the driver's packed copies of
+// them; without one, the packed copies of the new files made under the name.
 std::vector<Found> found_unfinished(const ReplacementState& pending)
 {
     auto found = found_under(pending, pending.unfinished, Claim::since_claimed);
-    if (!pending.unfinished.empty()) {
-        auto packed = found_under(pending, pending.unfinished + L"_packed", Claim::since_claimed);
-        found.insert(found.end(), packed.begin(), packed.end());
-    }
+    const std::wstring& made_under = pending.unfinished.empty() ? pending.name : pending.unfinished;
+    auto packed = found_under(pending, made_under + L"_packed", Claim::since_claimed);
+    found.insert(found.end(), packed.begin(), packed.end());
     return found;
 }
 
@@ -165,7 +165,8 @@ std::vector<RecordedFile> shapefile_identities(const fs::path& folder, const std
 bool finish_in_folder(const ReplacementState& pending, std::vector<std::wstring>& notes)
 {
     const auto unfinished = found_unfinished(pending);
-    const auto named = found_under(pending, pending.name);
+    const auto named =
+        found_under(pending, pending.name, pending.unfinished.empty() ? Claim::since_claimed : Claim::none);
     const auto aside = found_under(pending, pending.aside);
     FolderRepair repair(pending, notes);
     bool new_deleted = false, old_deleted = false;

@@ -644,6 +644,47 @@ TEST_F(Replacements, AReplacementThatCouldNotBeRecordedAsStandingKeepsTheOldShap
     }
 }
 
+// A tool replacing a shapefile in a folder the Editor has open makes the
+// new one under the name itself, once the old one is set aside: a kill
+// after the driver made the new files, before the run recorded them, has
+// the next start delete them and put the old files back.
+TEST_F(Replacements, AToolInAnEditedFolderKilledWhileItMakesTheNewFilesHasTheOldOnePutBack)
+{
+    // The renames and removals of a whole run, in order: the driver's
+    // removal of a code page file comes once it made the new .shp and .dbf.
+    const auto [log, whole] = faults::test::report_of_child(
+        [&] {
+            RenameShim::watch({data()}, RenameShim::Counted::changes);
+            replace(Caller::tool_in_edited_folder, data(), L"roads");
+            std::string paths;
+            for (const auto& path : RenameShim::paths())
+                paths += path + "\n";
+            return paths;
+        },
+        {});
+    ASSERT_EQ(whole.exit_code, 0) << whole.err;
+    std::vector<std::string> steps;
+    for (std::istringstream lines(log); std::getline(lines, steps.emplace_back());)
+        ;
+    steps.pop_back();
+    const auto made = std::find(steps.begin(), steps.end(), (data() / "roads.cpg").string());
+    ASSERT_NE(made, steps.end()) << log;
+    restore_data();
+    const auto [unused, run] = faults::test::report_of_child(
+        [&, kill = static_cast<int>(made - steps.begin()) + 1] {
+            RenameShim::watch({data()}, RenameShim::Counted::changes);
+            RenameShim::kill_after_call(kill);
+            return std::to_string(replace(Caller::tool_in_edited_folder, data(), L"roads"));
+        },
+        {});
+    ASSERT_EQ(run.signal, SIGKILL) << run.err;
+    ASSERT_TRUE(fs::exists(data() / "roads_old1.shp"));
+    ASSERT_TRUE(fs::exists(data() / "roads.shp"));
+    const std::string notes = next_starts(true);
+    EXPECT_NE(notes.find("put back"), std::string::npos) << notes;
+    expect_old_shapefile_whole();
+}
+
 // A start while a run makes its record and changes it, the run held by a
 // gate before each step: the draft or record it holds, even one that looks
 // long left, is never taken from it, and the run goes through.
