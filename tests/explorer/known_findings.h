@@ -15,11 +15,6 @@ struct KnownFinding {
 };
 
 // The findings, named as the data-safety issue names them.
-inline constexpr const char* unrecorded_new_files =
-    "leftovers: a kill or failure while a new shapefile is written or repacked leaves its _unfinished and "
-    "_unfinished_packed files for ever (they are recorded as made only after the repack)";
-inline constexpr const char* scratch_copies =
-    "leftovers: a killed session leaves its velkor-edit-* scratch copies, and no start removes them";
 inline constexpr const char* hot_journal =
     "leftovers: a GeoPackage's -journal left by a killed run is not rolled back or removed by the next start";
 inline constexpr const char* gdb_repair =
@@ -29,40 +24,30 @@ inline constexpr const char* gdb_repair =
 inline constexpr const char* geopackage_swap_fails =
     "new: a failed sync (EIO) while a window's new table takes its name in a GeoPackage deletes the old table and "
     "leaves the _unfinished one; other failed syncs give success";
-inline constexpr const char* new_output_faults =
-    "new: EIO on opening a new shapefile's .cpg crashes the run (SIGSEGV); a failed cut (ftruncate) in the "
-    "repack of a new shapefile keeps a shortened output and reports success; with the known ones: the "
-    "unfinished files are left, and a failed removal of the set-aside old files leaves an _old1 file for ever";
+inline constexpr const char* packed_copy_crash =
+    "new: a failed write of the packed copy's .dbf header while a new shapefile is first packed crashes the run "
+    "inside the driver (SIGSEGV)";
 inline constexpr const char* failed_commit_succeeds =
     "durability: a failed fsync or fdatasync (EIO) gives exit 0; new: a GeoPackage commit whose -journal cannot be "
     "deleted (EIO) is reported as success, and the next reader rolls the output back";
 inline constexpr const char* document_temporary_left =
     "new: a document or layer-file save killed while writing, or meeting a read-only folder, leaves its vks*.tmp "
     "file beside the document for ever";
-inline constexpr const char* stood_save_fails =
-    "new: a shapefile save that stood but could not delete a vke*.tmp file reports failure";
+inline constexpr const char* save_record_sync_succeeds =
+    "durability: a failed sync of the save records' folder, after a shapefile save stood and its record went, is "
+    "reported as success";
 
 inline constexpr KnownFinding known_findings[] = {
-    {"tool_replace_shapefile", "kill_before", unrecorded_new_files},
-    {"tool_replace_shapefile", "kill_after", unrecorded_new_files},
-    {"tool_replace_shapefile", "eio", new_output_faults},
-    {"tool_replace_shapefile", "enospc", new_output_faults},
-    {"tool_new_shapefile", "kill_before", unrecorded_new_files},
-    {"tool_new_shapefile", "kill_after", unrecorded_new_files},
-    {"tool_new_shapefile", "eio", new_output_faults},
-    {"tool_new_shapefile", "enospc", new_output_faults},
-    {"dialog_output_shapefile", "kill_before", unrecorded_new_files},
-    {"dialog_output_shapefile", "kill_after", unrecorded_new_files},
-    {"dialog_output_shapefile", "eio", new_output_faults},
-    {"dialog_output_shapefile", "enospc", new_output_faults},
-    {"kml_import_shapefile", "kill_before", unrecorded_new_files},
-    {"kml_import_shapefile", "kill_after", unrecorded_new_files},
-    {"kml_import_shapefile", "eio", new_output_faults},
-    {"kml_import_shapefile", "enospc", new_output_faults},
-    {"session_save_shapefile", "kill_before", scratch_copies},
-    {"session_save_shapefile", "kill_after", scratch_copies},
-    {"session_save_shapefile", "eio", stood_save_fails},
-    {"session_save_shapefile", "enospc", stood_save_fails},
+    {"tool_replace_shapefile", "eio", packed_copy_crash},
+    {"tool_replace_shapefile", "enospc", packed_copy_crash},
+    {"tool_new_shapefile", "eio", packed_copy_crash},
+    {"tool_new_shapefile", "enospc", packed_copy_crash},
+    {"dialog_output_shapefile", "eio", packed_copy_crash},
+    {"dialog_output_shapefile", "enospc", packed_copy_crash},
+    {"kml_import_shapefile", "eio", packed_copy_crash},
+    {"kml_import_shapefile", "enospc", packed_copy_crash},
+    {"session_save_shapefile", "eio", save_record_sync_succeeds},
+    {"session_save_shapefile", "enospc", save_record_sync_succeeds},
     {"tool_replace_geopackage", "kill_before", hot_journal},
     {"tool_replace_geopackage", "kill_after", hot_journal},
     {"tool_replace_geopackage", "eio", failed_commit_succeeds},
