@@ -165,8 +165,14 @@ void delete_unkept(IDataset* created, gdb::ReplacementRecord* record) noexcept
         return;
     std::wstring reason;
     try {
+        const fs::path folder = folder_of(IFeatureWorkspacePtr(created->Workspace()));
+        const std::wstring base_name = gdb::shapefile_base_name(created->Name());
         created->Delete();
-        return;
+        // The driver does not tell a file it could not delete (a folder
+        // turned read-only).
+        if (folder.empty() || gdb::shapefile_own_files(folder, base_name).empty())
+            return;
+        reason = L": some of its files stay";
     } catch (const _com_error& error) {
         reason = L": " + error.Description();
     } catch (const std::exception& error) {
@@ -297,6 +303,9 @@ void staged_replacement::keep(IWorkspaceEditPtr run_session)
         } catch (const _com_error& error) {
             throw velkor::exception(error.Description());
         }
+    } else if (in_folder) {
+        // Nothing changed in the folder since its sync above.
+        record_->note_synced();
     }
     created_ = nullptr;
     aside_.reset();
@@ -304,7 +313,7 @@ void staged_replacement::keep(IWorkspaceEditPtr run_session)
 }
 
 dataset_set_aside::dataset_set_aside(IFeatureWorkspace* workspace, IDataset* dataset, gdb::ReplacementRecord* record)
-    : dataset_(dataset), original_name_(dataset->Name()), record_(record)
+    : dataset_(dataset), folder_(folder_of(workspace)), original_name_(dataset->Name()), record_(record)
 {
     refuse_unrenamable(dataset_);
     for (int counter = 1;; ++counter) {
@@ -369,6 +378,14 @@ void dataset_set_aside::discard()
         old->Delete();
     } catch (const _com_error& error) {
         log(L"The replaced '" + original_name_ + L"' stays as '" + aside_name_ + L"': " + error.Description());
+        record_->keep();
+        return;
+    }
+    // The driver does not tell a file it could not delete: what is left
+    // goes at the next start, from the record.
+    if (!folder_.empty() && !gdb::shapefile_own_files(folder_, aside_name_).empty()) {
+        log(L"Files of the replaced '" + original_name_ + L"' stay as '" + aside_name_ +
+            L"'; the next start deletes them.");
         record_->keep();
     }
 }

@@ -6,6 +6,7 @@
 // recorded in the user's journal of replacements, so that a run killed
 // mid-way is undone at the next start of a program, or by the next
 // replacement of the name.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,8 @@ public:
 
 private:
     IDatasetPtr dataset_;
+    // A shapefile's folder; empty in other workspaces.
+    std::filesystem::path folder_;
     std::wstring original_name_;
     std::wstring aside_name_;
     std::unique_ptr<gdb::ReplacementRecord> own_record_;

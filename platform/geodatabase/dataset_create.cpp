@@ -4,8 +4,14 @@
 #include <gdal_priv.h>
 #include <cpl_time.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <ctime>
 #include <fstream>
+#include <optional>
+#include <string_view>
 
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
@@ -48,16 +54,51 @@ void write_dbf_date_of_today(const std::filesystem::path& dbf)
 // .dbf with the packed copy's fixed 1995 date, which every later header write
 // keeps, where the driver's own handle writes the day of writing. The packed
 // copy's header carries the fixed date, so it is set to today's as well.
-void complete_new_shapefile(OGRLayer& layer, const std::filesystem::path& dbf)
+// False when any step failed: a pack cut short leaves the open files short.
+bool complete_new_shapefile(OGRLayer& layer, const std::filesystem::path& dbf)
 {
     OGRFeature placeholder(layer.GetLayerDefn());
     if (layer.CreateFeature(&placeholder) != OGRERR_NONE)
-        return;
+        return false;
     if (layer.DeleteFeature(placeholder.GetFID()) != OGRERR_NONE)
-        return;
+        return false;
     CPLConfigOptionSetter in_place("OGR_SHAPE_PACK_IN_PLACE", "YES", false);
-    if (layer.SyncToDisk() == OGRERR_NONE)
-        write_dbf_date_of_today(dbf);
+    // The sync does not pass on a failed pack; the driver's error tells it.
+    CPLErrorReset();
+    if (layer.SyncToDisk() != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
+        return false;
+    write_dbf_date_of_today(dbf);
+    return true;
+}
+
+// The base name of the copies the driver packs a shapefile into.
+std::wstring packed_base_name(const std::string& layer)
+{
+    return from_utf8(layer) + L"_packed";
+}
+
+// The driver keeps the packed copies of a pack that failed, and does not
+// tell one it could not delete; they were made here, their names free
+// before. False when any stays.
+bool remove_packed_copies(const std::filesystem::path& folder, const std::string& layer)
+{
+    bool removed = true;
+    for (const auto& copy : shapefile_own_files(folder, packed_base_name(layer)))
+        removed = (::unlink(copy.c_str()) == 0 || errno == ENOENT) && removed;
+    return removed;
+}
+
+// The .cpg saying the .dbf holds UTF-8, as the driver would write it. The
+// driver's own write of it goes on without looking whether the file could be
+// made, and crashes the program when it could not.
+bool write_utf8_code_page(const std::filesystem::path& cpg)
+{
+    const int fd = ::open(cpg.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    constexpr std::string_view text = "UTF-8";
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    return ::close(fd) == 0 && written;
 }
 
 std::string layer_name(WorkspaceKind kind, const std::wstring& name)
@@ -117,13 +158,16 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
         raise(E_INVALIDARG,
               L"The dataset '" + name + L"' already exists in '" + com::path_text(workspace.path()) + L"'.");
     // The driver would truncate or delete files of that name that are no
-    // layer of its own (a lone .dbf beside, a stray .cpg or .qix).
+    // layer of its own (a lone .dbf beside, a stray .cpg or .qix), and the
+    // pack of the new files writes over its packed copies' names.
     if (workspace.kind() == WorkspaceKind::ShapefileFolder) {
-        const auto members = shapefile_member_files(workspace.path(), from_utf8(layer));
-        if (!members.empty())
-            raise(E_INVALIDARG,
-                  L"The dataset '" + name + L"' already exists in '" + com::path_text(workspace.path()) + L"': '" +
-                      com::path_text(members.front().filename()) + L"' is in the way.");
+        for (const std::wstring& base : {from_utf8(layer), packed_base_name(layer)}) {
+            const auto members = shapefile_member_files(workspace.path(), base);
+            if (!members.empty())
+                raise(E_INVALIDARG,
+                      L"The dataset '" + name + L"' already exists in '" + com::path_text(workspace.path()) +
+                          L"': '" + com::path_text(members.front().filename()) + L"' is in the way.");
+        }
     }
     if (!feature_dataset.empty() && workspace.kind() != WorkspaceKind::FileGdb)
         raise(E_INVALIDARG,
@@ -154,18 +198,32 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
     if (!feature_dataset.empty())
         options.SetNameValue("FEATURE_DATASET", to_utf8(feature_dataset).c_str());
     // The driver's default (language byte 0x57, Latin-1) turns every other
-    // character into "?"; UTF-8 with a .cpg keeps them all.
+    // character into "?"; UTF-8 with a .cpg keeps them all. The driver is
+    // told no code page (language byte 0, as for UTF-8) and reads the layer
+    // as UTF-8; the .cpg is written here.
     if (!geodatabase)
-        options.SetNameValue("ENCODING", "UTF-8");
+        options.SetNameValue("ENCODING", "LDID/0");
 
     workspace.detach_streams();
     const std::wstring cannot_create = L"Cannot create '" + name + L"' in '" + com::path_text(workspace.path()) + L"'";
     CatalogChange catalog(workspace, cannot_create);
     GdalErrorScope quiet;
-    OGRLayer* created = dataset.CreateLayer(layer.c_str(), sr.get(), type, options.List());
+    OGRLayer* created = nullptr;
+    {
+        std::optional<CPLConfigOptionSetter> utf8;
+        if (!geodatabase)
+            utf8.emplace("SHAPE_ENCODING", "UTF-8", false);
+        created = dataset.CreateLayer(layer.c_str(), sr.get(), type, options.List());
+    }
     if (!created)
         workspace.raise_write_failure(E_FAIL, cannot_create);
     LayerUndo undo(dataset, created->GetName());
+    if (!geodatabase) {
+        const auto cpg = workspace.path() / com::to_path(from_utf8(layer) + L".cpg");
+        if (!write_utf8_code_page(cpg))
+            workspace.raise_write_failure(E_FAIL, cannot_create + L": '" + com::path_text(cpg.filename()) +
+                                                      L"' could not be written: " + system_error_text(errno));
+    }
     for (long i = 0; i < fields->FieldCount(); ++i) {
         IFieldPtr field = fields->Field(i);
         if (field->Type() == esriFieldTypeOID || field->Type() == esriFieldTypeGeometry)
@@ -193,7 +251,13 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
     if (created->SyncToDisk() != OGRERR_NONE)
         workspace.raise_write_failure(E_FAIL, cannot_create);
     if (workspace.kind() == WorkspaceKind::ShapefileFolder) {
-        complete_new_shapefile(*created, workspace.path() / com::to_path(from_utf8(created->GetName()) + L".dbf"));
+        const bool completed =
+            complete_new_shapefile(*created, workspace.path() / com::to_path(from_utf8(created->GetName()) + L".dbf"));
+        if (!remove_packed_copies(workspace.path(), created->GetName()) || !completed) {
+            // The driver's words point at the packed copies.
+            CPLErrorReset();
+            workspace.raise_write_failure(E_FAIL, cannot_create + L": its files could not be written in full");
+        }
         workspace.made_in_place(created->GetName());
     }
     catalog.check();

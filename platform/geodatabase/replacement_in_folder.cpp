@@ -34,9 +34,13 @@ bool recorded(const std::vector<RecordedFile>& files, const std::wstring& extens
     return false;
 }
 
+// Whether the files under `base_name` are the run's when born since its
+// claim.
+enum class Claim { none, since_claimed };
+
 // The new files were written to after they were recorded; the old ones
 // were not.
-Owner owner_of(const ReplacementState& pending, const std::wstring& extension, const fs::path& path)
+Owner owner_of(const ReplacementState& pending, const std::wstring& extension, const fs::path& path, Claim claim)
 {
     const auto now = win::regular_file_identity(path);
     if (!now)
@@ -45,19 +49,34 @@ Owner owner_of(const ReplacementState& pending, const std::wstring& extension, c
         return Owner::made;
     if (recorded(pending.old, extension, *now, win::same_unchanged_file))
         return Owner::old;
+    // Made before the run could record it (a kill, or a creation that failed).
+    if (claim == Claim::since_claimed && pending.claimed > 0 && now->born >= pending.claimed)
+        return Owner::made;
     return Owner::other;
 }
 
-std::vector<Found> found_under(const ReplacementState& pending, const std::wstring& base_name)
+std::vector<Found> found_under(const ReplacementState& pending, const std::wstring& base_name,
+                               Claim claim = Claim::none)
 {
     std::vector<Found> found;
     if (base_name.empty())
         return found;
     for (const auto& path : shapefile_own_files(pending.workspace, base_name)) {
         std::wstring extension = com::path_text(path.filename()).substr(base_name.size());
-        const Owner owner = owner_of(pending, extension, path);
+        const Owner owner = owner_of(pending, extension, path, claim);
         found.push_back({path, std::move(extension), owner});
     }
+    return found;
+}
+
+// The files under the unfinished name and the driver's packed copies of
+// them; without one, the packed copies of the new files made under the name.
+std::vector<Found> found_unfinished(const ReplacementState& pending)
+{
+    auto found = found_under(pending, pending.unfinished, Claim::since_claimed);
+    const std::wstring& made_under = pending.unfinished.empty() ? pending.name : pending.unfinished;
+    auto packed = found_under(pending, made_under + L"_packed", Claim::since_claimed);
+    found.insert(found.end(), packed.begin(), packed.end());
     return found;
 }
 
@@ -145,8 +164,9 @@ std::vector<RecordedFile> shapefile_identities(const fs::path& folder, const std
 
 bool finish_in_folder(const ReplacementState& pending, std::vector<std::wstring>& notes)
 {
-    const auto unfinished = found_under(pending, pending.unfinished);
-    const auto named = found_under(pending, pending.name);
+    const auto unfinished = found_unfinished(pending);
+    const auto named =
+        found_under(pending, pending.name, pending.unfinished.empty() ? Claim::since_claimed : Claim::none);
     const auto aside = found_under(pending, pending.aside);
     FolderRepair repair(pending, notes);
     bool new_deleted = false, old_deleted = false;

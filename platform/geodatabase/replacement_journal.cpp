@@ -300,9 +300,12 @@ ReplacementRecord::~ReplacementRecord()
 {
     if (descriptor_ < 0)
         return;
-    // The run's renames and deletes last before its record goes.
-    if (state_.kind == WorkspaceKind::ShapefileFolder)
-        win::sync_folder(state_.workspace);
+    // The run's renames and deletes last before its record goes; while they
+    // may not, the record stays for the next start.
+    if (state_.kind == WorkspaceKind::ShapefileFolder && !synced_ && !win::sync_folder(state_.workspace)) {
+        ::close(descriptor_);
+        return;
+    }
     ::unlink(path_.c_str());
     ::close(descriptor_);
 }
@@ -310,7 +313,19 @@ ReplacementRecord::~ReplacementRecord()
 void ReplacementRecord::write_under(std::wstring unfinished)
 {
     state_.unfinished = std::move(unfinished);
+    claim_new_files();
     write();
+}
+
+void ReplacementRecord::claim_new_files()
+{
+    // The clock the file system stamps births with, so that no file made
+    // after this reads as born before it.
+    if (state_.kind == WorkspaceKind::ShapefileFolder) {
+        timespec now {};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        state_.claimed = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    }
 }
 
 void ReplacementRecord::note_new_files()
@@ -356,6 +371,9 @@ void ReplacementRecord::set_aside(std::wstring aside)
         if (!state_.unfinished.empty())
             note_new_files();
         state_.old = shapefile_identities(state_.workspace, state_.name);
+        // The new files are then made under the name itself.
+        if (state_.unfinished.empty())
+            claim_new_files();
     } else if (workspace_) {
         note_new_table();
         state_.old_table = recorded_table(workspace_, state_.name, true);

@@ -53,9 +53,15 @@ public:
     bool undo_take_name(std::vector<std::wstring>& notes);
     // The run could not undo or finish its changes: the next start does.
     void keep();
+    // The workspace was synced after the run's last change in it: the
+    // record goes without another sync.
+    void note_synced() { synced_ = true; }
 
 private:
     void write();
+    // Files born from now on under the name the new dataset is made under
+    // are the run's.
+    void claim_new_files();
     void note_new_files();
     void note_new_table();
     bool move_back(CutShortRename rename, std::vector<std::wstring>& notes);
@@ -64,6 +70,7 @@ private:
     IFeatureWorkspacePtr workspace_;
     std::filesystem::path path_;
     int descriptor_ = -1;
+    bool synced_ = false;
 };
 
 // Finishes the replacements that runs no longer alive left, of every

@@ -91,6 +91,8 @@ std::string record_text(const ReplacementState& pending)
         text += "made_table=" + table_text(*pending.made_table) + '\n';
     if (pending.old_table)
         text += "old_table=" + table_text(*pending.old_table) + '\n';
+    if (pending.claimed != 0)
+        text += "claimed=" + std::to_string(pending.claimed) + '\n';
     return text + "stage=" + stage_names[static_cast<int>(pending.stage)] + "\nend\n";
 }
 
@@ -136,6 +138,10 @@ std::optional<ReplacementState> parse_record(std::string_view text)
             if (!table)
                 return std::nullopt;
             (key == "made_table" ? pending.made_table : pending.old_table) = *table;
+        } else if (key == "claimed") {
+            std::string_view rest = value;
+            if (!next_number(rest, pending.claimed) || !rest.empty() || pending.claimed <= 0)
+                return std::nullopt;
         } else if (key == "stage") {
             for (int stage = 0; stage < 3; ++stage)
                 if (value == stage_names[stage]) {

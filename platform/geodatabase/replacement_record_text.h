@@ -54,6 +54,12 @@ struct ReplacementState {
     // aside.
     std::optional<RecordedTable> made_table;
     std::optional<RecordedTable> old_table;
+    // Shapefile folders: nanoseconds since the epoch, read before the run
+    // made any file under the unfinished name (or under the name, once the
+    // old dataset was set aside, when there is none). Files of that name,
+    // and the driver's packed copies of them, born since are the run's own,
+    // recorded or not: that name was free when it was claimed. 0: none.
+    std::int64_t claimed = 0;
     Stage stage = Stage::writing;
 };
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iostream>
 #include <system_error>
 
 #include <gdal_priv.h>
@@ -234,9 +235,13 @@ void ShapefileEditCopy::save()
         for (const fs::path& member : shapefile_member_files(folder_, copy.base_name))
             copy.originals.push_back(stamp_of(member));
     }
+    // The save stands whatever is left of the data before it: those files
+    // are named, and the record stays for the next start to remove them.
     if (!settled)
-        raise(E_FAIL, L"The edits were saved, but not every file of the data before them could be removed:\n" +
-                          joined_lines(left));
+        std::cerr << to_utf8(L"The edits were saved, but not every file of the data before them could be removed; "
+                             L"the next start removes them:\n" +
+                             joined_lines(left))
+                  << std::endl;
 }
 
 // Each new file is made empty first and recorded, so that a kill while it

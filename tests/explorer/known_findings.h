@@ -17,8 +17,8 @@ struct KnownFinding {
 
 // The findings, named as the data-safety issue names them.
 inline constexpr const char* unrecorded_new_files =
-    "leftovers: a kill or failure while a new shapefile is written or repacked leaves its _unfinished and "
-    "_unfinished_packed files for ever (they are recorded as made only after the repack)";
+    "leftovers: a new shapefile's run killed, then the first start killed while it repairs, leaves the "
+    "_unfinished files for ever";
 inline constexpr const char* gdb_unfinished_left =
     "new: a tool's new file geodatabase class whose commit meets a failed unlink (EIO) of the transaction backup "
     "leaves the class fresh_unfinished for ever";
@@ -41,17 +41,15 @@ inline constexpr const char* sqlite_folder_sync =
 inline constexpr const char* kml_unrecorded_table =
     "new: a kill while the KML import records its new GeoPackage table (made and committed before it is "
     "recorded) leaves the _unfinished table for ever";
-inline constexpr const char* new_output_faults =
-    "new: a failed open of a new shapefile's .cpg (EIO, or EACCES in a folder turned read-only) crashes the run "
-    "(SIGSEGV); a failed cut (ftruncate) in the "
-    "repack of a new shapefile keeps a shortened output and reports success; with the known ones: the "
-    "unfinished files are left, and a failed removal of the set-aside old files leaves an _old1 file for ever";
 inline constexpr const char* read_only_replace_succeeds =
     "new: a GeoPackage replacement whose folder turns read-only as it commits reports success while its output "
     "is not whole and new";
-inline constexpr const char* stood_save_fails =
-    "new: a shapefile save that stood but could not delete a vke*.tmp file (EIO, ENOSPC, a folder turned "
-    "read-only) reports failure";
+inline constexpr const char* packed_copy_crash =
+    "new: a failed write of the packed copy's .dbf header while a new shapefile is first packed crashes the run "
+    "inside the driver (SIGSEGV)";
+inline constexpr const char* save_record_sync_succeeds =
+    "durability: a failed sync of the save records' folder, after a shapefile save stood and its record went, is "
+    "reported as success";
 inline constexpr const char* gdb_backup_left_fails =
     "new: a file geodatabase commit that stood but whose transaction backup could not be removed (EIO, ENOSPC on "
     "an unlink, a folder turned read-only) reports failure: \"The edits ... were saved, but their backup ... could not be removed\"";
@@ -67,17 +65,11 @@ inline constexpr const char* geopackage_failure_stands =
     "failure while its changes stand; a failed fdatasync of the folder gives success";
 
 inline constexpr KnownFinding known_findings[] = {
-    {"tool_replace_shapefile", "kill_before", unrecorded_new_files},
-    {"tool_replace_shapefile", "kill_after", unrecorded_new_files},
-    {"tool_replace_shapefile", "eio", new_output_faults},
-    {"tool_replace_shapefile", "enospc", new_output_faults},
-    {"tool_replace_shapefile", "read_only", new_output_faults},
+    {"tool_replace_shapefile", "eio", packed_copy_crash},
+    {"tool_replace_shapefile", "enospc", packed_copy_crash},
     {"tool_replace_shapefile", "repair_kill", unrecorded_new_files},
-    {"tool_new_shapefile", "read_only", new_output_faults},
     {"tool_new_shapefile", "repair_kill", unrecorded_new_files},
-    {"dialog_output_shapefile", "read_only", new_output_faults},
     {"dialog_output_shapefile", "repair_kill", unrecorded_new_files},
-    {"kml_import_shapefile", "read_only", new_output_faults},
     {"kml_import_shapefile", "repair_kill", unrecorded_new_files},
     {"tool_new_file_gdb", "eio", gdb_unfinished_left},
     {"dialog_output_geopackage", "repair_kill", unfinished_table_left},
@@ -93,21 +85,14 @@ inline constexpr KnownFinding known_findings[] = {
     {"session_save_geopackage", "enospc", geopackage_failure_stands},
     {"tool_new_geopackage", "eio", sqlite_folder_sync},
     {"tool_new_geopackage", "enospc", sqlite_folder_sync},
-    {"tool_new_shapefile", "kill_before", unrecorded_new_files},
-    {"tool_new_shapefile", "kill_after", unrecorded_new_files},
-    {"tool_new_shapefile", "eio", new_output_faults},
-    {"tool_new_shapefile", "enospc", new_output_faults},
-    {"dialog_output_shapefile", "kill_before", unrecorded_new_files},
-    {"dialog_output_shapefile", "kill_after", unrecorded_new_files},
-    {"dialog_output_shapefile", "eio", new_output_faults},
-    {"dialog_output_shapefile", "enospc", new_output_faults},
-    {"kml_import_shapefile", "kill_before", unrecorded_new_files},
-    {"kml_import_shapefile", "kill_after", unrecorded_new_files},
-    {"kml_import_shapefile", "eio", new_output_faults},
-    {"kml_import_shapefile", "enospc", new_output_faults},
-    {"session_save_shapefile", "eio", stood_save_fails},
-    {"session_save_shapefile", "enospc", stood_save_fails},
-    {"session_save_shapefile", "read_only", stood_save_fails},
+    {"tool_new_shapefile", "eio", packed_copy_crash},
+    {"tool_new_shapefile", "enospc", packed_copy_crash},
+    {"dialog_output_shapefile", "eio", packed_copy_crash},
+    {"dialog_output_shapefile", "enospc", packed_copy_crash},
+    {"kml_import_shapefile", "eio", packed_copy_crash},
+    {"kml_import_shapefile", "enospc", packed_copy_crash},
+    {"session_save_shapefile", "eio", save_record_sync_succeeds},
+    {"session_save_shapefile", "enospc", save_record_sync_succeeds},
     {"session_save_shapefile", "repair_kill", save_record_left},
     {"tool_replace_geopackage", "eio", sqlite_folder_sync},
     {"tool_replace_geopackage", "enospc", sqlite_folder_sync},

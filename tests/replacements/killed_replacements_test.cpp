@@ -202,6 +202,30 @@ protected:
         return names;
     }
 
+    // The renames and removals in `watched` of a whole run by the caller, in
+    // order, with what the run printed; none when the run failed.
+    std::pair<std::string, std::vector<std::string>> steps_of_whole_run(Caller caller,
+                                                                        const std::vector<fs::path>& watched)
+    {
+        const auto [log, whole] = faults::test::report_of_child(
+            [&] {
+                RenameShim::watch(watched, RenameShim::Counted::changes);
+                replace(caller, data(), L"roads");
+                std::string paths;
+                for (const auto& path : RenameShim::paths())
+                    paths += path + "\n";
+                return paths;
+            },
+            {});
+        if (whole.exit_code != 0)
+            return {whole.err, {}};
+        std::vector<std::string> steps;
+        for (std::istringstream lines(log); std::getline(lines, steps.emplace_back());)
+            ;
+        steps.pop_back();
+        return {log, steps};
+    }
+
     std::vector<std::pair<std::string, std::string>> before_;
 };
 
@@ -664,22 +688,8 @@ INSTANTIATE_TEST_SUITE_P(Callers, FailingOnceAtEachRename,
 // it whole to put back, or the new one stood whole.
 TEST_F(Replacements, AReplacementThatCouldNotBeRecordedAsStandingKeepsTheOldShapefile)
 {
-    // The renames and removals of a whole run, in order.
-    const auto [log, whole] = faults::test::report_of_child(
-        [&] {
-            RenameShim::watch({data(), journal()}, RenameShim::Counted::changes);
-            replace(Caller::tool, data(), L"roads");
-            std::string paths;
-            for (const auto& path : RenameShim::paths())
-                paths += path + "\n";
-            return paths;
-        },
-        {});
-    ASSERT_EQ(whole.exit_code, 0) << whole.err;
-    std::vector<std::string> steps;
-    for (std::istringstream lines(log); std::getline(lines, steps.emplace_back());)
-        ;
-    steps.pop_back();
+    const auto [log, steps] = steps_of_whole_run(Caller::tool, {data(), journal()});
+    ASSERT_FALSE(steps.empty()) << log;
     // The record's last change before the old files go says it stands.
     const auto first_delete = std::find_if(steps.begin(), steps.end(), [&](const std::string& path) {
         return fs::path(path).filename().string().starts_with("roads_old1");
@@ -704,6 +714,33 @@ TEST_F(Replacements, AReplacementThatCouldNotBeRecordedAsStandingKeepsTheOldShap
         next_starts(kill % 2 == 1);
         expect_old_shapefile_whole();
     }
+}
+
+// A tool replacing a shapefile in a folder the Editor has open makes the
+// new one under the name itself, once the old one is set aside: a kill
+// after the driver made the new files, before the run recorded them, has
+// the next start delete them and put the old files back.
+TEST_F(Replacements, AToolInAnEditedFolderKilledWhileItMakesTheNewFilesHasTheOldOnePutBack)
+{
+    // The driver's removal of a code page file comes once it made the new
+    // .shp and .dbf.
+    const auto [log, steps] = steps_of_whole_run(Caller::tool_in_edited_folder, {data()});
+    const auto made = std::find(steps.begin(), steps.end(), (data() / "roads.cpg").string());
+    ASSERT_NE(made, steps.end()) << log;
+    restore_data();
+    const auto [unused, run] = faults::test::report_of_child(
+        [&, kill = static_cast<int>(made - steps.begin()) + 1] {
+            RenameShim::watch({data()}, RenameShim::Counted::changes);
+            RenameShim::kill_after_call(kill);
+            return std::to_string(replace(Caller::tool_in_edited_folder, data(), L"roads"));
+        },
+        {});
+    ASSERT_EQ(run.signal, SIGKILL) << run.err;
+    ASSERT_TRUE(fs::exists(data() / "roads_old1.shp"));
+    ASSERT_TRUE(fs::exists(data() / "roads.shp"));
+    const std::string notes = next_starts(true);
+    EXPECT_NE(notes.find("put back"), std::string::npos) << notes;
+    expect_old_shapefile_whole();
 }
 
 // A start while a run makes its record and changes it, the run held by a

@@ -9,6 +9,7 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/desktop_edit_session.h"
+#include "platform/geodatabase/shapefile_save_record.h"
 #include "platform/geodatabase/table.h"
 #include "platform/com/text_encoding.h"
 #include "tests/platform/geometry/geometry_wkt.h"
@@ -227,6 +229,44 @@ TEST_F(ShapefileEditSession, ASaveFailingHalfWayPutsBackEveryFile)
         << listing(folder());
     for (const auto& entry : fs::directory_iterator(folder()))
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
+// A save stands once every new file has its name: an original its swap
+// left under a temporary name that cannot be removed then is named, not
+// reported as a failed save, and the next start removes it.
+TEST_F(ShapefileEditSession, ASaveThatStoodSucceedsWhenAnOldFileCannotBeRemoved)
+{
+    // A first save shows the order of its steps: each swap's temporary
+    // name comes again when the original the swap left there is removed.
+    delete_first_item();
+    velkor::test::RenameShim::watch({folder()});
+    session_->StopEditing(true);
+    const std::vector<std::string> first = velkor::test::RenameShim::paths();
+    velkor::test::RenameShim::reset();
+    std::size_t removal = 0;
+    for (std::size_t i = 1; i < first.size() && removal == 0; ++i)
+        if (fs::path(first[i]).filename().string().starts_with("vke") &&
+            std::find(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(i), first[i]) !=
+                first.begin() + static_cast<std::ptrdiff_t>(i))
+            removal = i;
+    ASSERT_GT(removal, 0u) << "no original was removed from a temporary name";
+
+    delete_first_item();
+    velkor::test::RenameShim::watch({folder()});
+    velkor::test::RenameShim::fail_call(static_cast<int>(removal) + 1, EIO);
+    const std::wstring text = failure_text([&] { session_->StopEditing(true); });
+    const std::vector<std::string> second = velkor::test::RenameShim::paths();
+    velkor::test::RenameShim::reset();
+    ASSERT_GT(second.size(), removal);
+    const fs::path left = second[removal];
+    EXPECT_EQ(text, L"");
+    EXPECT_FALSE(session_->IsBeingEdited());
+    EXPECT_TRUE(fs::exists(left)) << listing(folder());
+    EXPECT_EQ(ogrinfo_feature_counts(folder()), (std::map<std::string, long long>{{"items", 3}})) << listing(folder());
+
+    finish_interrupted_shapefile_saves();
+    EXPECT_FALSE(fs::exists(left)) << listing(folder());
+    EXPECT_EQ(ogrinfo_feature_counts(folder()), (std::map<std::string, long long>{{"items", 3}})) << listing(folder());
 }
 
 // A save whose copy was taken away (a cleaner of temporary files) writes
