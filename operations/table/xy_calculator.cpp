@@ -77,18 +77,6 @@ public:
     }
 
 protected:
-    // A feature without a shape (as GDAL stores a NaN point in a shapefile)
-    // is measured as an empty point: counted as invalid, and given zero.
-    static IGeometryPtr shape_or_empty_point(IGeometryPtr shape, IFeature* feature)
-    {
-        if (shape)
-            return shape;
-        IGeometryPtr empty = create_geometry(esriGeometryPoint);
-        if (IGeoDatasetPtr stored_in = feature->Table())
-            empty->put_SpatialReference(stored_in->SpatialReference());
-        return empty;
-    }
-
     std::wstring count_text(unsigned id, long row_count) const
     {
         return velkor::format_string_1(id, std::to_wstring(row_count));
@@ -130,7 +118,7 @@ public:
     {
         if (point_location_ != velkor::location_center_point)
             throw_unsupported_location();
-        return shape_or_empty_point(feature->ShapeCopy(), feature);
+        return feature->ShapeCopy();
     }
 };
 
@@ -145,7 +133,7 @@ public:
     {
         if (point_location_ != velkor::location_center_point)
             throw_unsupported_location();
-        return shape_or_empty_point(utils::mean_point(IPointCollectionPtr(feature->Shape())), feature);
+        return utils::mean_point(IPointCollectionPtr(feature->Shape()));
     }
 };
 
@@ -160,7 +148,7 @@ public:
     {
         ICurvePtr curve = feature->Shape();
         if (!curve)
-            return shape_or_empty_point(nullptr, feature);
+            return nullptr;
         return located([&]() -> IGeometryPtr {
             switch (point_location_) {
             case velkor::location_from_point: return curve->FromPoint();
@@ -188,7 +176,7 @@ public:
     {
         IAreaPtr area = feature->Shape();
         if (!area)
-            return shape_or_empty_point(nullptr, feature);
+            return nullptr;
         return located([&]() -> IGeometryPtr {
             switch (point_location_) {
             case velkor::location_center_point: return area->Centroid();

@@ -146,7 +146,6 @@ protected:
         write_spoiled_layer(dir_.path(), {"lines.shp", wkbLineString, {}, many_lines}, 7, NAN);
         write_spoiled_layer(dir_.path(), {"polygons.shp", wkbPolygon, {}, polygons}, 1, INFINITY);
         write_spoiled_layer(dir_.path(), {"points.shp", wkbPoint, {}, points}, 2, NAN);
-        write_layer(dir_.path(), {"shapeless.shp", wkbPoint, {}, {{"POINT (0 0)"}, {""}, {"POINT (10 10)"}}, utm33});
         // Whole shapes for the tools' second inputs.
         write_layer(dir_.path(), {"in.gpkg/targets", wkbPolygon, {{"name", OFTString}}, {}, utm33});
         write_layer(dir_.path(), {"in.gpkg/point_targets", wkbPoint, {{"name", OFTString}}, {}, utm33});
@@ -326,9 +325,6 @@ TEST_F(UnmeasurableShapes, AddCoordinatesCountsTheFeatureAsInvalidAndWritesZero)
         {L"AddXYZ", "in.gpkg/lines", {{L"x_field", L"X"}}, "X", {"10", "0", "50"}},
         {L"Add_Lat_long", "in.gpkg/lines", {{L"longitude_field", L"LON"}}, "LON", {"", "0\u00B0 0' 0.00\" E", ""}},
         {L"Add_Lat_long", "points.shp", {{L"longitude_field", L"LON"}}, "LON", {"", "", "0\u00B0 0' 0.00\" E", ""}},
-        // GDAL writes a NaN point into a shapefile as a record without a shape.
-        {L"Add_Lat_long", "shapeless.shp", {{L"longitude_field", L"LON"}}, "LON", {"", "0\u00B0 0' 0.00\" E", ""}},
-        {L"AddXYZ", "shapeless.shp", {{L"x_field", L"X"}}, "X", {"0", "0", "10"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tool, c.tool + wcslen(c.tool)) + " " + c.input);

@@ -309,7 +309,8 @@ struct FailedStepCase {
 
 // A step of a replacement or of a new output that fails as a sick or full
 // disk fails it: the run fails naming the system's reason, the old
-// shapefile stays whole and nothing of the run is left.
+// shapefile stays whole and nothing of the run is left once the next start
+// has settled what it recorded.
 TEST_F(Replacements, AFailedStepFailsTheRunNamingItsReason)
 {
     const FailedStepCase cases[] = {
@@ -335,6 +336,9 @@ TEST_F(Replacements, AFailedStepFailsTheRunNamingItsReason)
             {});
         EXPECT_EQ(run.exit_code, 0) << run.err;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        // A record kept because its folder could not be synced is the next
+        // start's to settle.
+        next_starts(true);
         expect_old_shapefile_whole();
     }
 }

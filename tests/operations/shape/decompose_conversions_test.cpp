@@ -78,7 +78,7 @@ TEST_F(Decompose, MultipartShapesBecomeOneFeaturePerPart)
          esriGeometryPolygon,
          {"MULTIPOLYGON (((0 0,10 10,10 0,0 10,0 0)),((20 0,20 5,25 5,25 0,20 0)))"},
          esriGeometryPolygon,
-         {"POLYGON ((0 0,0 10,5 5,0 0))", "POLYGON ((5 5,10 10,10 0,5 5))", "POLYGON ((20 0,20 5,25 5,25 0,20 0))"},
+         {"POLYGON ((10 10,10 0,5 5,10 10))", "POLYGON ((0 10,5 5,0 0,0 10))", "POLYGON ((20 0,20 5,25 5,25 0,20 0))"},
          {VARIANT(1), VARIANT(1), VARIANT(1)},
          true},
         {"multipoints",
