@@ -25,18 +25,17 @@ std::vector<std::wstring> told_apart_names(const std::vector<ILayerPtr>& layers,
         names.push_back(layer->Name());
     std::map<std::wstring, int> uses = uses_of(names);
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (uses[layers[i]->Name()] > 1 && i < groups.size() && !groups[i].empty())
+        if (uses[names[i]] > 1 && i < groups.size() && !groups[i].empty())
             names[i] += L" (" + groups[i] + L")";
     uses = uses_of(names);
-    std::vector<std::wstring> told = names;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (uses[names[i]] < 2)
             continue;
         const std::wstring source = utils::get_dataset_path(layers[i].get(), true);
         if (!source.empty())
-            told[i] += L" (" + source + L")";
+            names[i] += L" (" + source + L")";
     }
-    return told;
+    return names;
 }
 
 }  // namespace velkor

@@ -55,12 +55,7 @@ void MapNavigation::resize_keeping_scale(long width, long height)
 {
     const carto::ViewTransform before = view();
     set_device_size(width, height);
-    const carto::MapRect& shown = before.visible();
-    const double x = (shown.xmin + shown.xmax) / 2, y = (shown.ymin + shown.ymax) / 2;
-    const double half_w = width_ * before.resolution() / 2, half_h = height_ * before.resolution() / 2;
-    if (!(half_w > 0) || !(half_h > 0))
-        return;
-    view_->put_Extent(carto::envelope_of({x - half_w, y - half_h, x + half_w, y + half_h}, map_->SpatialReference()));
+    show_about_centre(before.visible(), before.resolution());
 }
 
 void MapNavigation::set_scale(double denominator)
@@ -69,12 +64,17 @@ void MapNavigation::set_scale(double denominator)
     const double now = scale();
     if (!(denominator > 0) || !std::isfinite(denominator) || !(now > 0) || !std::isfinite(now))
         return;
-    const carto::MapRect& shown = before.visible();
-    const double x = (shown.xmin + shown.xmax) / 2, y = (shown.ymin + shown.ymax) / 2;
-    const double resolution = before.resolution() * denominator / now;
-    const double half_w = width_ * resolution / 2, half_h = height_ * resolution / 2;
-    view_->put_Extent(carto::envelope_of({x - half_w, y - half_h, x + half_w, y + half_h}, map_->SpatialReference()));
+    show_about_centre(before.visible(), before.resolution() * denominator / now);
     map_->put_MapScale(scale());
+}
+
+void MapNavigation::show_about_centre(const carto::MapRect& shown, double resolution)
+{
+    const double x = (shown.xmin + shown.xmax) / 2, y = (shown.ymin + shown.ymax) / 2;
+    const double half_w = width_ * resolution / 2, half_h = height_ * resolution / 2;
+    if (!(half_w > 0) || !(half_h > 0))
+        return;
+    view_->put_Extent(carto::envelope_of({x - half_w, y - half_h, x + half_w, y + half_h}, map_->SpatialReference()));
 }
 
 carto::ViewTransform MapNavigation::view() const

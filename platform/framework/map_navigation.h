@@ -47,6 +47,8 @@ public:
 
 private:
     void show(const carto::MapRect& extent, bool remember);
+    // The centre of `shown` at `resolution` map units a pixel, over the device.
+    void show_about_centre(const carto::MapRect& shown, double resolution);
     carto::MapRect device_to_map(const DeviceRect& rectangle) const;
 
     IMapPtr map_;

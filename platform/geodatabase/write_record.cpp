@@ -210,14 +210,13 @@ std::unique_ptr<WriteRecord> WriteRecord::temporary(const fs::path& folder, std:
         if (record.descriptor < 0)
             throw std::system_error(record.error, std::generic_category(),
                                     "cannot record a temporary file in '" + record.path.string() + "'");
-        const int made = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        win::file_descriptor held(record.descriptor);
+        const win::file_descriptor made(
+            ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         const int failure = errno;
-        if (made >= 0) {
-            ::close(made);
-            return std::unique_ptr<WriteRecord>(new WriteRecord(file, record.path, record.descriptor, true));
-        }
+        if (made.get() >= 0)
+            return std::unique_ptr<WriteRecord>(new WriteRecord(file, record.path, held.release(), true));
         ::unlink(record.path.c_str());
-        ::close(record.descriptor);
         if (failure != EEXIST)
             throw std::system_error(failure, std::generic_category(),
                                     "cannot create a temporary file in '" + where.string() + "'");
@@ -228,13 +227,10 @@ std::unique_ptr<WriteRecord> WriteRecord::temporary(const fs::path& folder, std:
 
 WriteRecord::~WriteRecord()
 {
-    // Left for the next start, which tries again.
-    if (temporary_ && ::unlink(file_.c_str()) != 0 && errno != ENOENT) {
-        ::close(descriptor_);
+    // A temporary file that stays leaves its record to the next start.
+    if (temporary_ && ::unlink(file_.c_str()) != 0 && errno != ENOENT)
         return;
-    }
     ::unlink(record_.c_str());
-    ::close(descriptor_);
 }
 
 std::vector<std::wstring> finish_interrupted_writes()

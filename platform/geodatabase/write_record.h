@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win/file_descriptor.h"
+
 namespace gdb {
 
 class WriteRecord {
@@ -38,7 +40,8 @@ private:
 
     std::filesystem::path file_;
     std::filesystem::path record_;
-    int descriptor_;
+    // Open and locked while the run lives: a start leaves the record alone.
+    win::file_descriptor descriptor_;
     bool temporary_;
 };
 
