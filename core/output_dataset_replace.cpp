@@ -12,13 +12,13 @@
 
 #include "core/exception.h"
 #include "core/resource_text.h"
+#include "core/workspace_utils.h"
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/com/system_error_text.h"
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/existing_dataset.h"
 #include "platform/geodatabase/shapefile_members.h"
-#include "platform/geodatabase/workspace_factory.h"
 #include "platform/win/file_descriptor.h"
 #include "platform/win/file_operations.h"
 #include "res/string_ids.h"
@@ -131,12 +131,6 @@ std::wstring replaced_name(IFeatureWorkspace* workspace, const std::wstring& nam
     return folder_of(workspace).empty() ? name : gdb::shapefile_base_name(name);
 }
 
-bool is_geopackage(IFeatureWorkspace* workspace)
-{
-    IWorkspaceFactoryPtr factory = IWorkspacePtr(workspace)->WorkspaceFactory();
-    return factory && factory->GetClassID() == gdb::CLSID_AccessWorkspaceFactory;
-}
-
 void take_name(IDataset* created, const std::wstring& name, gdb::ReplacementRecord& record)
 {
     record.take_name();
@@ -244,7 +238,7 @@ void staged_replacement::keep(IWorkspaceEditPtr run_session)
         }
         // A GeoPackage's old table goes in the same transaction as the
         // renames, so that its commit makes the whole replacement or nothing.
-        if (aside_ && own && is_geopackage(workspace_)) {
+        if (aside_ && own && utils::is_access_workspace(IWorkspacePtr(workspace_))) {
             try {
                 aside_->drop_in_swap();
             } catch (const _com_error& error) {
@@ -284,7 +278,7 @@ void staged_replacement::keep(IWorkspaceEditPtr run_session)
             // database may have taken the edit back by itself. The record
             // stays, so that the next start deletes the new one by what
             // tells it apart.
-            if (named && !whole_run && is_geopackage(workspace_)) {
+            if (named && !whole_run && utils::is_access_workspace(IWorkspacePtr(workspace_))) {
                 created_ = nullptr;
                 record_->keep();
                 log(L"The unfinished '" + unfinished_ + L"' is deleted at the next start.");

@@ -66,10 +66,6 @@ std::wstring unfinished_name(IFeatureWorkspace* workspace, const std::wstring& n
 // The name a replacement of `name` records: a shapefile's without ".shp".
 std::wstring replaced_name(IFeatureWorkspace* workspace, const std::wstring& name);
 
-// Whether the workspace is a GeoPackage: its tables are made, renamed and
-// dropped in transactions of its own.
-bool is_geopackage(IFeatureWorkspace* workspace);
-
 // Renames the new dataset to the name; a rename cut short puts back what it
 // moved (or leaves the record for the next start) and raises.
 void take_name(IDataset* created, const std::wstring& name, gdb::ReplacementRecord& record);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/output_dataset_replace.h"
+#include "core/workspace_utils.h"
 #include "platform/com/com_error.h"
 
 namespace utils {
@@ -44,7 +45,7 @@ staged_output stage_dataset(IFeatureWorkspace* workspace, const std::wstring& na
         std::make_unique<detail::staged_replacement>(workspace, detail::replaced_name(workspace, name), existing);
     // A GeoPackage's new table is made and recorded in one transaction: a
     // kill before its record knows it takes the table back with the rest.
-    IWorkspaceEditPtr session = detail::is_geopackage(workspace) ? IWorkspaceEditPtr(workspace) : nullptr;
+    IWorkspaceEditPtr session = utils::is_access_workspace(IWorkspacePtr(workspace)) ? IWorkspaceEditPtr(workspace) : nullptr;
     if (session && !session->IsBeingEdited())
         session->StartEditing(false);
     else

@@ -26,6 +26,7 @@ IWorkspacePtr get_workspace(IDataset* dataset);
 // The kind of the workspace a dataset name lives in. A null name, a name
 // without workspace name or without factory gives false.
 bool is_access_workspace(IDatasetName* name);
+bool is_access_workspace(IWorkspace* workspace);
 bool is_sde_workspace(IDatasetName* name);
 bool is_shapefile_workspace(IDatasetName* name);
 bool is_shapefile_workspace(IWorkspace* workspace);

@@ -23,6 +23,14 @@ bool factory_of_name_is(IDatasetName* name, const CLSID& factory_class)
     return factory && factory->GetClassID() == factory_class;
 }
 
+bool factory_is(IWorkspace* workspace, const CLSID& factory_class)
+{
+    if (!workspace)
+        return false;
+    IWorkspaceFactoryPtr factory = workspace->WorkspaceFactory();
+    return factory && factory->GetClassID() == factory_class;
+}
+
 }  // namespace
 
 bool is_access_workspace(IDatasetName* name)
@@ -42,10 +50,12 @@ bool is_shapefile_workspace(IDatasetName* name)
 
 bool is_shapefile_workspace(IWorkspace* workspace)
 {
-    if (!workspace)
-        return false;
-    IWorkspaceFactoryPtr factory = workspace->WorkspaceFactory();
-    return factory && factory->GetClassID() == gdb::CLSID_ShapefileWorkspaceFactory;
+    return factory_is(workspace, gdb::CLSID_ShapefileWorkspaceFactory);
+}
+
+bool is_access_workspace(IWorkspace* workspace)
+{
+    return factory_is(workspace, gdb::CLSID_AccessWorkspaceFactory);
 }
 
 }  // namespace utils

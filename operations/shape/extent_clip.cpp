@@ -13,10 +13,7 @@ namespace {
 ClipBox extent_of(GEOSContextHandle_t context, const GEOSGeometry* shape)
 {
     ClipBox b{};
-    GEOSGeom_getXMin_r(context, shape, &b.xmin);
-    GEOSGeom_getYMin_r(context, shape, &b.ymin);
-    GEOSGeom_getXMax_r(context, shape, &b.xmax);
-    GEOSGeom_getYMax_r(context, shape, &b.ymax);
+    GEOSGeom_getExtent_r(context, shape, &b.xmin, &b.ymin, &b.xmax, &b.ymax);
     return b;
 }
 

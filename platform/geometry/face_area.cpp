@@ -16,10 +16,7 @@ using Extent = std::array<double, 4>;
 Extent extent_of(GEOSContextHandle_t context, const GEOSGeometry* shape)
 {
     Extent e{};
-    GEOSGeom_getXMin_r(context, shape, &e[0]);
-    GEOSGeom_getYMin_r(context, shape, &e[1]);
-    GEOSGeom_getXMax_r(context, shape, &e[2]);
-    GEOSGeom_getYMax_r(context, shape, &e[3]);
+    GEOSGeom_getExtent_r(context, shape, &e[0], &e[1], &e[2], &e[3]);
     return e;
 }
 
