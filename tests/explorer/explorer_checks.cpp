@@ -313,4 +313,12 @@ std::vector<std::string> Checker::false_claims(const std::string& notes, Whole w
     return faults;
 }
 
+bool Checker::says_output_stands(const std::string& words)
+{
+    for (const char* told : {"were saved, but", "was saved, but", "were written, but", "was written, but"})
+        if (words.find(told) != std::string::npos)
+            return true;
+    return false;
+}
+
 }  // namespace velkor::test::explorer

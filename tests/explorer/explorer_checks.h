@@ -55,6 +55,10 @@ public:
     // The starts' notes (`notes`) that claim what is not so, when what the
     // run wrote ended `whole`.
     static std::vector<std::string> false_claims(const std::string& notes, Whole whole);
+    // Whether a failed run's words say that what it wrote stands all the
+    // same ("were saved, but ..."): a failure after the commit (a backup
+    // that could not be removed, a sync that failed) is told truly so.
+    static bool says_output_stands(const std::string& words);
 
 private:
     std::vector<Contents> contents_now() const;

@@ -6,6 +6,8 @@
 // check of explorer_checks.h.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <iostream>
 #include <map>
@@ -84,6 +86,12 @@ struct Case {
     int part;
 };
 
+// How CTest lists a case.
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << path_rows()[c.row].name() << " " << sweep_name(c.sweep) << " part " << c.part + 1;
+}
+
 std::vector<Case> cases()
 {
     std::vector<Case> all;
@@ -92,6 +100,19 @@ std::vector<Case> cases()
             for (int part = 0; part < path_rows()[row].parts; ++part)
                 all.push_back({row, sweep, part});
     return all;
+}
+
+// Where the worlds lie: a folder in memory when it has room, as a point's
+// copies and syncs then cost no disk; the usual temporary folder otherwise.
+fs::path scratch_root()
+{
+    const fs::path memory = "/dev/shm";
+    struct statvfs room {};
+    constexpr unsigned long long needed = 2ULL << 30;
+    if (::statvfs(memory.c_str(), &room) == 0 && ::access(memory.c_str(), W_OK) == 0 &&
+        static_cast<unsigned long long>(room.f_bavail) * room.f_frsize >= needed)
+        return memory;
+    return fs::temp_directory_path();
 }
 
 class Explorer : public ::testing::TestWithParam<Case> {
@@ -168,8 +189,8 @@ protected:
         const bool failed = !fault_shim::is_kill(mode) && run.exit_code != 0;
         const AfterStarts after = starts_once(checker, states);
         faults.insert(faults.end(), after.faults.begin(), after.faults.end());
-        if (failed && after.whole == Whole::new_state)
-            faults.push_back("the run reported failure but its output stands: " + run.out);
+        if (failed && after.whole == Whole::new_state && !Checker::says_output_stands(run.out + run.err))
+            faults.push_back("the run reported failure but its output stands: " + run.out + run.err);
         findings.add(step_text(steps, n), std::move(faults));
     }
 
@@ -229,6 +250,7 @@ protected:
     };
     std::map<std::string, SecondStart> second_starts_;
 
+    ScopedEnv scratch_{"TMPDIR", scratch_root().string()};
     TempDir dir_;
     World world_{dir_.path()};
     ScopedEnv registry_{"VELKOR_REGISTRY_DIR", world_.registry().string()};

@@ -1,6 +1,7 @@
 #include "tests/explorer/explorer_world.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 
@@ -51,6 +52,8 @@ World::World(const fs::path& root) : root_(fs::canonical(root))
         fs::create_directories(root_ / folder);
     fs::create_directories(logs());
 }
+
+World::~World() = default;
 
 std::vector<fs::path> World::watched() const
 {
@@ -109,17 +112,32 @@ std::string World::state_key() const
 
 faults::test::Finished World::run(const Command& command, const Fault& fault, const std::optional<fs::path>& log) const
 {
-    std::vector<std::unique_ptr<ScopedEnv>> shim;
-    shim.push_back(std::make_unique<ScopedEnv>("LD_PRELOAD", fault_shim::library().string()));
-    shim.push_back(std::make_unique<ScopedEnv>(fault_shim::watch_variable, joined(watched())));
+    std::vector<std::string> shim{std::string(fault_shim::watch_variable) + "=" + joined(watched())};
     if (log)
-        shim.push_back(std::make_unique<ScopedEnv>(fault_shim::log_variable, log->string()));
+        shim.push_back(std::string(fault_shim::log_variable) + "=" + log->string());
     if (fault.mode) {
-        shim.push_back(std::make_unique<ScopedEnv>(fault_shim::mode_variable, fault_shim::mode_name(*fault.mode)));
-        shim.push_back(std::make_unique<ScopedEnv>(fault_shim::at_variable, std::to_string(fault.at)));
+        shim.push_back(std::string(fault_shim::mode_variable) + "=" + fault_shim::mode_name(*fault.mode));
+        shim.push_back(std::string(fault_shim::at_variable) + "=" + std::to_string(fault.at));
+    }
+    const std::string_view program = command.program;
+    const char* started = program == VELKORGP_PATH ? "velkorgp" : program == VELKOR_EXPLORER_CHILD_PATH ? "child" : nullptr;
+    // VELKOR_EXPLORER_EXEC=1 starts each run as its own program instead,
+    // to compare the two.
+    const char* exec = std::getenv("VELKOR_EXPLORER_EXEC");
+    if (started && !(exec && std::string_view(exec) == "1")) {
+        if (!starter_)
+            starter_ = std::make_unique<Starter>();
+        shim.push_back("LD_PRELOAD=" + fault_shim::library().string());
+        return starter_->run(started, command.arguments, shim, logs() / "run.out", logs() / "run.err");
+    }
+    std::vector<std::unique_ptr<ScopedEnv>> settings;
+    settings.push_back(std::make_unique<ScopedEnv>("LD_PRELOAD", fault_shim::library().string()));
+    for (const auto& entry : shim) {
+        const auto equals = entry.find('=');
+        settings.push_back(std::make_unique<ScopedEnv>(entry.substr(0, equals), entry.substr(equals + 1)));
     }
     faults::test::Child child = faults::test::Child::program(command.program, command.arguments, logs(), {}, "run");
-    shim.clear();
+    settings.clear();
     return child.wait();
 }
 

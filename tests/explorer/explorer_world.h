@@ -4,10 +4,12 @@
 // kept copy of them all to start each faulted run from, and the programs
 // run as children in them, under the fault shim when asked.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/explorer/explorer_starter.h"
 #include "tests/faults/faulty_child.h"
 #include "tests/support/fault_shim.h"
 
@@ -30,6 +32,7 @@ struct Fault {
 class World {
 public:
     explicit World(const fs::path& root);
+    ~World();
 
     fs::path root() const { return root_; }
     fs::path in() const { return root_ / "in"; }
@@ -71,6 +74,8 @@ public:
 
 private:
     fs::path root_;
+    // Runs velkorgp and the child program; made at their first run.
+    mutable std::unique_ptr<Starter> starter_;
 };
 
 }  // namespace velkor::test::explorer

@@ -61,32 +61,40 @@ Mode mode_of(const char* text)
     return Mode::none;
 }
 
+Settings read_settings()
+{
+    Settings s;
+    const char* watch = std::getenv("VELKOR_FAULT_WATCH");
+    if (!watch || !*watch)
+        return s;
+    std::string list = watch;
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t end = std::min(list.find(':', start), list.size());
+        std::string folder = list.substr(start, end - start);
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        if (!folder.empty())
+            s.folders.push_back(folder);
+        start = end + 1;
+    }
+    if (const char* at = std::getenv("VELKOR_FAULT_AT"))
+        s.at = std::atol(at);
+    s.mode = mode_of(std::getenv("VELKOR_FAULT_MODE"));
+    if (const char* log = std::getenv("VELKOR_FAULT_LOG"))
+        s.log = static_cast<int>(
+            ::syscall(SYS_openat, AT_FDCWD, log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    return s;
+}
+
+Settings& current_settings()
+{
+    static Settings read = read_settings();
+    return read;
+}
+
 const Settings& settings()
 {
-    static const Settings read = [] {
-        Settings s;
-        const char* watch = std::getenv("VELKOR_FAULT_WATCH");
-        if (!watch || !*watch)
-            return s;
-        std::string list = watch;
-        for (std::size_t start = 0; start <= list.size();) {
-            const std::size_t end = std::min(list.find(':', start), list.size());
-            std::string folder = list.substr(start, end - start);
-            while (folder.size() > 1 && folder.back() == '/')
-                folder.pop_back();
-            if (!folder.empty())
-                s.folders.push_back(folder);
-            start = end + 1;
-        }
-        if (const char* at = std::getenv("VELKOR_FAULT_AT"))
-            s.at = std::atol(at);
-        s.mode = mode_of(std::getenv("VELKOR_FAULT_MODE"));
-        if (const char* log = std::getenv("VELKOR_FAULT_LOG"))
-            s.log = static_cast<int>(
-                ::syscall(SYS_openat, AT_FDCWD, log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
-        return s;
-    }();
-    return read;
+    return current_settings();
 }
 
 // The watched folder `path` lies in (its index), or -1.
@@ -335,6 +343,23 @@ FILE* fopen_step(const char* call, const char* path, const char* mode, Open go)
 #define VELKOR_REAL(name, type) static const auto next = real<type>(name)
 
 extern "C" {
+
+// Reads the settings again from the environment, for a process forked from
+// one that read them before its fault was chosen (the explorer's starter).
+__attribute__((visibility("default"))) void velkor_fault_shim_reload()
+{
+    Settings& s = current_settings();
+    if (s.log >= 0)
+        ::syscall(SYS_close, s.log);
+    s = read_settings();
+    State& shared = state();
+    const std::lock_guard hold(shared.lock);
+    shared.steps = 0;
+    shared.writing.clear();
+    shared.read_only = false;
+    for (auto& file : shared.files)
+        file = Descriptor{};
+}
 
 int open(const char* path, int flags, ...) noexcept
 {

@@ -1,0 +1,146 @@
+// The write paths of the desktop's windows as the explorer runs them under
+// the fault shim: the real code of each, called as the window calls it.
+//   dialog PATH                  a window's new output at PATH, 200 rows
+//   session WORKSPACE CLASS...   an edit session changing each class, saved
+//   kml FILE OUTPUT TYPE         the KML import (TYPE 1, 2 or 3) into OUTPUT
+//   layer_file FILE SHAPEFILE    a layer over SHAPEFILE saved as FILE
+// Exits 0 when the path went through, 1 when it failed, 2 on misuse.
+#include "tests/explorer/child/explorer_child_paths.h"
+
+#include <cstdint>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "core/exception.h"
+#include "core/output_dataset.h"
+#include "core/progress_tracker_headless.h"
+#include "core/workspace_utils.h"
+#include "exchange/kml_import.h"
+#include "platform/carto/document_file.h"
+#include "platform/carto/feature_layer.h"
+#include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
+#include "platform/com/text_encoding.h"
+#include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/desktop_edit_session.h"
+#include "platform/geodatabase/row.h"
+#include "platform/geodatabase/table.h"
+#include "tests/platform/geodatabase/workspace_fixture.h"
+
+namespace {
+
+void dialog_output(const std::wstring& path)
+{
+    IFieldsEditPtr fields = gdb::new_fields();
+    fields->AddField(gdb::test::make_field(L"FID", esriFieldTypeOID));
+    fields->AddField(gdb::test::make_field(L"id", esriFieldTypeInteger));
+    fields->AddField(gdb::test::shape_field(esriGeometryPoint));
+    utils::staged_output created = utils::create_feature_class_at_path(path, fields, true);
+    IFeatureClassPtr feature_class = created.feature_class();
+    IFeatureCursorPtr cursor = feature_class->Insert(true);
+    IFeatureBufferPtr buffer = feature_class->CreateFeatureBuffer();
+    for (std::int32_t id = 0; id < 200; ++id) {
+        buffer->put_Value(feature_class->FindField(L"id"), VARIANT(id));
+        cursor->InsertFeature(buffer);
+    }
+    cursor->Flush();
+    cursor = nullptr;
+    created.keep();
+}
+
+// Deletes the first row, changes the third and adds two.
+void change(ITable* table)
+{
+    const long id = table->FindField(L"id");
+    ICursorPtr rows = table->Search(nullptr, false);
+    std::vector<IRowPtr> first;
+    for (IRowPtr row = rows->NextRow(); row && first.size() < 3; row = rows->NextRow())
+        first.push_back(row);
+    rows = nullptr;
+    first.at(0)->Delete();
+    first.at(2)->put_Value(id, VARIANT(std::int32_t{999}));
+    first.at(2)->Store();
+    for (const std::int32_t value : {5000, 5001}) {
+        IRowPtr added = table->CreateRow();
+        added->put_Value(id, VARIANT(value));
+        added->Store();
+    }
+}
+
+void session_save(const std::wstring& workspace_path, const std::vector<std::wstring>& classes)
+{
+    IFeatureWorkspacePtr workspace = utils::open_workspace(workspace_path);
+    IWorkspaceEditPtr session = gdb::desktop_edit_session(workspace);
+    session->StartEditing(false);
+    session->StartEditOperation();
+    for (const auto& name : classes)
+        change(workspace->OpenTable(name));
+    session->StopEditOperation();
+    session->StopEditing(true);
+}
+
+void kml_import(const std::wstring& file, const std::wstring& output, int type)
+{
+    KMLImportSettings settings;
+    settings.input_path = file;
+    settings.points_name = output + L"_points";
+    settings.lines_name = output + L"_lines";
+    settings.polygons_name = output + L"_polygons";
+    settings.output_type = type;
+    settings.keep_name = true;
+    velkor::HeadlessProgressTracker tracker;
+    KMLImport import;
+    import.run(settings, nullptr, tracker);
+}
+
+void layer_file(const std::filesystem::path& file, const std::filesystem::path& shapefile)
+{
+    IFeatureWorkspacePtr workspace = utils::open_workspace(com::path_text(shapefile.parent_path()));
+    IFeatureLayerPtr layer =
+        carto::make_feature_layer(workspace->OpenFeatureClass(com::path_text(shapefile.stem())));
+    carto::write_layer_file(file, ILayerPtr(layer));
+}
+
+int run(const std::vector<std::string>& arguments)
+{
+    const auto wide = [&](std::size_t i) { return com::path_text(arguments.at(i)); };
+    const std::string& command = arguments.at(0);
+    if (command == "dialog" && arguments.size() == 2) {
+        dialog_output(wide(1));
+    } else if (command == "session" && arguments.size() >= 3) {
+        std::vector<std::wstring> classes;
+        for (std::size_t i = 2; i < arguments.size(); ++i)
+            classes.push_back(wide(i));
+        session_save(wide(1), classes);
+    } else if (command == "kml" && arguments.size() == 4) {
+        kml_import(wide(1), wide(2), std::stoi(arguments[3]));
+    } else if (command == "layer_file" && arguments.size() == 3) {
+        layer_file(arguments[1], arguments[2]);
+    } else {
+        std::cerr << "unknown command\n";
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int velkor::test::explorer::child_main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::cerr << "no command\n";
+        return 2;
+    }
+    try {
+        return run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const _com_error& error) {
+        std::cerr << com::utf8_from_wide(error.Description()) << "\n";
+    } catch (const velkor::exception& error) {
+        std::cerr << com::utf8_from_wide(error.message()) << "\n";
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << "\n";
+    }
+    return 1;
+}
