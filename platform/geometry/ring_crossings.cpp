@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 namespace geometry {
 namespace {
@@ -11,9 +10,6 @@ namespace {
 struct Segment {
     const Vertex* a;
     double xmin;
-    // The ring and the place in it, to tell neighbours apart.
-    std::uint32_t ring;
-    std::uint32_t index;
 
     const Vertex& b() const { return a[1]; }
     double xmax() const { return std::max(a->x, a[1].x); }
@@ -31,31 +27,13 @@ int sign(double value)
     return (value > 0.0) - (value < 0.0);
 }
 
-bool on_segment(const Vertex& p, const Vertex& q, const Vertex& r)
-{
-    return std::min(p.x, q.x) <= r.x && r.x <= std::max(p.x, q.x) && std::min(p.y, q.y) <= r.y &&
-        r.y <= std::max(p.y, q.y);
-}
-
-bool meet(const Segment& s, const Segment& t)
+// The insides of the two cross at one point. Touching ends and shared
+// stretches make no new nodes to speak of and are left out: parts of
+// a parcel map that share their edges are a common repair.
+bool cross(const Segment& s, const Segment& t)
 {
     const Vertex &p = *s.a, &q = s.b(), &r = *t.a, &u = t.b();
-    const int d1 = sign(side(p, q, r));
-    const int d2 = sign(side(p, q, u));
-    const int d3 = sign(side(r, u, p));
-    const int d4 = sign(side(r, u, q));
-    if (d1 * d2 < 0 && d3 * d4 < 0)
-        return true;
-    return (d1 == 0 && on_segment(p, q, r)) || (d2 == 0 && on_segment(p, q, u)) || (d3 == 0 && on_segment(r, u, p)) ||
-        (d4 == 0 && on_segment(r, u, q));
-}
-
-bool neighbours(const Segment& s, const Segment& t, const RingList& rings)
-{
-    if (s.ring != t.ring)
-        return false;
-    const std::size_t gap = s.index > t.index ? s.index - t.index : t.index - s.index;
-    return gap <= 1 || gap + 2 == rings[s.ring]->vertices.size();
+    return sign(side(p, q, r)) * sign(side(p, q, u)) < 0 && sign(side(r, u, p)) * sign(side(r, u, q)) < 0;
 }
 
 std::vector<Segment> segments_of(const RingList& rings)
@@ -65,12 +43,10 @@ std::vector<Segment> segments_of(const RingList& rings)
     for (const PathData* ring : rings)
         total += ring->vertices.size();
     segments.reserve(total);
-    for (std::size_t r = 0; r < rings.size(); ++r) {
-        const auto& v = rings[r]->vertices;
-        const std::size_t count = v.size() < 2 ? 0 : v.size() - 1;
-        for (std::size_t i = 0; i < count; ++i)
-            segments.push_back({&v[i], std::min(v[i].x, v[i + 1].x), static_cast<std::uint32_t>(r),
-                                static_cast<std::uint32_t>(i)});
+    for (const PathData* ring : rings) {
+        const auto& v = ring->vertices;
+        for (std::size_t i = 0; i + 1 < v.size(); ++i)
+            segments.push_back({&v[i], std::min(v[i].x, v[i + 1].x)});
     }
     return segments;
 }
@@ -90,7 +66,7 @@ std::size_t count_ring_crossings(const RingList& rings, std::size_t stop_after)
         std::erase_if(open, [&s](const Segment* t) { return t->xmax() < s.xmin; });
         const double ymin = s.ymin(), ymax = s.ymax();
         for (const Segment* t : open) {
-            if (t->ymax() < ymin || ymax < t->ymin() || neighbours(s, *t, rings) || !meet(s, *t))
+            if (t->ymax() < ymin || ymax < t->ymin() || !cross(s, *t))
                 continue;
             if (++found > stop_after)
                 return found;

@@ -1,5 +1,5 @@
 #pragma once
-// How often the rings of one shape cross or touch each other: the work of
+// How often the rings of one shape cross each other: the work of
 // noding them grows faster than this count (nested squares whose holes
 // cross them give a number that grows with the square of the rings).
 #include <cstddef>
@@ -8,9 +8,9 @@
 
 namespace geometry {
 
-// The pairs of segments, of the same ring or of two, that meet, leaving out
-// neighbours along a ring; counting stops once it passes `stop_after`, so a
-// result above it says only "more". The rings must be straight.
+// The pairs of segments, of the same ring or of two, whose insides cross;
+// counting stops once it passes `stop_after`, so a result above it says
+// only "more". The rings must be straight.
 std::size_t count_ring_crossings(const RingList& rings, std::size_t stop_after);
 
 }  // namespace geometry

@@ -76,7 +76,7 @@ protected:
     void SetUp() override
     {
         write_layer(dir_.path(), {"in.gpkg/squares", wkbMultiPolygon, {}, {{nested_squares(250)}}, utm33});
-        // 2,592 crossings: below the default bound, above 1,000.
+        // 2,374 crossings: below the default bound, above 1,000.
         write_layer(dir_.path(), {"in.gpkg/few_squares", wkbMultiPolygon, {}, {{nested_squares(40)}}, utm33});
         write_layer(dir_.path(),
                     {"in.gpkg/area", wkbPolygon, {}, {{"POLYGON ((-50 -50,-50 0,0 0,0 -50,-50 -50))"}}, utm33});
@@ -149,7 +149,7 @@ TEST_F(BoundedMemory, PointsOfALongLineAreMadeAsTheyAreWritten)
 
 TEST_F(BoundedMemory, RingsThatCrossTooOftenAreNotRepairedAndTheRunNamesTheFeature)
 {
-    // Noding 250 squares whose holes cross them (94,957 crossings) took
+    // Noding 250 squares whose holes cross them (93,584 crossings) took
     // 11 s and 250 MB, and 4 GB before the repair was reworked.
     const auto [report, ended] = faults::test::report_of_child(
         [&] {

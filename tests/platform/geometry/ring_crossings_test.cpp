@@ -1,4 +1,4 @@
-// Counting where the rings of a shape cross or touch, and the bound that
+// Counting where the rings of a shape cross, and the bound that
 // keeps the repair from noding rings that cross too often.
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ std::size_t crossings(const std::vector<PathData>& rings, std::size_t stop_after
     return geometry::count_ring_crossings(list, stop_after);
 }
 
-TEST(RingCrossings, CountsThePairsOfSegmentsThatMeetButNotNeighbours)
+TEST(RingCrossings, CountsThePairsOfSegmentsThatCrossButNotThoseThatTouch)
 {
     struct Case {
         const char* name;
@@ -49,7 +49,11 @@ TEST(RingCrossings, CountsThePairsOfSegmentsThatMeetButNotNeighbours)
          2},
         {"a hole touching its ring at a vertex",
          {ring({{0, 0}, {0, 10}, {10, 10}, {10, 0}}), ring({{0, 5}, {5, 7}, {5, 3}})},
-         2},
+         0},
+        {"parts sharing an edge and a corner",
+         {ring({{0, 0}, {0, 10}, {10, 10}, {10, 0}}), ring({{10, 0}, {10, 10}, {20, 10}, {20, 0}}),
+          ring({{20, 10}, {20, 20}, {30, 20}, {30, 10}})},
+         0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(crossings(c.rings), c.expected) << c.name;
