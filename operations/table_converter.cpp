@@ -6,6 +6,7 @@
 #include "core/progress_tracker.h"
 #include "core/workspace_utils.h"
 #include "operations/progress_functions.h"
+#include "operations/repair_bound_setting.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/workspace.h"
 
@@ -41,6 +42,7 @@ void TableConverter::set_output_table(ITable* table)
 
 void TableConverter::run(velkor::ProgressTracker& tracker, velkor::Progressor* progressor)
 {
+    const velkor::RunRepairBound repair_bound;
     prepare(tracker);
     {
         IDatasetPtr table = edited_table();
@@ -66,7 +68,11 @@ void TableConverter::run(velkor::ProgressTracker& tracker, velkor::Progressor* p
         // the range.
         if (cursor && !worker->process_all(progressor)) {
             for (IRowPtr row = cursor->NextRow(); row; row = cursor->NextRow()) {
-                worker->process(row);
+                try {
+                    worker->process(row);
+                } catch (const geometry::RepairBoundReached& reached) {
+                    velkor::refuse_repair(reached, row);
+                }
                 if (progressor) {
                     if (progressor->cancelled())
                         velkor::throw_operation_cancelled();

@@ -28,6 +28,7 @@ void TableRestructurer::prepare(velkor::ProgressTracker&)
             rule.source_index = -1;
     }
     on_error_counts_.assign(rules.size(), 0);
+    null_shapes_.reset();
 }
 
 std::unique_ptr<TableConverter::Operator> TableRestructurer::create_operator(const ICursorPtr&)
@@ -38,6 +39,7 @@ std::unique_ptr<TableConverter::Operator> TableRestructurer::create_operator(con
 void TableRestructurer::report(velkor::ProgressTracker& tracker)
 {
     SelectConverter::report(tracker);
+    null_shapes_.report(tracker);
     IFieldsPtr fields = output_table()->Fields();
     for (std::size_t i = 0; i < on_error_counts_.size(); ++i) {
         if (on_error_counts_[i] > 0)

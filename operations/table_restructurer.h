@@ -8,6 +8,7 @@
 #include "operations/expression/clone_ptr.h"
 #include "operations/expression/tr_expression.h"
 #include "operations/select_converter.h"
+#include "operations/shape/null_shape_counter.h"
 
 class TableRestructurer : public SelectConverter<SelectionInputCursorCreator> {
 public:
@@ -41,6 +42,10 @@ public:
     // the run, for outputs whose shape is calculated from it (it would come
     // out empty).
     bool refuse_non_finite_shapes = false;
+    // A row without a shape (none or an empty one) is skipped and counted,
+    // for outputs whose shape is calculated from it (there is nothing to
+    // calculate it from).
+    bool skip_rows_without_shape = false;
     // Plain copy rules from a source-index map (-1: the field is not written).
     static std::vector<FieldRule> copy_rules(const std::vector<int>& sources);
 
@@ -58,4 +63,5 @@ protected:
 private:
     friend class converter;
     std::vector<long> on_error_counts_;
+    NullShapeCounter null_shapes_;
 };

@@ -7,6 +7,7 @@
 #include "core/resource_text.h"
 #include "core/workspace_utils.h"
 #include "operations/finite_shape.h"
+#include "operations/repair_bound_setting.h"
 #include "operations/shape/erase_converter.h"
 #include "operations/shape_utils.h"
 #include "platform/com/com_error.h"
@@ -85,6 +86,8 @@ IGeometryPtr EraseTableRestructurer::build_erase_geometry(const ConverterInput& 
 EraseParts EraseTableRestructurer::build_erase_parts(const ConverterInput& overlay_layer, bool use_selected,
                                                      IQueryFilter* query_filter)
 {
+    // Read before the run starts, so bounded here.
+    const velkor::RunRepairBound repair_bound;
     ICursorPtr cursor;
     const ISelectionSetPtr& selection = overlay_layer.selection();
     if (use_selected && selection && selection->Count() > 0)
@@ -106,7 +109,11 @@ EraseParts EraseTableRestructurer::build_erase_parts(const ConverterInput& overl
         if (!shape || shape->IsEmpty())
             continue;
         velkor::require_finite_coordinates(shape.get(), row->OID());
-        utils::simplify_geometry(shape.get(), true);
+        try {
+            utils::simplify_geometry(shape.get(), true);
+        } catch (const geometry::RepairBoundReached& reached) {
+            velkor::refuse_repair(reached, row);
+        }
         if (shape->GeometryType() != esriGeometryPolygon || shape->IsEmpty())
             continue;
         parts->add(geometry::implementation_of(shape.get(), L"shape").geos());

@@ -2,6 +2,7 @@
 
 #include "operations/fake_progress_tracker.h"
 #include "operations/finite_shape.h"
+#include "operations/repair_bound_setting.h"
 #include "operations/selection_input_cursor_creator.h"
 #include "operations/shape/extent_clip.h"
 #include "operations/shape/geographic_retry.h"
@@ -59,7 +60,11 @@ IdentityConverterOper::IdentityConverterOper(IdentityConverter& converter)
             continue;
         velkor::require_finite_coordinates(shape.get(), row->OID());
         shape->Project(input_reference.get());
-        utils::simplify_geometry(shape.get(), true);
+        try {
+            utils::simplify_geometry(shape.get(), true);
+        } catch (const geometry::RepairBoundReached& reached) {
+            velkor::refuse_repair(reached, row);
+        }
         overlay_.add(std::move(shape));
         for (std::int32_t from : field_map)
             if (from >= 0)

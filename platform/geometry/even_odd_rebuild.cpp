@@ -8,6 +8,8 @@
 #include "platform/geometry/geos_context.h"
 #include "platform/geometry/geos_conversion.h"
 #include "platform/geometry/quick_validity.h"
+#include "platform/geometry/repair_bound.h"
+#include "platform/geometry/ring_crossings.h"
 
 namespace geometry {
 namespace {
@@ -277,6 +279,8 @@ std::vector<PathData> rebuilt_at_once(const RingList& rings)
 
 std::vector<PathData> rebuild_even_odd(const RingList& rings)
 {
+    if (const auto bound = RepairBound::current(); bound && count_ring_crossings(rings, *bound) > *bound)
+        throw RepairBoundReached(*bound);
     auto grouped = group_rings(rings);
     std::vector<RingGroup> groups;
     groups.reserve(grouped.size());

@@ -18,6 +18,8 @@ namespace geometry {
 
 // Straight rings in, rings out in the polygon order of collect_rings
 // (each exterior ring clockwise, followed by its counter-clockwise holes).
+// Raises RepairBoundReached, before any noding, when the rings cross each
+// other more often than the thread's RepairBound allows.
 std::vector<PathData> rebuild_even_odd(const RingList& rings);
 
 }  // namespace geometry

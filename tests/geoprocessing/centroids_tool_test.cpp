@@ -112,6 +112,27 @@ TEST_F(CentroidsTool, BadInputsFailWithTheirMessages)
     EXPECT_TRUE(read_layer(dir_.path(), "out.gpkg/none").features.empty());
 }
 
+// A feature without a shape has no point to give: it is skipped and counted
+// as the other tools count theirs, not written as a row without a shape
+// under a warning about an error value.
+TEST_F(CentroidsTool, FeaturesWithoutAShapeAreSkippedAndCounted)
+{
+    const std::vector<std::vector<std::string>> polygons{
+        {"POLYGON ((0 0,0 10,10 10,10 0,0 0))", "square", "1"}, {"", "none", "2"}, {"", "none", "3"}};
+    write_layer(dir_.path(), {"holes.shp", wkbPolygon, attributes, polygons});
+    write_layer(dir_.path(), {"in.gpkg/holes", wkbPolygon, attributes, polygons});
+    for (const char* input : {"holes.shp", "in.gpkg/holes"}) {
+        SCOPED_TRACE(input);
+        const std::string output = std::string("out.gpkg/points_") + (input[0] == 'h' ? "shp" : "gpkg");
+        const RunResult run = centroids(input, output);
+        ASSERT_TRUE(run.succeeded) << run;
+        EXPECT_EQ(run.warnings, std::vector<std::wstring>{L"2 feature(s) without a shape were skipped"}) << run;
+        const LayerContents out = read_layer(dir_.path(), output);
+        ASSERT_EQ(out.features.size(), 1u);
+        EXPECT_TRUE(same_shape(out.features[0].wkt, "POINT (5 5)")) << out.features[0].wkt;
+    }
+}
+
 TEST_F(CentroidsTool, AnExistingOutputIsReplacedOnlyWhenAllowedAndOnlyByACompleteOne)
 {
     for (const char* output : {"out.gpkg/twice", "out.gdb/twice", "twice.shp"}) {

@@ -115,6 +115,39 @@ TEST_F(ConversionCommands, EachCommandListsItsLayersRunsAndShowsTheResult)
     }
 }
 
+// A feature without a shape gives no centroid: it is skipped and counted in
+// the shared warning, not written as a row without a shape.
+TEST_F(ConversionCommands, ShapesToCentroidsSkipsAndCountsFeaturesWithoutAShape)
+{
+    IFeatureClassPtr lots = make_class(gpkg_.get(), L"lots", esriGeometryPolygon,
+                                       {{"POLYGON ((0 0,0 4,4 4,4 0,0 0))", L"whole"}});
+    {
+        ICursorPtr cursor = ITablePtr(lots)->Insert(true);
+        IRowBufferPtr buffer = ITablePtr(lots)->CreateRowBuffer();
+        buffer->put_Value(ITablePtr(lots)->FindField(L"NAME"), VARIANT(L"none"));
+        cursor->InsertRow(buffer);
+        cursor->Flush();
+    }
+    focus_map()->AddLayer(layer(lots.get(), L"Lots"));
+    CommandExBase& tool = command(L"VelkorPro.Shapes2CentroidsCmd");
+    ui::dialog_driver driver;
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.choose(res::simple_tool_dialog::input, L"Lots");
+        w.press(res::simple_tool_dialog::select_file);
+        w.press(IDOK);
+    });
+    queue_save_dialog(driver, dir_.path() / "data.gpkg", L"lot_centres");
+    tool.execute(document_.get(), tracker_);
+    IFeatureClassPtr output = gpkg_->OpenFeatureClass(L"lot_centres");
+    ASSERT_TRUE(output) << "no output";
+    EXPECT_EQ(shapes_of(ITablePtr(output).get()), std::vector<std::string>{"POINT (2 2)"});
+    std::vector<std::wstring> warnings;
+    for (const auto& text : tracker_.texts())
+        if (text.kind == HeadlessProgressTracker::TextKind::warning)
+            warnings.push_back(text.text);
+    EXPECT_EQ(warnings, std::vector<std::wstring>{L"1 feature(s) without a shape were skipped"});
+}
+
 // A tool's output may be typed into its box: a whole path into a folder, a
 // GeoPackage or a file geodatabase is taken as "Select File" takes a choice
 // (a GeoPackage not there yet is made);
