@@ -8,7 +8,7 @@
 #include "operations/expression/clone_ptr.h"
 #include "operations/expression/tr_expression.h"
 #include "operations/select_converter.h"
-#include "operations/shape/null_shape_counter.h"
+#include "operations/null_shape_counter.h"
 
 class TableRestructurer : public SelectConverter<SelectionInputCursorCreator> {
 public:

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "operations/shape/meeting_groups_union.h"
-#include "operations/shape/null_shape_counter.h"
+#include "operations/null_shape_counter.h"
 #include "operations/table_restructurer.h"
 #include "platform/geometry/geos_handle.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "operations/decompose_converter.h"
-#include "operations/shape/null_shape_counter.h"
+#include "operations/null_shape_counter.h"
 
 class IdentityConverter : public DecomposeConverter {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // A table restructurer that keeps only what lies inside an area: a clip to
 // an envelope, or an intersection with any other shape.
-#include "operations/shape/null_shape_counter.h"
+#include "operations/null_shape_counter.h"
 #include "operations/table_restructurer.h"
 
 class IntersectTableRestructurer : public TableRestructurer {

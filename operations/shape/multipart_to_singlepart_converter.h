@@ -3,7 +3,7 @@
 // each point of a multipoint, each path of a polyline, each exterior ring
 // of a polygon with its holes.
 #include "operations/decompose_converter.h"
-#include "operations/shape/null_shape_counter.h"
+#include "operations/null_shape_counter.h"
 
 class Multipart2SinglepartConverter : public DecomposeConverter {
 public:

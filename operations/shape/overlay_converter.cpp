@@ -1,6 +1,6 @@
 #include "operations/shape/overlay_converter.h"
 
-#include "operations/shape/null_shape_counter.h"
+#include "operations/null_shape_counter.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geometry/interfaces.h"
 #include "platform/geometry/spatial_reference.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "operations/decompose_converter.h"
-#include "operations/shape/null_shape_counter.h"
+#include "operations/null_shape_counter.h"
 
 class PolylineSmoothConverter : public DecomposeConverter {
 public:

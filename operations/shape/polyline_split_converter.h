@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "operations/decompose_converter.h"
-#include "operations/shape/null_shape_counter.h"
+#include "operations/null_shape_counter.h"
 
 class PolylineSplitConverter : public DecomposeConverter {
 public:

@@ -1,4 +1,4 @@
-#include "operations/shape/null_shape_counter.h"
+#include "operations/null_shape_counter.h"
 
 #include <string>
 
