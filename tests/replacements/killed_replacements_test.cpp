@@ -417,6 +417,46 @@ TEST_F(Replacements, AGeoPackageReplacementWhoseCommitFailsKeepsTheOldTable)
     }
 }
 
+// A tool's GeoPackage table made step by step (a tool of several outputs,
+// the KML import), killed before any write of its record: the new table is
+// made and recorded in one transaction, so after the next start no
+// unfinished table is left and the old one is whole.
+TEST_F(Replacements, AGeoPackageTableMadeStepByStepKilledAsItIsRecordedLeavesNothing)
+{
+    const fs::path gpkg = data() / "store.gpkg";
+    gp::test::write_layer(data(), {"store.gpkg/roads", wkbPoint, {{"label", OFTString}},
+                                   {{"POINT (1 2)", "old"}, {"POINT (3 4)", "old"}}, 4326});
+    const fs::path kept = dir_ / "kept.gpkg";
+    fs::copy_file(gpkg, kept);
+    int kills = 0;
+    for (int write = 1;; ++write) {
+        SCOPED_TRACE(write);
+        fs::copy_file(kept, gpkg, fs::copy_options::overwrite_existing);
+        auto child = faults::test::Child::function(
+            [&] {
+                RenameShim::watch({journal()}, RenameShim::Counted::renames);
+                RenameShim::kill_before_call(write);
+                return replace(Caller::tool, gpkg, L"roads");
+            },
+            {});
+        const Finished run = child.wait();
+        if (run.signal != SIGKILL) {
+            EXPECT_EQ(run.exit_code, 0) << run.err;
+            break;
+        }
+        ++kills;
+        const Finished start = velkorgp({"list"});
+        EXPECT_EQ(start.exit_code, 0) << start.err;
+        const std::string listing = ogrinfo(gpkg, "-ro -al -q");
+        EXPECT_EQ(listing.find("roads_"), std::string::npos) << listing;
+        EXPECT_TRUE(occurrences(listing, "label (String) = old") == 2u ||
+                    occurrences(listing, "label (String) = new") == 3u)
+            << listing;
+        EXPECT_EQ(records_left(), "");
+    }
+    EXPECT_GE(kills, 3);
+}
+
 // A lone file under a name a replacement would use, left by another program
 // or an old run, is stepped around: the replacement goes through, and the
 // file stays as it was.
