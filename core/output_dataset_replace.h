@@ -97,8 +97,8 @@ public:
     void created(IDataset* dataset);
     // Makes the new dataset with `create` (given the unfinished name; null
     // or a raise when it fails) and notes it as created(). In a GeoPackage
-    // outside a transaction both are one transaction: a kill before the
-    // record knows the new table takes the table back with the rest.
+    // with no transaction open both are one: a kill before the record
+    // knows the new table takes the table back with the rest.
     IDatasetPtr create_recorded(const std::function<IDatasetPtr(const std::wstring&)>& create);
     // The old dataset steps aside and the new one takes the name, in one
     // edit where the workspace has them, then the old one goes. Call it
