@@ -19,6 +19,7 @@
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/existing_dataset.h"
 #include "platform/geodatabase/shapefile_members.h"
+#include "platform/geodatabase/workspace_object.h"
 #include "platform/win/file_descriptor.h"
 #include "platform/win/file_operations.h"
 #include "res/string_ids.h"
@@ -201,6 +202,49 @@ void staged_replacement::created(IDataset* dataset)
     if (!created_)
         record_->keep();
     record_->created();
+}
+
+IDatasetPtr staged_replacement::create_recorded(const std::function<IDatasetPtr(const std::wstring&)>& create)
+{
+    // Inside a transaction already (a session, another output's writes),
+    // the creation commits with it.
+    const gdb::WorkspaceCore* core = gdb::workspace_core_of(workspace_);
+    IWorkspaceEditPtr session = utils::is_access_workspace(IWorkspacePtr(workspace_)) && core &&
+            !core->in_transaction()
+        ? IWorkspaceEditPtr(workspace_)
+        : nullptr;
+    if (session)
+        session->StartEditing(false);
+    const auto discard = [&] {
+        if (!session)
+            return;
+        try {
+            std::exchange(session, nullptr)->StopEditing(false);
+        } catch (const _com_error&) {
+            // The first failure is what the caller gets.
+        }
+        // Taken back with the transaction: there is nothing to delete.
+        forget_created();
+    };
+    IDatasetPtr made;
+    try {
+        made = create(unfinished_);
+    } catch (...) {
+        discard();
+        created(nullptr);
+        throw;
+    }
+    if (!made)
+        discard();
+    try {
+        created(made);
+        if (session)
+            std::exchange(session, nullptr)->StopEditing(true);
+    } catch (...) {
+        discard();
+        throw;
+    }
+    return made;
 }
 
 void staged_replacement::keep(IWorkspaceEditPtr run_session)

@@ -7,6 +7,7 @@
 // mid-way is undone at the next start of a program, or by the next
 // replacement of the name.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +95,11 @@ public:
     // What the creation under the unfinished name gave; null when it
     // failed: what it left goes at the next start.
     void created(IDataset* dataset);
+    // Makes the new dataset with `create` (given the unfinished name; null
+    // or a raise when it fails) and notes it as created(). In a GeoPackage
+    // with no transaction open both are one: a kill before the record
+    // knows the new table takes the table back with the rest.
+    IDatasetPtr create_recorded(const std::function<IDatasetPtr(const std::wstring&)>& create);
     // The old dataset steps aside and the new one takes the name, in one
     // edit where the workspace has them, then the old one goes. Call it
     // once every write is committed. `run_session` is a transaction the

@@ -3,8 +3,6 @@
 #include <utility>
 
 #include "core/output_dataset_replace.h"
-#include "core/workspace_utils.h"
-#include "platform/com/com_error.h"
 
 namespace utils {
 
@@ -43,40 +41,8 @@ staged_output stage_dataset(IFeatureWorkspace* workspace, const std::wstring& na
         detail::refuse_unrenamable(existing);
     auto replacement =
         std::make_unique<detail::staged_replacement>(workspace, detail::replaced_name(workspace, name), existing);
-    // A GeoPackage's new table is made and recorded in one transaction: a
-    // kill before its record knows it takes the table back with the rest.
-    IWorkspaceEditPtr session = utils::is_access_workspace(IWorkspacePtr(workspace)) ? IWorkspaceEditPtr(workspace) : nullptr;
-    if (session && !session->IsBeingEdited())
-        session->StartEditing(false);
-    else
-        session = nullptr;
-    const auto discard = [&] {
-        if (!session)
-            return;
-        try {
-            session->StopEditing(false);
-        } catch (const _com_error&) {
-            // The first failure is what the caller gets.
-        }
-        // Taken back with the transaction: there is nothing to delete.
-        replacement->forget_created();
-    };
-    ITablePtr created;
-    try {
-        created = create(replacement->unfinished_name());
-    } catch (...) {
-        discard();
-        replacement->created(nullptr);
-        throw;
-    }
-    try {
-        replacement->created(IDatasetPtr(created));
-        if (session)
-            std::exchange(session, nullptr)->StopEditing(true);
-    } catch (...) {
-        discard();
-        throw;
-    }
+    ITablePtr created(replacement->create_recorded(
+        [&](const std::wstring& unfinished) { return IDatasetPtr(create(unfinished)); }));
     return staged_output(std::move(created), std::move(replacement));
 }
 

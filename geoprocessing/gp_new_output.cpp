@@ -96,24 +96,38 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
         // A shapefile's name without its ".shp".
         staged_ = std::make_unique<utils::detail::staged_replacement>(
             workspace, in_folder ? gdb::shapefile_base_name(asked) : asked, old);
-        name_->put_Name(staged_->unfinished_name());
     }
+    // Null, with the reason, when the creation fails.
+    const auto create = [&]() -> IFeatureClassPtr {
+        try {
+            return utils::create_feature_class(name_, fields);
+        } catch (const _com_error& error) {
+            reason = com_error_text(error);
+        } catch (const velkor::exception& error) {
+            reason = error.message();
+        }
+        return nullptr;
+    };
     IFeatureClassPtr created;
-    try {
-        created = utils::create_feature_class(name_, fields);
-    } catch (const _com_error& error) {
-        reason = com_error_text(error);
-    } catch (const velkor::exception& error) {
-        reason = error.message();
+    if (staged_) {
+        try {
+            created = staged_->create_recorded([&](const std::wstring& unfinished) {
+                name_->put_Name(unfinished);
+                return IDatasetPtr(create());
+            });
+        } catch (...) {
+            name_->put_Name(asked);
+            throw;
+        }
+    } else {
+        created = create();
     }
     name_->put_Name(asked);
     // Held before the record notes it: when the record cannot be written,
     // the run deletes it and the old one takes its name back.
     if (!staged_)
         created_ = created;
-    if (staged_) {
-        staged_->created(IDatasetPtr(created));
-    } else if (record_) {
+    if (record_) {
         record_->created();
         // What a failed creation left goes at the next start.
         if (!created)

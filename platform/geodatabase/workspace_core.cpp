@@ -44,6 +44,13 @@ const char* const cache_pragma = "PRAGMA cache_size = -8192";
 const char* const filling_cache_pragma = "PRAGMA cache_size = -8192";
 const char* const spilled_filling_cache_pragma = "PRAGMA cache_size = -4096";
 
+// A commit while a transaction of ours is held can only be a statement that
+// commits on its own: it is turned into a rollback.
+int refuse_commit_in_transaction(void* held)
+{
+    return *static_cast<const bool*>(held) ? 1 : 0;
+}
+
 }  // namespace
 
 WorkspaceCore::WorkspaceCore(WorkspaceKind kind, std::filesystem::path path, GDALDataset* dataset)
@@ -129,6 +136,7 @@ void WorkspaceCore::watch_connection()
     // instead of failing at once with "database is locked".
     if (auto* db = sqlite_connection()) {
         sqlite3_busy_timeout(db, geopackage_busy_timeout_ms);
+        sqlite3_commit_hook(db, refuse_commit_in_transaction, &transaction_held_);
         read_without_map(db);
         watch_statements(db);
         if (dataset_->GetAccess() == GA_Update) {
@@ -264,11 +272,13 @@ WorkspaceCore::~WorkspaceCore()
             }
             dataset_->FlushCache(false);
             // A batch whose index could not be built is not kept without it.
+            transaction_held_ = false;
             if (open && indexed)
                 dataset_->CommitTransaction();
             else if (open)
                 dataset_->RollbackTransaction();
         } else if (batch_transaction_) {
+            transaction_held_ = false;
             dataset_->CommitTransaction();
         }
         // Row ids may move now that nothing here holds them.
@@ -340,6 +350,13 @@ std::filesystem::path WorkspaceCore::folder() const
 void WorkspaceCore::raise_write_failure(HRESULT hr, const std::wstring& description) const
 {
     const std::filesystem::path where = folder();
+    // The driver's own message then names a later statement's refusal.
+    if (transaction_held_ && transaction_ended_by_database()) {
+        const std::wstring discarded =
+            description + L": a write failed and the database discarded the edits of '" + com::path_text(path_) +
+            L"' (is the disk full?).";
+        raise(hr, folder_is_writable(where) ? discarded : unwritable_folder_text(where) + L". " + discarded);
+    }
     if (folder_is_writable(where))
         raise_gdal(hr, description);
     raise_gdal(hr, unwritable_folder_text(where) + L". " + description);
@@ -454,6 +471,7 @@ void WorkspaceCore::start_transaction()
     }
     if (kind_ == WorkspaceKind::GeoPackage)
         claim_write_lock();
+    transaction_held_ = kind_ == WorkspaceKind::GeoPackage;
     ++transaction_serial_;
 }
 
@@ -504,6 +522,7 @@ void WorkspaceCore::commit_transaction()
     // its own, with the file and its journal synced each time.
     if (kind_ == WorkspaceKind::GeoPackage)
         dataset().FlushCache(false);
+    transaction_held_ = false;
     const OGRErr err = dataset().CommitTransaction();
     catalog_free_lists_.reset();
     release_transaction_lock();
@@ -769,6 +788,7 @@ void WorkspaceCore::rollback_transaction()
         sqlite3_exec(static_cast<sqlite3*>(dataset().GetInternalHandle("SQLITE_HANDLE")), "BEGIN", nullptr, nullptr,
                      nullptr);
     const bool discarded = discard_transaction();
+    transaction_held_ = false;
     if (catalog_free_lists_)
         catalog_free_lists_->restore();
     catalog_free_lists_.reset();

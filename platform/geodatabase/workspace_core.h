@@ -266,6 +266,10 @@ private:
     int batch_users_ = 0;
     std::wstring unwritten_rows_;  // why a closed table's held rows were not written
     bool batch_transaction_ = false;
+    // A GeoPackage transaction of ours is open: no statement may commit on
+    // its own (after SQLite ended the transaction by itself on a failed
+    // write, the driver's next statements would).
+    bool transaction_held_ = false;
     unsigned transaction_serial_ = 0;
     std::vector<std::unique_ptr<DeferredSpatialIndex>> deferred_indexes_;
     enum class FillingCache { none, held, spilled };

@@ -25,25 +25,10 @@ inline constexpr const char* gdb_unfinished_left =
 inline constexpr const char* save_record_left =
     "new: a shapefile session save killed at any step, then the first start killed while it repairs, leaves the "
     "save's .save record for ever (the later starts do not finish the repair)";
-inline constexpr const char* unfinished_table_left =
-    "new: a window's new GeoPackage table killed after its 21st step, then the first start killed while it "
-    "repairs, leaves the out_unfinished table for ever";
 inline constexpr const char* gdb_repair =
     "file geodatabases: the repair acts on a transaction backup it cannot prove whole (a kill while the driver "
     "writes or removes the backup, then the next open, empties or deletes classes)";
 // Found by the explorer, not in the list.
-inline constexpr const char* geopackage_swap_fails =
-    "new: a failed write (EIO) of the -journal as a window's old GeoPackage table is set aside fails the "
-    "window's run, yet the new table stands after the next start; with sqlite_folder_sync";
-inline constexpr const char* sqlite_folder_sync =
-    "durability: SQLite ignores a failed sync of the folder when it makes a GeoPackage's -journal, so the run "
-    "cannot know of it and reports success";
-inline constexpr const char* kml_unrecorded_table =
-    "new: a kill while the KML import records its new GeoPackage table (made and committed before it is "
-    "recorded) leaves the _unfinished table for ever";
-inline constexpr const char* read_only_replace_succeeds =
-    "new: a GeoPackage replacement whose folder turns read-only as it commits reports success while its output "
-    "is not whole and new";
 inline constexpr const char* packed_copy_crash =
     "new: a failed write of the packed copy's .dbf header while a new shapefile is first packed crashes the run "
     "inside the driver (SIGSEGV)";
@@ -57,12 +42,6 @@ inline constexpr const char* failed_append_shapefile =
     "new: an append into a shapefile whose .dbf or .shx write fails (EIO, ENOSPC) leaves the old rows but not the "
     "old bytes (what it wrote before the failure stays), and so does one killed after its last step whose repair "
     "is killed at any of its steps";
-inline constexpr const char* failed_append_geopackage =
-    "new: an append into a GeoPackage whose -journal write fails (EIO, ENOSPC) leaves one appended row in the "
-    "table, and a failed fdatasync of the folder gives success";
-inline constexpr const char* geopackage_failure_stands =
-    "new: a GeoPackage save or import whose -journal write fails (EIO, ENOSPC, a folder turned read-only) reports "
-    "failure while its changes stand; a failed fdatasync of the folder gives success";
 
 inline constexpr KnownFinding known_findings[] = {
     {"tool_replace_shapefile", "eio", packed_copy_crash},
@@ -72,19 +51,12 @@ inline constexpr KnownFinding known_findings[] = {
     {"dialog_output_shapefile", "repair_kill", unrecorded_new_files},
     {"kml_import_shapefile", "repair_kill", unrecorded_new_files},
     {"tool_new_file_gdb", "eio", gdb_unfinished_left},
-    {"dialog_output_geopackage", "repair_kill", unfinished_table_left},
     {"session_save_file_gdb", "eio", gdb_backup_left_fails},
     {"session_save_file_gdb", "enospc", gdb_backup_left_fails},
     {"session_save_file_gdb", "read_only", gdb_backup_left_fails},
     {"append_shapefile", "eio", failed_append_shapefile},
     {"append_shapefile", "enospc", failed_append_shapefile},
     {"append_shapefile", "repair_kill", failed_append_shapefile},
-    {"append_geopackage", "eio", failed_append_geopackage},
-    {"append_geopackage", "enospc", failed_append_geopackage},
-    {"session_save_geopackage", "eio", geopackage_failure_stands},
-    {"session_save_geopackage", "enospc", geopackage_failure_stands},
-    {"tool_new_geopackage", "eio", sqlite_folder_sync},
-    {"tool_new_geopackage", "enospc", sqlite_folder_sync},
     {"tool_new_shapefile", "eio", packed_copy_crash},
     {"tool_new_shapefile", "enospc", packed_copy_crash},
     {"dialog_output_shapefile", "eio", packed_copy_crash},
@@ -94,17 +66,6 @@ inline constexpr KnownFinding known_findings[] = {
     {"session_save_shapefile", "eio", save_record_sync_succeeds},
     {"session_save_shapefile", "enospc", save_record_sync_succeeds},
     {"session_save_shapefile", "repair_kill", save_record_left},
-    {"tool_replace_geopackage", "eio", sqlite_folder_sync},
-    {"tool_replace_geopackage", "enospc", sqlite_folder_sync},
-    {"tool_replace_geopackage", "read_only", read_only_replace_succeeds},
-    {"dialog_output_geopackage", "eio", geopackage_swap_fails},
-    {"dialog_output_geopackage", "enospc", geopackage_swap_fails},
-    {"dialog_output_geopackage", "read_only", read_only_replace_succeeds},
-    {"kml_import_geopackage", "kill_before", kml_unrecorded_table},
-    {"kml_import_geopackage", "kill_after", kml_unrecorded_table},
-    {"kml_import_geopackage", "eio", geopackage_swap_fails},
-    {"kml_import_geopackage", "enospc", geopackage_swap_fails},
-    {"kml_import_geopackage", "read_only", geopackage_failure_stands},
     {"tool_replace_file_gdb", "enospc", gdb_repair},
     {"append_file_gdb", "eio", gdb_backup_left_fails},
     {"append_file_gdb", "enospc", gdb_backup_left_fails},

@@ -344,9 +344,10 @@ TEST_F(Replacements, AFailedStepFailsTheRunNamingItsReason)
 }
 
 // A replacement of a GeoPackage table whose last commit fails, with EIO, at
-// any of the removals of its journal: the run fails naming the reason, and
-// after the next start the old table is whole under its name, the file
-// opens read-only, and nothing of the run is left.
+// any of the removals of its journal, or at the sync of the folder that
+// makes its journal last: the run fails naming the reason, and after the
+// next start the old table is whole under its name, the file opens
+// read-only, and nothing of the run is left.
 TEST_F(Replacements, AGeoPackageReplacementWhoseCommitFailsKeepsTheOldTable)
 {
     const fs::path gpkg = data() / "store.gpkg";
@@ -354,11 +355,13 @@ TEST_F(Replacements, AGeoPackageReplacementWhoseCommitFailsKeepsTheOldTable)
                                    {{"POINT (1 2)", "old"}, {"POINT (3 4)", "old"}}, 4326});
     const fs::path kept = dir_ / "kept.gpkg";
     fs::copy_file(gpkg, kept);
-    const auto run = [&](Caller caller, int fail_at) {
+    // A run in a child with `fault` set up first: its text, and the removals
+    // it made.
+    const auto run = [&](Caller caller, const std::function<void()>& fault) {
         return faults::test::report_of_child(
             [&] {
                 RenameShim::watch({data()});
-                RenameShim::fail_call(fail_at, EIO);
+                fault();
                 std::wstring text;
                 if (caller == Caller::tool) {
                     if (replace(caller, gpkg, L"roads", &text) == 0)
@@ -381,28 +384,77 @@ TEST_F(Replacements, AGeoPackageReplacementWhoseCommitFailsKeepsTheOldTable)
             {});
     };
     for (const Caller caller : {Caller::tool, Caller::dialog}) {
-        SCOPED_TRACE(caller_name(caller));
-        const auto [reference, finished] = run(caller, 0);
+        const auto [reference, finished] = run(caller, [] {});
         ASSERT_EQ(reference.substr(0, reference.find('\n')), "went through") << finished.err;
         const int calls = std::stoi(reference.substr(reference.find('\n') + 1));
         ASSERT_GE(calls, 1);
-        // The last removal is the commit that swaps the tables.
-        fs::copy_file(kept, gpkg, fs::copy_options::overwrite_existing);
-        const auto [report, failed] = run(caller, calls);
-        EXPECT_EQ(failed.signal, 0) << failed.err;
-        EXPECT_NE(report.find("disk I/O error"), std::string::npos) << report;
+        const struct {
+            const char* name;
+            std::function<void()> fault;
+        } cases[] = {
+            // The last removal is the commit that swaps the tables.
+            {"journal_removal", [calls] { RenameShim::fail_call(calls, EIO); }},
+            {"folder_sync", [this] { SyncShim::fail_folder(data(), EIO); }},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(caller_name(caller)) + " " + c.name);
+            fs::copy_file(kept, gpkg, fs::copy_options::overwrite_existing);
+            const auto [report, failed] = run(caller, c.fault);
+            EXPECT_EQ(failed.signal, 0) << failed.err;
+            EXPECT_NE(report.find("disk I/O error"), std::string::npos) << report;
 
-        const Finished start = velkorgp({"list"});
-        EXPECT_EQ(start.exit_code, 0) << start.err;
-        EXPECT_FALSE(fs::exists(gpkg.string() + "-journal"));
-        const std::string listing = ogrinfo(gpkg, "-ro -al -q");
-        EXPECT_EQ(occurrences(listing, "label (String) = old"), 2u) << listing;
-        EXPECT_EQ(listing.find("new"), std::string::npos) << listing;
-        EXPECT_EQ(listing.find("roads_"), std::string::npos) << listing;
-        EXPECT_EQ(records_left(), "");
-        EXPECT_TRUE(!fs::exists(registry() / "writes") || fs::is_empty(registry() / "writes"));
+            const Finished start = velkorgp({"list"});
+            EXPECT_EQ(start.exit_code, 0) << start.err;
+            EXPECT_FALSE(fs::exists(gpkg.string() + "-journal"));
+            const std::string listing = ogrinfo(gpkg, "-ro -al -q");
+            EXPECT_EQ(occurrences(listing, "label (String) = old"), 2u) << listing;
+            EXPECT_EQ(listing.find("new"), std::string::npos) << listing;
+            EXPECT_EQ(listing.find("roads_"), std::string::npos) << listing;
+            EXPECT_EQ(records_left(), "");
+            EXPECT_TRUE(!fs::exists(registry() / "writes") || fs::is_empty(registry() / "writes"));
+        }
         fs::copy_file(kept, gpkg, fs::copy_options::overwrite_existing);
     }
+}
+
+// A tool's GeoPackage table made step by step (a tool of several outputs,
+// the KML import), killed before any write of its record: the new table is
+// made and recorded in one transaction, so after the next start no
+// unfinished table is left and the old one is whole.
+TEST_F(Replacements, AGeoPackageTableMadeStepByStepKilledAsItIsRecordedLeavesNothing)
+{
+    const fs::path gpkg = data() / "store.gpkg";
+    gp::test::write_layer(data(), {"store.gpkg/roads", wkbPoint, {{"label", OFTString}},
+                                   {{"POINT (1 2)", "old"}, {"POINT (3 4)", "old"}}, 4326});
+    const fs::path kept = dir_ / "kept.gpkg";
+    fs::copy_file(gpkg, kept);
+    int kills = 0;
+    for (int write = 1;; ++write) {
+        SCOPED_TRACE(write);
+        fs::copy_file(kept, gpkg, fs::copy_options::overwrite_existing);
+        auto child = faults::test::Child::function(
+            [&] {
+                RenameShim::watch({journal()}, RenameShim::Counted::renames);
+                RenameShim::kill_before_call(write);
+                return replace(Caller::tool, gpkg, L"roads");
+            },
+            {});
+        const Finished run = child.wait();
+        if (run.signal != SIGKILL) {
+            EXPECT_EQ(run.exit_code, 0) << run.err;
+            break;
+        }
+        ++kills;
+        const Finished start = velkorgp({"list"});
+        EXPECT_EQ(start.exit_code, 0) << start.err;
+        const std::string listing = ogrinfo(gpkg, "-ro -al -q");
+        EXPECT_EQ(listing.find("roads_"), std::string::npos) << listing;
+        EXPECT_TRUE(occurrences(listing, "label (String) = old") == 2u ||
+                    occurrences(listing, "label (String) = new") == 3u)
+            << listing;
+        EXPECT_EQ(records_left(), "");
+    }
+    EXPECT_GE(kills, 3);
 }
 
 // A lone file under a name a replacement would use, left by another program

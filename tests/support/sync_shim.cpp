@@ -14,6 +14,7 @@ struct ShimState {
     std::mutex lock;
     std::filesystem::path folder;
     int error = 0;
+    bool files_too = true;
 };
 
 ShimState& state()
@@ -35,7 +36,7 @@ int failure(int fd)
     if (length <= 0)
         return 0;
     const std::filesystem::path path(std::string(link, static_cast<std::size_t>(length)));
-    return path == shim.folder || path.parent_path() == shim.folder ? shim.error : 0;
+    return path == shim.folder || (shim.files_too && path.parent_path() == shim.folder) ? shim.error : 0;
 }
 
 template <class Sync>
@@ -56,6 +57,14 @@ void SyncShim::fail_in(std::filesystem::path folder, int error)
     const std::lock_guard hold(state().lock);
     state().folder = std::move(folder);
     state().error = error;
+    state().files_too = true;
+}
+
+void SyncShim::fail_folder(std::filesystem::path folder, int error)
+{
+    fail_in(std::move(folder), error);
+    const std::lock_guard hold(state().lock);
+    state().files_too = false;
 }
 
 void SyncShim::reset()

@@ -12,6 +12,9 @@ class SyncShim {
 public:
     // Syncs of `folder` and of the files in it fail with `error` from now on.
     static void fail_in(std::filesystem::path folder, int error);
+    // Syncs of `folder` itself fail with `error` from now on; its files'
+    // go through.
+    static void fail_folder(std::filesystem::path folder, int error);
     static void reset();
 };
 
