@@ -346,6 +346,18 @@ TEST(ReplacementJournalRecord, ManyOfAnotherHostAreNamedAFewAndCounted)
     EXPECT_EQ(std::distance(fs::directory_iterator(journal), fs::directory_iterator()), 8);
 }
 
+// A record of "counties" in `container` by a run of this host that is gone.
+ReplacementState dead_run_record(WorkspaceKind kind, const fs::path& container)
+{
+    ReplacementState record;
+    record.kind = kind;
+    record.workspace = container;
+    record.host = host();
+    record.process = 1;
+    record.name = L"counties";
+    return record;
+}
+
 // What a record may say of a GeoPackage's or geodatabase's tables that the
 // tables do not bear out: planted, or from a run long ago with the tables
 // changed since. Each case is a stage and which tables the record
@@ -393,11 +405,8 @@ TEST_P(PlantedTableRecord, LeavesEveryTableOfTheUsersAsItWas)
         add_rows(create_feature_class(features, L"counties", esriGeometryPoint), L"mine", 3);
         add_rows(create_feature_class(features, L"counties_old1", esriGeometryPoint), L"mine", 2);
         add_rows(create_feature_class(features, L"counties_unfinished", esriGeometryPoint), L"mine", 1);
-        planted.kind = c.kind == Kind::GeoPackage ? WorkspaceKind::GeoPackage : WorkspaceKind::FileGdb;
-        planted.workspace = container;
-        planted.host = host();
-        planted.process = 1;
-        planted.name = L"counties";
+        planted = dead_run_record(c.kind == Kind::GeoPackage ? WorkspaceKind::GeoPackage : WorkspaceKind::FileGdb,
+                                  container);
         planted.unfinished = c.stage == Stage::standing ? L"" : L"counties_unfinished";
         planted.aside = c.stage == Stage::writing ? L"" : L"counties_old1";
         planted.stage = c.stage;
@@ -463,11 +472,7 @@ TEST_P(OwnTableRecord, IsPutRightByTheNextStart)
         IFeatureWorkspacePtr features(workspace);
         container = com::to_path(workspace->PathName());
         add_rows(create_feature_class(features, L"counties", esriGeometryPoint), L"new", 3);
-        record.kind = WorkspaceKind::FileGdb;
-        record.workspace = container;
-        record.host = host();
-        record.process = 1;
-        record.name = L"counties";
+        record = dead_run_record(WorkspaceKind::FileGdb, container);
         record.stage = c.stage;
         if (c.stage == Stage::writing) {
             record.unfinished = L"counties_unfinished";
