@@ -109,7 +109,6 @@ inline constexpr KnownFinding known_findings[] = {
     {"append_file_gdb", "eio", gdb_backup_left_fails},
     {"append_file_gdb", "enospc", gdb_backup_left_fails},
     {"append_file_gdb", "read_only", gdb_backup_left_fails},
-    {"tool_replace_file_gdb", "kill_after", gdb_repair},
     {"tool_new_file_gdb", "kill_before", gdb_repair},
     {"tool_new_file_gdb", "kill_after", gdb_repair},
     {"dialog_output_file_gdb", "kill_before", gdb_repair},
