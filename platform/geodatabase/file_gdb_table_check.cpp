@@ -12,6 +12,7 @@
 
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/byte_order.h"
+#include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/workspace_core.h"
 #include "platform/win/file_descriptor.h"
 #include "platform/win/file_operations.h"
@@ -35,9 +36,11 @@ std::wstring short_file(const fs::path& file, std::uintmax_t actual, std::uintma
 }  // namespace
 
 // Named by the class's row number in the geodatabase's catalog of tables.
-fs::path file_gdb_table_file(WorkspaceCore& workspace, const std::string& layer_name)
+namespace {
+
+fs::path listed_table_file(GDALDataset& dataset, const fs::path& gdb, const std::string& layer_name)
 {
-    OGRLayer* catalog = workspace.dataset().GetLayerByName("GDB_SystemCatalog");
+    OGRLayer* catalog = dataset.GetLayerByName("GDB_SystemCatalog");
     if (!catalog)
         return {};
     const int name_field = catalog->GetLayerDefn()->GetFieldIndex("Name");
@@ -52,9 +55,32 @@ fs::path file_gdb_table_file(WorkspaceCore& workspace, const std::string& layer_
         char file_name[32];
         std::snprintf(file_name, sizeof file_name, "a%08llx.gdbtable",
                       static_cast<unsigned long long>(row->GetFID()));
-        return workspace.path() / file_name;
+        return gdb / file_name;
     }
     return {};
+}
+
+}  // namespace
+
+fs::path file_gdb_table_file(WorkspaceCore& workspace, const std::string& layer_name)
+{
+    if (fs::path file = listed_table_file(workspace.dataset(), workspace.path(), layer_name); !file.empty())
+        return file;
+    // The driver's handle keeps its catalog as it first read it: a class
+    // renamed since is found only in the catalog read afresh.
+    return fresh_file_gdb_table_file(workspace.path(), layer_name);
+}
+
+fs::path fresh_file_gdb_table_file(const fs::path& gdb, const std::string& layer_name)
+{
+    const char* const drivers[] = {"OpenFileGDB", nullptr};
+    const GdalErrorScope quiet;
+    GDALDataset* dataset = GDALDataset::Open(gdb.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
+    if (!dataset)
+        return {};
+    fs::path file = listed_table_file(*dataset, gdb, layer_name);
+    GDALClose(dataset);
+    return file;
 }
 
 fs::path file_gdb_offsets_file(const fs::path& gdbtable)

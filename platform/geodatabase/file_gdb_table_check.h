@@ -18,6 +18,8 @@ class WorkspaceCore;
 
 // The .gdbtable holding the class; empty when the catalog does not list it.
 std::filesystem::path file_gdb_table_file(WorkspaceCore& workspace, const std::string& layer_name);
+// The same, from the catalog as the files hold it now.
+std::filesystem::path fresh_file_gdb_table_file(const std::filesystem::path& gdb, const std::string& layer_name);
 
 // What is wrong with the .gdbtable and its .gdbtablx after a sync of the
 // class `layer`: "" when the header counts the rows the driver holds and

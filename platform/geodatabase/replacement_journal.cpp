@@ -321,7 +321,7 @@ void ReplacementRecord::claim_new_files()
 {
     // The clock the file system stamps births with, so that no file made
     // after this reads as born before it.
-    if (state_.kind == WorkspaceKind::ShapefileFolder) {
+    if (state_.kind == WorkspaceKind::ShapefileFolder || state_.kind == WorkspaceKind::FileGdb) {
         timespec now {};
         ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
         state_.claimed = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
@@ -395,6 +395,10 @@ void ReplacementRecord::take_name()
 
 void ReplacementRecord::stand()
 {
+    // The old class as it is now, set aside, just before its delete.
+    if (state_.kind == WorkspaceKind::FileGdb && workspace_ && state_.old_table)
+        if (auto now = recorded_table(workspace_, state_.aside, true))
+            state_.old_table = *now;
     state_.stage = Stage::standing;
     write();
 }

@@ -21,7 +21,8 @@ std::string file_text(const RecordedFile& file)
 
 std::string table_text(const RecordedTable& table)
 {
-    return std::to_string(table.page) + ' ' + std::to_string(table.rows) + ' ' + identity_text(table.file);
+    return std::to_string(table.page) + ' ' + std::to_string(table.rows) + ' ' + identity_text(table.file) +
+        (table.content != 0 ? ' ' + std::to_string(table.content) : std::string());
 }
 
 // ".shp 2049 131 1700000000000000000 100 1700000000000000000"
@@ -41,12 +42,14 @@ std::optional<RecordedFile> parse_file(std::string_view text)
     return file;
 }
 
-// "12 3231 0 0 0 0 0": page, rows and table file.
+// "12 3231 0 0 0 0 0": page, rows and table file, and the table file's
+// checksum where it was recorded.
 std::optional<RecordedTable> parse_table(std::string_view text)
 {
     RecordedTable table;
-    if (!next_number(text, table.page) || !next_number(text, table.rows) || !next_identity(text, table.file) ||
-        !text.empty())
+    if (!next_number(text, table.page) || !next_number(text, table.rows) || !next_identity(text, table.file))
+        return std::nullopt;
+    if (!text.empty() && (!next_number(text, table.content) || table.content == 0 || !text.empty()))
         return std::nullopt;
     return table;
 }

@@ -30,6 +30,10 @@ struct RecordedTable {
     // The rows of an old dataset set aside; -1 for a new one, whose rows
     // change after it is recorded.
     std::int64_t rows = -1;
+    // An old geodatabase class's table file, its checksum: the copy that
+    // an interrupted delete's rollback puts back is another file holding
+    // the same. 0: not recorded.
+    std::uint64_t content = 0;
 };
 
 // What a record says: where the replacement runs, who runs it, its names
@@ -54,11 +58,13 @@ struct ReplacementState {
     // aside.
     std::optional<RecordedTable> made_table;
     std::optional<RecordedTable> old_table;
-    // Shapefile folders: nanoseconds since the epoch, read before the run
-    // made any file under the unfinished name (or under the name, once the
-    // old dataset was set aside, when there is none). Files of that name,
-    // and the driver's packed copies of them, born since are the run's own,
-    // recorded or not: that name was free when it was claimed. 0: none.
+    // Shapefile folders and file geodatabases: nanoseconds since the epoch,
+    // read before the run made any file under the unfinished name (or under
+    // the name, once the old dataset was set aside, when there is none).
+    // Files of that name, the driver's packed copies of them, and a
+    // geodatabase's table of that name whose table file was born since are
+    // the run's own, recorded or not: that name was free when it was
+    // claimed. 0: none.
     std::int64_t claimed = 0;
     Stage stage = Stage::writing;
 };

@@ -1,12 +1,11 @@
 #include "platform/geodatabase/replacement_tables.h"
 
-#include <gdal_priv.h>
-
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/existing_dataset.h"
+#include "platform/geodatabase/file_gdb_edit_record.h"
 #include "platform/geodatabase/file_gdb_table_check.h"
 #include "platform/geodatabase/replacement_notes.h"
 #include "platform/geodatabase/sqlite_statement.h"
@@ -14,6 +13,7 @@
 #include "platform/geodatabase/workspace_core.h"
 #include "platform/geodatabase/workspace_object.h"
 #include "platform/geodatabase/workspace_open.h"
+#include "platform/win/file_identity.h"
 
 namespace gdb {
 namespace {
@@ -32,24 +32,11 @@ std::optional<std::int64_t> root_page(WorkspaceCore& core, const std::wstring& n
     return statement.int64_column(0);
 }
 
-// The run's own handle keeps the catalog of tables as it first read it, so
-// the catalog is read afresh, as a start reads it.
-std::optional<win::file_identity> fresh_table_file(const WorkspaceCore& core, const std::string& name)
-{
-    const char* const drivers[] = {"OpenFileGDB", nullptr};
-    const GdalErrorScope quiet;
-    GDALDataset* dataset =
-        GDALDataset::Open(core.path().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
-    if (!dataset)
-        return std::nullopt;
-    // Closes it.
-    WorkspaceCore fresh(WorkspaceKind::FileGdb, core.path(), dataset);
-    return win::regular_file_identity(file_gdb_table_file(fresh, name));
-}
-
 bool same_table(const RecordedTable& recorded, const RecordedTable& now)
 {
-    return recorded.page == now.page && win::same_file(recorded.file, now.file) &&
+    const bool same_content =
+        recorded.content != 0 && recorded.content == now.content && recorded.file.size == now.file.size;
+    return recorded.page == now.page && (win::same_file(recorded.file, now.file) || same_content) &&
         (recorded.rows < 0 || recorded.rows == now.rows);
 }
 
@@ -64,8 +51,17 @@ public:
 
     bool exists(const std::wstring& name) const { return !name.empty() && existing_dataset(workspace_, name); }
 
-    // The new table the record names, under `name`.
-    bool made(const std::wstring& name) const { return is(name, pending_.made_table, false); }
+    // The new table the record names, under `name`; in a geodatabase whose
+    // run was killed before it could record its new table (the driver had
+    // committed it), the table of that name whose file was born since the
+    // run claimed the name.
+    bool made(const std::wstring& name) const
+    {
+        if (pending_.made_table || pending_.kind != WorkspaceKind::FileGdb || pending_.claimed <= 0)
+            return is(name, pending_.made_table, false);
+        const auto now = name.empty() ? std::nullopt : table_identity(workspace_, name, false);
+        return now && now->file.born >= pending_.claimed;
+    }
     // The old one, unchanged, under `name`.
     bool old(const std::wstring& name) const { return is(name, pending_.old_table, true); }
 
@@ -142,10 +138,16 @@ std::optional<RecordedTable> table_identity(IFeatureWorkspace* workspace, const 
             return std::nullopt;
         table.page = *page;
     } else {
-        const auto file = fresh_table_file(*core, com::utf8_from_wide(name));
+        // The run's own handle keeps the catalog as it first read it: read
+        // afresh, as a start reads it.
+        const std::filesystem::path path = fresh_file_gdb_table_file(core->path(), com::utf8_from_wide(name));
+        const auto file = win::regular_file_identity(path);
         if (!file)
             return std::nullopt;
         table.file = *file;
+        if (count_rows)
+            if (const auto mark = file_mark(path))
+                table.content = mark->checksum;
     }
     if (count_rows) {
         ITablePtr rows(dataset);

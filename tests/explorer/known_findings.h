@@ -20,8 +20,9 @@ inline constexpr const char* unrecorded_new_files =
     "leftovers: a new shapefile's run killed, then the first start killed while it repairs, leaves the "
     "_unfinished files for ever";
 inline constexpr const char* gdb_unfinished_left =
-    "new: a tool's new file geodatabase class whose commit meets a failed unlink (EIO) of the transaction backup "
-    "leaves the class fresh_unfinished for ever";
+    "new: a tool's new file geodatabase class whose rename to its name meets a failed write (EIO) of the catalog "
+    "leaves the class fresh_unfinished for ever, and a failed sync of the geodatabase's folder once an edit's "
+    "record goes is reported as success";
 inline constexpr const char* save_record_left =
     "new: a shapefile session save killed at any step, then the first start killed while it repairs, leaves the "
     "save's .save record for ever (the later starts do not finish the repair)";
@@ -70,10 +71,7 @@ inline constexpr KnownFinding known_findings[] = {
     {"append_file_gdb", "eio", gdb_backup_left_fails},
     {"append_file_gdb", "enospc", gdb_backup_left_fails},
     {"append_file_gdb", "read_only", gdb_backup_left_fails},
-    {"tool_replace_file_gdb", "kill_before", gdb_repair},
-    {"tool_replace_file_gdb", "kill_after", gdb_repair},
     {"tool_new_file_gdb", "kill_before", gdb_repair},
-    {"tool_new_file_gdb", "kill_after", gdb_repair},
     {"dialog_output_file_gdb", "kill_before", gdb_repair},
     {"dialog_output_file_gdb", "kill_after", gdb_repair},
     {"session_save_file_gdb", "kill_before", gdb_repair},

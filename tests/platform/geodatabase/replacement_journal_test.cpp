@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 
@@ -19,6 +20,7 @@
 #include "platform/com/path_text.h"
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/file_gdb_table_check.h"
 #include "platform/geodatabase/replacement_journal.h"
 #include "platform/geodatabase/replacement_record_text.h"
 #include "platform/geodatabase/replacement_tables.h"
@@ -344,6 +346,18 @@ TEST(ReplacementJournalRecord, ManyOfAnotherHostAreNamedAFewAndCounted)
     EXPECT_EQ(std::distance(fs::directory_iterator(journal), fs::directory_iterator()), 8);
 }
 
+// A record of "counties" in `container` by a run of this host that is gone.
+ReplacementState dead_run_record(WorkspaceKind kind, const fs::path& container)
+{
+    ReplacementState record;
+    record.kind = kind;
+    record.workspace = container;
+    record.host = host();
+    record.process = 1;
+    record.name = L"counties";
+    return record;
+}
+
 // What a record may say of a GeoPackage's or geodatabase's tables that the
 // tables do not bear out: planted, or from a run long ago with the tables
 // changed since. Each case is a stage and which tables the record
@@ -369,6 +383,7 @@ void another_table(std::optional<RecordedTable>& made, std::optional<RecordedTab
     made->file.born -= 1'000'000'000;
     old->page += 1000;
     old->file.born -= 1'000'000'000;
+    old->content += 1;
 }
 
 class PlantedTableRecord : public ::testing::TestWithParam<PlantedTableCase> {};
@@ -390,11 +405,8 @@ TEST_P(PlantedTableRecord, LeavesEveryTableOfTheUsersAsItWas)
         add_rows(create_feature_class(features, L"counties", esriGeometryPoint), L"mine", 3);
         add_rows(create_feature_class(features, L"counties_old1", esriGeometryPoint), L"mine", 2);
         add_rows(create_feature_class(features, L"counties_unfinished", esriGeometryPoint), L"mine", 1);
-        planted.kind = c.kind == Kind::GeoPackage ? WorkspaceKind::GeoPackage : WorkspaceKind::FileGdb;
-        planted.workspace = container;
-        planted.host = host();
-        planted.process = 1;
-        planted.name = L"counties";
+        planted = dead_run_record(c.kind == Kind::GeoPackage ? WorkspaceKind::GeoPackage : WorkspaceKind::FileGdb,
+                                  container);
         planted.unfinished = c.stage == Stage::standing ? L"" : L"counties_unfinished";
         planted.aside = c.stage == Stage::writing ? L"" : L"counties_old1";
         planted.stage = c.stage;
@@ -433,6 +445,70 @@ INSTANTIATE_TEST_SUITE_P(
         PlantedTableCase{"FileGdbSwappingUnidentified", Kind::FileGdb, ReplacementState::Stage::swapping, {}},
         PlantedTableCase{"FileGdbWritingOtherTables", Kind::FileGdb, ReplacementState::Stage::writing, another_table},
         PlantedTableCase{"FileGdbStandingRowsChanged", Kind::FileGdb, ReplacementState::Stage::standing, one_more_row}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What a killed run's geodatabase tables look like where their files do
+// not bear the record out and yet they are the run's: its new table made
+// and committed before the record could name it, and its old one put back
+// by the rollback of its interrupted delete, a copy of the same bytes.
+struct OwnTableCase {
+    const char* name;
+    ReplacementState::Stage stage;
+    const wchar_t* table;
+};
+
+class OwnTableRecord : public ::testing::TestWithParam<OwnTableCase> {};
+
+TEST_P(OwnTableRecord, IsPutRightByTheNextStart)
+{
+    using Stage = ReplacementState::Stage;
+    const OwnTableCase& c = GetParam();
+    velkor::test::TempDir dir;
+    const OwnRegistry registry(dir / "registry");
+    fs::path container;
+    ReplacementState record;
+    {
+        IWorkspacePtr workspace = create_workspace(Kind::FileGdb, dir.path());
+        IFeatureWorkspacePtr features(workspace);
+        container = com::to_path(workspace->PathName());
+        add_rows(create_feature_class(features, L"counties", esriGeometryPoint), L"new", 3);
+        record = dead_run_record(WorkspaceKind::FileGdb, container);
+        record.stage = c.stage;
+        if (c.stage == Stage::writing) {
+            record.unfinished = L"counties_unfinished";
+            timespec now{};
+            ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+            record.claimed = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+        } else {
+            record.aside = L"counties_old1";
+        }
+        add_rows(create_feature_class(features, c.table, esriGeometryPoint), L"run", 2);
+        if (c.stage == Stage::standing)
+            record.old_table = table_identity(features, c.table, true);
+    }
+    if (c.stage == Stage::standing) {
+        const fs::path file = fresh_file_gdb_table_file(container, com::utf8_from_wide(c.table));
+        ASSERT_FALSE(file.empty());
+        const fs::path copy = dir / "copy";
+        fs::copy_file(file, copy);
+        fs::remove(file);
+        fs::copy_file(copy, file);
+    }
+    const fs::path journal = dir / "registry" / "replacements";
+    fs::create_directories(journal);
+    std::ofstream(journal / "killed.replacement") << record_text(record);
+
+    finish_interrupted_replacements();
+    using Contents = decltype(contents(container));
+    EXPECT_EQ(contents(container), (Contents{{"counties", {"new", "new", "new"}}}));
+    EXPECT_TRUE(fs::is_empty(journal));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, OwnTableRecord,
+    ::testing::Values(OwnTableCase{"NewTableCommittedBeforeItWasRecorded", ReplacementState::Stage::writing,
+                                   L"counties_unfinished"},
+                      OwnTableCase{"OldTablePutBackAsACopy", ReplacementState::Stage::standing, L"counties_old1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A file of the user's in the way of an old file that goes back: the old
