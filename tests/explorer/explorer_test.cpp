@@ -161,8 +161,11 @@ protected:
         } else if (run.exit_code == 0) {
             if (checker.whole_now() != Whole::new_state)
                 faults.push_back("the run reported success but its output is not whole and new: " + run.out);
+            // Once the output stood, what a failed sync leaves unsure (the
+            // removal of the old files) may be left recorded for the next
+            // start, which syncs it again.
             const std::string& call = steps[static_cast<std::size_t>(n - 1)].call;
-            if (mode != Mode::read_only && (call == "fsync" || call == "fdatasync"))
+            if (mode != Mode::read_only && (call == "fsync" || call == "fdatasync") && !world_.records_left())
                 faults.push_back("a failed " + call + " was reported as success");
         }
         const bool failed = !fault_shim::is_kill(mode) && run.exit_code != 0;

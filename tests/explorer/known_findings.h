@@ -16,15 +16,9 @@ struct KnownFinding {
 };
 
 // The findings, named as the data-safety issue names them.
-inline constexpr const char* unrecorded_new_files =
-    "leftovers: a new shapefile's run killed, then the first start killed while it repairs, leaves the "
-    "_unfinished files for ever";
 inline constexpr const char* gdb_unfinished_left =
     "new: a tool's new file geodatabase class whose commit meets a failed unlink (EIO) of the transaction backup "
     "leaves the class fresh_unfinished for ever";
-inline constexpr const char* save_record_left =
-    "new: a shapefile session save killed at any step, then the first start killed while it repairs, leaves the "
-    "save's .save record for ever (the later starts do not finish the repair)";
 inline constexpr const char* unfinished_table_left =
     "new: a window's new GeoPackage table killed after its 21st step, then the first start killed while it "
     "repairs, leaves the out_unfinished table for ever";
@@ -44,19 +38,9 @@ inline constexpr const char* kml_unrecorded_table =
 inline constexpr const char* read_only_replace_succeeds =
     "new: a GeoPackage replacement whose folder turns read-only as it commits reports success while its output "
     "is not whole and new";
-inline constexpr const char* packed_copy_crash =
-    "new: a failed write of the packed copy's .dbf header while a new shapefile is first packed crashes the run "
-    "inside the driver (SIGSEGV)";
-inline constexpr const char* save_record_sync_succeeds =
-    "durability: a failed sync of the save records' folder, after a shapefile save stood and its record went, is "
-    "reported as success";
 inline constexpr const char* gdb_backup_left_fails =
     "new: a file geodatabase commit that stood but whose transaction backup could not be removed (EIO, ENOSPC on "
     "an unlink, a folder turned read-only) reports failure: \"The edits ... were saved, but their backup ... could not be removed\"";
-inline constexpr const char* failed_append_shapefile =
-    "new: an append into a shapefile whose .dbf or .shx write fails (EIO, ENOSPC) leaves the old rows but not the "
-    "old bytes (what it wrote before the failure stays), and so does one killed after its last step whose repair "
-    "is killed at any of its steps";
 inline constexpr const char* failed_append_geopackage =
     "new: an append into a GeoPackage whose -journal write fails (EIO, ENOSPC) leaves one appended row in the "
     "table, and a failed fdatasync of the folder gives success";
@@ -65,35 +49,17 @@ inline constexpr const char* geopackage_failure_stands =
     "failure while its changes stand; a failed fdatasync of the folder gives success";
 
 inline constexpr KnownFinding known_findings[] = {
-    {"tool_replace_shapefile", "eio", packed_copy_crash},
-    {"tool_replace_shapefile", "enospc", packed_copy_crash},
-    {"tool_replace_shapefile", "repair_kill", unrecorded_new_files},
-    {"tool_new_shapefile", "repair_kill", unrecorded_new_files},
-    {"dialog_output_shapefile", "repair_kill", unrecorded_new_files},
-    {"kml_import_shapefile", "repair_kill", unrecorded_new_files},
     {"tool_new_file_gdb", "eio", gdb_unfinished_left},
     {"dialog_output_geopackage", "repair_kill", unfinished_table_left},
     {"session_save_file_gdb", "eio", gdb_backup_left_fails},
     {"session_save_file_gdb", "enospc", gdb_backup_left_fails},
     {"session_save_file_gdb", "read_only", gdb_backup_left_fails},
-    {"append_shapefile", "eio", failed_append_shapefile},
-    {"append_shapefile", "enospc", failed_append_shapefile},
-    {"append_shapefile", "repair_kill", failed_append_shapefile},
     {"append_geopackage", "eio", failed_append_geopackage},
     {"append_geopackage", "enospc", failed_append_geopackage},
     {"session_save_geopackage", "eio", geopackage_failure_stands},
     {"session_save_geopackage", "enospc", geopackage_failure_stands},
     {"tool_new_geopackage", "eio", sqlite_folder_sync},
     {"tool_new_geopackage", "enospc", sqlite_folder_sync},
-    {"tool_new_shapefile", "eio", packed_copy_crash},
-    {"tool_new_shapefile", "enospc", packed_copy_crash},
-    {"dialog_output_shapefile", "eio", packed_copy_crash},
-    {"dialog_output_shapefile", "enospc", packed_copy_crash},
-    {"kml_import_shapefile", "eio", packed_copy_crash},
-    {"kml_import_shapefile", "enospc", packed_copy_crash},
-    {"session_save_shapefile", "eio", save_record_sync_succeeds},
-    {"session_save_shapefile", "enospc", save_record_sync_succeeds},
-    {"session_save_shapefile", "repair_kill", save_record_left},
     {"tool_replace_geopackage", "eio", sqlite_folder_sync},
     {"tool_replace_geopackage", "enospc", sqlite_folder_sync},
     {"tool_replace_geopackage", "read_only", read_only_replace_succeeds},
