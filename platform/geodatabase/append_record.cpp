@@ -66,14 +66,6 @@ std::optional<std::string> from_hex(std::string_view text)
     return bytes;
 }
 
-// One file as the append found it.
-struct AppendedFile {
-    fs::path path;
-    win::file_identity id;
-    std::string head;
-    std::string tail;
-};
-
 std::optional<std::string> bytes_at(int fd, std::size_t size, std::int64_t at)
 {
     std::string bytes(size, '\0');
@@ -161,6 +153,25 @@ std::optional<Appended> parse_record(std::string_view text)
     return appended;
 }
 
+// Cuts the file back to its recorded size and tail, and with `head` puts its
+// head back too; false, with a note, when it could not be.
+bool write_back(const AppendedFile& recorded, bool head, std::vector<std::wstring>& notes)
+{
+    win::file_descriptor fd(::open(recorded.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    const std::int64_t tail_at = recorded.id.size - static_cast<std::int64_t>(recorded.tail.size());
+    if (fd.get() < 0 || ::ftruncate(fd.get(), static_cast<off_t>(recorded.id.size)) != 0 ||
+        ::pwrite(fd.get(), recorded.tail.data(), recorded.tail.size(), static_cast<off_t>(tail_at)) !=
+            static_cast<ssize_t>(recorded.tail.size()) ||
+        (head && ::pwrite(fd.get(), recorded.head.data(), recorded.head.size(), 0) !=
+                     static_cast<ssize_t>(recorded.head.size())) ||
+        ::fsync(fd.get()) != 0) {
+        notes.push_back(com::quoted_path(recorded.path) + L", which an append that did not finish made longer, cannot be cut "
+                                                L"back: " + system_error_text(errno) + L".");
+        return false;
+    }
+    return true;
+}
+
 // Cuts the file back to its recorded size and tail, noting in `cut` that it
 // did; false, with a note, when it is not as the append left it.
 bool cut_back(const AppendedFile& recorded, bool& cut, std::vector<std::wstring>& notes)
@@ -175,16 +186,8 @@ bool cut_back(const AppendedFile& recorded, bool& cut, std::vector<std::wstring>
                         L" was written since an append that did not finish; it was left as it is.");
         return false;
     }
-    win::file_descriptor fd(::open(recorded.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    const std::int64_t tail_at = recorded.id.size - static_cast<std::int64_t>(recorded.tail.size());
-    if (fd.get() < 0 || ::ftruncate(fd.get(), static_cast<off_t>(recorded.id.size)) != 0 ||
-        ::pwrite(fd.get(), recorded.tail.data(), recorded.tail.size(), static_cast<off_t>(tail_at)) !=
-            static_cast<ssize_t>(recorded.tail.size()) ||
-        ::fsync(fd.get()) != 0) {
-        notes.push_back(com::quoted_path(recorded.path) + L", which an append that did not finish made longer, cannot be cut "
-                                                L"back: " + system_error_text(errno) + L".");
+    if (!write_back(recorded, false, notes))
         return false;
-    }
     cut = true;
     return true;
 }
@@ -252,12 +255,30 @@ AppendRecord::AppendRecord(const fs::path& folder, const std::wstring& base_name
                           system_error_text(record.error) + L".");
     descriptor_ = record.descriptor;
     path_ = record.path;
+    files_ = std::move(files);
 }
 
 AppendRecord::~AppendRecord()
 {
-    ::unlink(path_.c_str());
+    if (!kept_)
+        ::unlink(path_.c_str());
     ::close(descriptor_);
+}
+
+bool AppendRecord::take_back(std::vector<std::wstring>& notes)
+{
+    bool back = true;
+    for (const AppendedFile& file : files_) {
+        const std::optional<win::file_identity> now = win::regular_file_identity(file.path);
+        if (!now || !win::same_file(file.id, *now) || now->size < file.id.size) {
+            notes.push_back(com::quoted_path(file.path) + L" is not the file the append wrote to; it was left as it is.");
+            back = false;
+            continue;
+        }
+        back = write_back(file, true, notes) && back;
+    }
+    kept_ = !back;
+    return back;
 }
 
 std::vector<std::wstring> finish_interrupted_appends()

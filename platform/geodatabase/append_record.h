@@ -12,7 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/file_identity.h"
+
 namespace gdb {
+
+// One file as the append found it.
+struct AppendedFile {
+    std::filesystem::path path;
+    win::file_identity id;
+    std::string head;
+    std::string tail;
+};
 
 class AppendRecord {
 public:
@@ -25,9 +35,17 @@ public:
     AppendRecord(const AppendRecord&) = delete;
     AppendRecord& operator=(const AppendRecord&) = delete;
 
+    // The append failed and the driver let go of the files: each is put
+    // back byte for byte, its size, tail and head (the driver wrote its
+    // header at the close). False, with notes, when any could not be: the
+    // record then stays for the next start.
+    bool take_back(std::vector<std::wstring>& notes);
+
 private:
     std::filesystem::path path_;
     int descriptor_ = -1;
+    std::vector<AppendedFile> files_;
+    bool kept_ = false;
 };
 
 // Cuts back the files of appends that processes no longer alive left.

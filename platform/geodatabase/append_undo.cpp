@@ -1,12 +1,14 @@
 #include "platform/geodatabase/append_undo.h"
 
 #include <iostream>
+#include <set>
 
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/table_object.h"
 #include "platform/geodatabase/utf8.h"
+#include "platform/geodatabase/workspace_core.h"
 
 namespace gdb {
 namespace {
@@ -64,8 +66,22 @@ AppendUndo::~AppendUndo()
         const long long now = record_count(*core);
         if (now <= records_)
             return;
-        // Deleted as the table deletes any row: the ids of the other rows
-        // stay, and the records are packed out where nothing holds an id.
+        WorkspaceCore& workspace = core->workspace();
+        if (!workspace.is_being_edited()) {
+            // The folder's own files: put back byte for byte once the driver
+            // let go of them, what it wrote before a failure included.
+            std::vector<std::wstring> notes;
+            std::set<GIntBig> deleted = core->deleted_ids();
+            workspace.close_folder_while([&] { record_->take_back(notes); });
+            if (!core->deleted())
+                core->rows_taken_back(std::move(deleted), records_, now);
+            for (const auto& note : notes)
+                std::cerr << to_utf8(note) << std::endl;
+            return;
+        }
+        // A session's copy: deleted as the table deletes any row, the ids of
+        // the other rows stay, and the records are packed out where nothing
+        // holds an id.
         for (long long fid = records_; fid < now; ++fid)
             core->remove(fid);
         core->verify_written();

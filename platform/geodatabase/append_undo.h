@@ -16,9 +16,10 @@ public:
     // formats roll back through their transactions and are left alone.
     // Raises when the record cannot be written.
     explicit AppendUndo(ITable* table);
-    // Not kept: the records from the noted count on are deleted through the
-    // table; they are packed out when the workspace closes. A failure is
-    // logged, since it cannot be raised.
+    // Not kept: the folder's files are put back as they were (the workspace
+    // lets go of them meanwhile); inside a session, the records from the
+    // noted count on are deleted through the table and packed out when the
+    // workspace closes. A failure is logged, since it cannot be raised.
     ~AppendUndo();
     AppendUndo(const AppendUndo&) = delete;
     AppendUndo& operator=(const AppendUndo&) = delete;

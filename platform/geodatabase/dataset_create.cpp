@@ -2,14 +2,11 @@
 #include "platform/geodatabase/dataset_create.h"
 
 #include <gdal_priv.h>
-#include <cpl_time.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
-#include <fstream>
 #include <optional>
 #include <string_view>
 
@@ -26,67 +23,13 @@
 #include "platform/geodatabase/table_object.h"
 #include "platform/geodatabase/table_services.h"
 #include "platform/geodatabase/ascii_case.h"
+#include "platform/geodatabase/new_shapefile_dbf.h"
+#include "platform/geodatabase/shapefile_check.h"
 #include "platform/geodatabase/shapefile_members.h"
 #include "platform/geodatabase/utf8.h"
 
 namespace gdb {
 namespace {
-
-// A .dbf header's date of last update: years since 1900, month, day, as the
-// driver takes them (UTC).
-void write_dbf_date_of_today(const std::filesystem::path& dbf)
-{
-    struct tm today {};
-    CPLUnixTimeToYMDHMS(time(nullptr), &today);
-    const char date[3] = {static_cast<char>(today.tm_year), static_cast<char>(today.tm_mon + 1),
-                          static_cast<char>(today.tm_mday)};
-    std::fstream file(dbf, std::ios::in | std::ios::out | std::ios::binary);
-    // A file that cannot be opened keeps the fixed date: it is whole all the same.
-    if (file && file.seekp(1) && file.write(date, sizeof date))
-        file.flush();
-}
-
-// The driver writes a new .dbf's header with its first record or when the
-// file closes, so a run that writes no rows would leave a 1-byte .dbf for as
-// long as the folder stays open. A record written and deleted (the sync packs
-// it away) makes the empty files whole on disk at once. The pack copies the
-// packed files onto the open ones: renaming them instead would reopen the
-// .dbf with the packed copy's fixed 1995 date, which every later header write
-// keeps, where the driver's own handle writes the day of writing. The packed
-// copy's header carries the fixed date, so it is set to today's as well.
-// False when any step failed: a pack cut short leaves the open files short.
-bool complete_new_shapefile(OGRLayer& layer, const std::filesystem::path& dbf)
-{
-    OGRFeature placeholder(layer.GetLayerDefn());
-    if (layer.CreateFeature(&placeholder) != OGRERR_NONE)
-        return false;
-    if (layer.DeleteFeature(placeholder.GetFID()) != OGRERR_NONE)
-        return false;
-    CPLConfigOptionSetter in_place("OGR_SHAPE_PACK_IN_PLACE", "YES", false);
-    // The sync does not pass on a failed pack; the driver's error tells it.
-    CPLErrorReset();
-    if (layer.SyncToDisk() != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
-        return false;
-    write_dbf_date_of_today(dbf);
-    return true;
-}
-
-// The base name of the copies the driver packs a shapefile into.
-std::wstring packed_base_name(const std::string& layer)
-{
-    return from_utf8(layer) + L"_packed";
-}
-
-// The driver keeps the packed copies of a pack that failed, and does not
-// tell one it could not delete; they were made here, their names free
-// before. False when any stays.
-bool remove_packed_copies(const std::filesystem::path& folder, const std::string& layer)
-{
-    bool removed = true;
-    for (const auto& copy : shapefile_own_files(folder, packed_base_name(layer)))
-        removed = (::unlink(copy.c_str()) == 0 || errno == ENOENT) && removed;
-    return removed;
-}
 
 // The .cpg saying the .dbf holds UTF-8, as the driver would write it. The
 // driver's own write of it goes on without looking whether the file could be
@@ -99,6 +42,16 @@ bool write_utf8_code_page(const std::filesystem::path& cpg)
     constexpr std::string_view text = "UTF-8";
     const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     return ::close(fd) == 0 && written;
+}
+
+// Whether the driver writes a .prj for `sr`.
+bool has_esri_text(const OGRSpatialReference& sr)
+{
+    const char* const options[] = {"FORMAT=WKT1_ESRI", nullptr};
+    char* text = nullptr;
+    const bool written = sr.exportToWkt(&text, options) == OGRERR_NONE && text && *text;
+    CPLFree(text);
+    return written;
 }
 
 std::string layer_name(WorkspaceKind kind, const std::wstring& name)
@@ -159,7 +112,7 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
               L"The dataset '" + name + L"' already exists in '" + com::path_text(workspace.path()) + L"'.");
     // The driver would truncate or delete files of that name that are no
     // layer of its own (a lone .dbf beside, a stray .cpg or .qix), and the
-    // pack of the new files writes over its packed copies' names.
+    // twin that completes the new .dbf is made under its packed copies' name.
     if (workspace.kind() == WorkspaceKind::ShapefileFolder) {
         for (const std::wstring& base : {from_utf8(layer), packed_base_name(layer)}) {
             const auto members = shapefile_member_files(workspace.path(), base);
@@ -218,6 +171,13 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
     if (!created)
         workspace.raise_write_failure(E_FAIL, cannot_create);
     LayerUndo undo(dataset, created->GetName());
+    if (!geodatabase && sr && has_esri_text(*sr)) {
+        // The driver goes on without a .prj it could not write.
+        const auto prj = workspace.path() / com::to_path(from_utf8(layer) + L".prj");
+        if (!std::filesystem::exists(prj) || !unreadable_projection_file(workspace.path(), from_utf8(layer)).empty())
+            workspace.raise_write_failure(E_FAIL, cannot_create + L": '" + com::path_text(prj.filename()) +
+                                                      L"' could not be written");
+    }
     if (!geodatabase) {
         const auto cpg = workspace.path() / com::to_path(from_utf8(layer) + L".cpg");
         if (!write_utf8_code_page(cpg))
@@ -251,10 +211,10 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
     if (created->SyncToDisk() != OGRERR_NONE)
         workspace.raise_write_failure(E_FAIL, cannot_create);
     if (workspace.kind() == WorkspaceKind::ShapefileFolder) {
-        const bool completed =
-            complete_new_shapefile(*created, workspace.path() / com::to_path(from_utf8(created->GetName()) + L".dbf"));
+        const bool completed = write_empty_dbf(workspace.path(), created->GetName(), *created->GetLayerDefn(),
+                                               sr.get(), type, options.List());
         if (!remove_packed_copies(workspace.path(), created->GetName()) || !completed) {
-            // The driver's words point at the packed copies.
+            // The driver's words point at the twin.
             CPLErrorReset();
             workspace.raise_write_failure(E_FAIL, cannot_create + L": its files could not be written in full");
         }

@@ -288,9 +288,12 @@ void ShapefileEditCopy::replace_originals(ShapefileSaveRecord& record)
         if (const int error = replace_one(save, i); error != 0)
             failure =
                 L"Cannot replace " + com::quoted_path(folder_ / save.files[i].name) + L": " + system_error_text(error) + L".";
+    // The save stands only once every new name lasts.
+    if (failure.empty() && !win::sync_folder(folder_))
+        failure = L"Cannot save the edits in " + com::quoted_path(folder_) +
+            L": the system could not write the new names to the disk: " + system_error_text(errno) + L".";
     if (failure.empty()) {
         try {
-            win::sync_folder(folder_);
             record.stand();
             return;
         } catch (const _com_error& error) {

@@ -295,7 +295,13 @@ bool settle_shapefile_save(const ShapefileSave& save, std::vector<std::wstring>&
         for (const OutdatedFile& file : save.outdated)
             if (holds(save.folder / file.name, file.id, true))
                 settled = remove_file(save.folder / file.name, notes) && settled;
-    win::sync_folder(save.folder);
+    // Until what was renamed and removed lasts, the record stays for the
+    // next start to settle again.
+    if (!win::sync_folder(save.folder)) {
+        notes.push_back(L"What a save of edits changed in " + com::quoted_path(save.folder) +
+                        L" could not be written to the disk: " + system_error_text(errno) + L".");
+        settled = false;
+    }
     return settled;
 }
 
@@ -314,10 +320,11 @@ ShapefileSaveRecord::ShapefileSaveRecord(ShapefileSave save) : save_(std::move(s
 
 ShapefileSaveRecord::~ShapefileSaveRecord()
 {
-    if (settled_) {
+    // Settled, the save needs its record no more: should the removal not
+    // last, the next start finds the folder as the record says and only
+    // removes the record.
+    if (settled_)
         ::unlink(path_.c_str());
-        win::sync_folder(path_.parent_path());
-    }
     ::close(descriptor_);
 }
 

@@ -900,6 +900,13 @@ void TableCore::switch_layer(OGRLayer& layer)
     layer_->ResetReading();
 }
 
+void TableCore::rows_taken_back(std::set<GIntBig> deleted, GIntBig first, GIntBig end)
+{
+    for (GIntBig fid = first; fid < end; ++fid)
+        deleted.insert(fid);
+    deleted_ids_ = std::move(deleted);
+}
+
 void TableCore::switch_to_copy(OGRLayer& copy)
 {
     // The copy holds the same records, the deleted ones too.

@@ -160,6 +160,13 @@ public:
     // Reads and writes another layer of the same definition from now on:
     // an edit session's copy of the files, or the files saved from it.
     void switch_layer(OGRLayer& layer);
+    // The ids of the records deleted through this table since its layer was
+    // last set.
+    const std::set<GIntBig>& deleted_ids() const { return deleted_ids_; }
+    // The files were put back as they were before the rows from `first` to
+    // `end` were added, and read anew: those rows are no longer stored, and
+    // the ones in `deleted` stay deleted.
+    void rows_taken_back(std::set<GIntBig> deleted, GIntBig first, GIntBig end);
     // Reads and writes an edit session's copy of the same files from now on.
     void switch_to_copy(OGRLayer& copy);
     // The dataset deleted the layer; further use fails.

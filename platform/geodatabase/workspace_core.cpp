@@ -1033,6 +1033,24 @@ void WorkspaceCore::reopen_folder()
     made_here_.clear();
 }
 
+void WorkspaceCore::close_folder_while(const std::function<void()>& between)
+{
+    if (kind_ != WorkspaceKind::ShapefileFolder || editing_ || !dataset_)
+        raise(E_UNEXPECTED, L"'" + com::path_text(path_) + L"' is no shapefile folder open outside a session");
+    detach_streams();
+    write_held_rows();
+    {
+        GdalErrorScope quiet;
+        GDALClose(dataset_);
+        dataset_ = nullptr;
+    }
+    between();
+    reopen_dataset();
+    made_here_.clear();
+    if (!dataset_)
+        raise(E_FAIL, L"'" + com::path_text(path_) + L"' could not be opened again");
+}
+
 void WorkspaceCore::sync_folder_tables()
 {
     GdalErrorScope quiet;

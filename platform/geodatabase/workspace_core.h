@@ -3,6 +3,7 @@
 // from it (so that a table opened twice is one object), and its edit
 // session. The COM workspace object owns it.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -94,6 +95,11 @@ public:
     // layer there. Raises when the folder cannot be opened again; the
     // tables then keep the earlier dataset.
     void reopen_folder();
+    // Shapefile folders outside a session: the folder's dataset is closed
+    // (the driver writes what it holds), `between` acts on the files, and
+    // the folder is opened anew, each open table reading its layer there.
+    // Raises when the folder cannot be opened again.
+    void close_folder_while(const std::function<void()>& between);
     // The folder holding the files of a shapefile now.
     std::filesystem::path files_folder(const std::string& layer_name) const;
     // Raises `what` and why when a shapefile session works on a copy of the

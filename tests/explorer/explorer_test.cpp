@@ -182,8 +182,11 @@ protected:
         } else if (run.exit_code == 0) {
             if (checker.whole_now() != Whole::new_state)
                 faults.push_back("the run reported success but its output is not whole and new: " + run.out);
+            // Once the output stood, what a failed sync leaves unsure (the
+            // removal of the old files) may be left recorded for the next
+            // start, which syncs it again.
             const std::string& call = steps[static_cast<std::size_t>(n - 1)].call;
-            if (mode != Mode::read_only && (call == "fsync" || call == "fdatasync"))
+            if (mode != Mode::read_only && (call == "fsync" || call == "fdatasync") && !world_.records_left())
                 faults.push_back("a failed " + call + " was reported as success");
         }
         const bool failed = !fault_shim::is_kill(mode) && run.exit_code != 0;
@@ -205,17 +208,25 @@ protected:
         return step.call + " " + path.string() + "\n";
     }
 
+    // The run killed after step `n`, from the world as it was before.
+    bool run_killed_after(int n)
+    {
+        world_.restore("before");
+        const Finished run = world_.run(row().run(world_), {Mode::kill_after, n});
+        world_.age_records();
+        return run.signal == SIGKILL;
+    }
+
     // The run killed after step `n`, then the first start killed at each
     // step of its repair, the starts, the checks. A repair that takes the
-    // same steps as one swept already (`repairs`) is not swept again.
+    // same steps as one swept already (`repairs`) is not swept again. The
+    // killed run is run again for each kill of its repair, not copied back:
+    // a copy's files are other files to records that name files by identity.
     void sweep_repair(const Checker& checker, int n, Findings& findings, std::set<std::string>& repairs,
                       std::map<std::string, AfterStarts>& states)
     {
-        const Finished run = world_.run(row().run(world_), {Mode::kill_after, n});
-        if (run.signal != SIGKILL)
+        if (!run_killed_after(n))
             return;
-        world_.age_records();
-        world_.keep("killed");
         const fs::path log = world_.logs() / "repair.log";
         fs::remove(log);
         world_.start_velkorgp({}, log);
@@ -227,8 +238,8 @@ protected:
             return;
         const int repair_steps = static_cast<int>(steps.size());
         for (int m = 1; m <= repair_steps; ++m) {
-            world_.restore("killed");
-            world_.age_records();
+            if (!run_killed_after(n))
+                continue;
             fs::remove(log);
             const Finished killed = world_.start_velkorgp({Mode::kill_before, m}, log);
             std::vector<std::string> faults;

@@ -63,6 +63,16 @@ std::vector<fs::path> World::watched() const
     return folders;
 }
 
+bool World::records_left() const
+{
+    for (const auto& journal : journals())
+        if (fs::is_directory(journal))
+            for (const auto& entry : fs::directory_iterator(journal))
+                if (entry.is_regular_file() && entry.path().extension() != ".draft")
+                    return true;
+    return false;
+}
+
 void World::keep(const std::string& name) const
 {
     const fs::path copy = root_ / "kept" / name;

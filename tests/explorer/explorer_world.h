@@ -46,6 +46,10 @@ public:
     // The folders the shim watches: the data first (the one made read-only).
     std::vector<fs::path> watched() const;
 
+    // Whether a record of a run is in the journal folders, left for the
+    // next start.
+    bool records_left() const;
+
     // Keeps the world as it is now under `name`, or puts it back so.
     void keep(const std::string& name) const;
     void restore(const std::string& name) const;

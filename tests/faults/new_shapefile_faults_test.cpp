@@ -1,6 +1,6 @@
 // A new shapefile whose making meets a failed step: the step that makes its
-// .cpg, and the steps of the pack that makes its empty files whole. The run
-// fails, saying so, and leaves nothing of the new shapefile behind; the next
+// .cpg, and the steps of the twin whose header makes its empty .dbf whole.
+// The run fails, saying so, and leaves nothing of the new shapefile behind; the next
 // start leaves no record either. A run killed while it makes those files,
 // before it could record them, leaves them to the next start, which
 // deletes them.
@@ -25,10 +25,10 @@ using velkor::test::ScopedEnv;
 struct FailedStep {
     const char* what;
     // The first step of one of these calls whose path ends so, after the
-    // pack's first step when asked, or the last such step.
+    // twin's first step when asked, or the last such step.
     std::vector<std::string> calls;
     const char* path_end;
-    bool in_pack = false;
+    bool after_twin = false;
     bool last = false;
     // What the failed run says.
     const char* message = "Cannot create 'fresh_unfinished'";
@@ -36,9 +36,8 @@ struct FailedStep {
 
 const FailedStep failed_steps[] = {
     {"making the .cpg", {"open", "fopen", "creat", "mkostemps"}, "/fresh_unfinished.cpg"},
-    {"the pack's copy onto the .dbf", {"fwrite", "write", "pwrite"}, "/fresh_unfinished.dbf", true},
-    {"the pack's cut of the .dbf", {"ftruncate"}, "/fresh_unfinished.dbf", true},
-    {"the pack's cut of the .shx", {"ftruncate"}, "/fresh_unfinished.shx", true},
+    {"the twin's .dbf header", {"fwrite", "write", "pwrite"}, "/fresh_unfinished_packed.dbf", false, true},
+    {"the header's copy onto the .dbf", {"fwrite", "write", "pwrite"}, "/fresh_unfinished.dbf", true},
     {"the last sync of the folder", {"fsync"}, "/data", false, true, "could not be written to the disk"},
 };
 
@@ -86,11 +85,11 @@ protected:
         const auto steps = shim::read_log(logs() / "whole.log");
         for (const auto& entry : fs::directory_iterator(dir_.path() / "data"))
             fs::remove(entry.path());
-        bool packing = false;
+        bool twin = false;
         int found = 0;
         for (std::size_t i = 0; i < steps.size() && (found == 0 || step.last); ++i) {
-            packing |= steps[i].path.find("_packed.") != std::string::npos;
-            if ((packing || !step.in_pack) &&
+            twin |= steps[i].path.find("_packed.") != std::string::npos;
+            if ((twin || !step.after_twin) &&
                 std::find(step.calls.begin(), step.calls.end(), steps[i].call) != step.calls.end() &&
                 steps[i].path.ends_with(step.path_end))
                 found = static_cast<int>(i) + 1;
@@ -137,9 +136,9 @@ const FailedStep kill_points[] = {
     {"making the .shp", {"open", "fopen"}, "/fresh_unfinished.shp"},
     {"making the .dbf", {"open", "fopen"}, "/fresh_unfinished.dbf"},
     {"making the .cpg", {"open", "fopen"}, "/fresh_unfinished.cpg"},
-    {"making the packed .dbf", {"open", "fopen"}, "/fresh_unfinished_packed.dbf"},
-    {"making the packed .shx", {"open", "fopen"}, "/fresh_unfinished_packed.shx"},
-    {"the pack's cut of the .shx", {"ftruncate"}, "/fresh_unfinished.shx", true},
+    {"making the twin's .dbf", {"open", "fopen"}, "/fresh_unfinished_packed.dbf"},
+    {"making the twin's .shx", {"open", "fopen"}, "/fresh_unfinished_packed.shx"},
+    {"the header's copy onto the .dbf", {"fwrite", "write", "pwrite"}, "/fresh_unfinished.dbf", true},
 };
 
 class KilledNewShapefile : public NewShapefileFaults {};

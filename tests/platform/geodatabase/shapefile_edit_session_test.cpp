@@ -357,11 +357,11 @@ TEST_F(ShapefileEditSession, ASaveLeavesTheTablesTheSessionOnlyReadToOtherProgra
         << listing(folder());
 }
 
-// An append taken back deletes what it added through the table, inside a
-// session or outside one, in a shapefile the folder opened: the ids of the
-// other rows stay (rows deleted earlier keep their places), a row of the
-// append is no longer stored, and inside a session the folder's own files
-// stay as they were until the save, which is not refused.
+// An append taken back, inside a session or outside one, in a shapefile the
+// folder opened: the ids of the other rows stay (rows deleted earlier keep
+// their places), a row of the append is no longer stored, and the folder's
+// own files are as they were (outside a session put back byte for byte,
+// inside one untouched until the save, which is not refused).
 TEST_F(ShapefileEditSession, AnAppendTakenBackLeavesTheOtherRowsAndTheFilesAsTheyWere)
 {
     for (const bool in_session : {false, true}) {
@@ -391,10 +391,12 @@ TEST_F(ShapefileEditSession, AnAppendTakenBackLeavesTheOtherRowsAndTheFilesAsThe
                 session->StopEditOperation();
                 kept_ids = {2, 3, 4};
             }
-            const auto originals = folder_bytes(data);
             IRowPtr appended;
+            std::map<std::string, std::string> originals;
             {
                 AppendUndo undo(table);
+                // What the table wrote before is no part of the append.
+                originals = folder_bytes(data);
                 insert(table, 3);
                 appended = table->GetRow(6);
             }
@@ -403,8 +405,10 @@ TEST_F(ShapefileEditSession, AnAppendTakenBackLeavesTheOtherRowsAndTheFilesAsThe
                 EXPECT_EQ(table->GetRow(id)->Value(1).lVal(), id);
             appended->put_Value(1, VARIANT(static_cast<std::int32_t>(60)));
             EXPECT_NE(failure_text([&] { appended->Store(); }).find(L"no longer stored"), std::wstring::npos);
+            // Outside a session the folder's files are put back byte for
+            // byte; inside one they were never written.
+            EXPECT_EQ(folder_bytes(data), originals);
             if (in_session) {
-                EXPECT_EQ(folder_bytes(data), originals);
                 EXPECT_EQ(failure_text([&] { session->StopEditing(true); }), L"");
             }
             EXPECT_EQ(ogrinfo_feature_counts(data).size(), 1u);
