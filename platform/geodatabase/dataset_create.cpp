@@ -218,12 +218,6 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
     if (!created)
         workspace.raise_write_failure(E_FAIL, cannot_create);
     LayerUndo undo(dataset, created->GetName());
-    if (!geodatabase) {
-        const auto cpg = workspace.path() / com::to_path(from_utf8(layer) + L".cpg");
-        if (!write_utf8_code_page(cpg))
-            workspace.raise_write_failure(E_FAIL, cannot_create + L": '" + com::path_text(cpg.filename()) +
-                                                      L"' could not be written: " + system_error_text(errno));
-    }
     for (long i = 0; i < fields->FieldCount(); ++i) {
         IFieldPtr field = fields->Field(i);
         if (field->Type() == esriFieldTypeOID || field->Type() == esriFieldTypeGeometry)
@@ -258,6 +252,13 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
             CPLErrorReset();
             workspace.raise_write_failure(E_FAIL, cannot_create + L": its files could not be written in full");
         }
+        // Made after the pack: the driver's pack of a shapefile with a .cpg
+        // tries to delete a packed copy of it that never exists, and sleeps
+        // 100 ms before trying again.
+        const auto cpg = workspace.path() / com::to_path(from_utf8(layer) + L".cpg");
+        if (!write_utf8_code_page(cpg))
+            workspace.raise_write_failure(E_FAIL, cannot_create + L": '" + com::path_text(cpg.filename()) +
+                                                      L"' could not be written: " + system_error_text(errno));
         workspace.made_in_place(created->GetName());
     }
     catalog.check();
