@@ -1,11 +1,14 @@
 // Runs two commands in turn, N times each, and prints each one's median
 // wall clock (fork to exit, output to /dev/null) and the median of the N
-// paired ratios A / B with its quartiles. Taking them in turn lets both
+// paired ratios A / B with its quartiles; then the same of the processor
+// time (user and system, the command's children included) and each side's
+// median time off the processor (waits for the disk, sleeps, the queue). Taking them in turn lets both
 // sides see the same moments of a machine whose speed drifts; A runs first
 // in even pairs and last in odd ones, so that neither side always follows
 // the other's writes.
 //   paired_runs N COMMAND_A... -- COMMAND_B...
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,7 +21,17 @@
 
 namespace {
 
-double milliseconds_to_run(const std::vector<char*>& command)
+struct Run {
+    double wall = 0;
+    double processor = 0;
+};
+
+double milliseconds(const timeval& time)
+{
+    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
+}
+
+Run run_once(const std::vector<char*>& command)
 {
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
@@ -34,12 +47,14 @@ double milliseconds_to_run(const std::vector<char*>& command)
         ::_exit(127);
     }
     int status = 0;
-    ::waitpid(child, &status, 0);
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) == 127) {
         std::fprintf(stderr, "%s could not run\n", command[0]);
         std::exit(1);
     }
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+            milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime)};
 }
 
 // The value at `share` (0 to 1) of the sorted values.
@@ -69,21 +84,33 @@ int main(int argc, char** argv)
     first.push_back(nullptr);
     second.push_back(nullptr);
     // One run of each first, to warm the page cache.
-    milliseconds_to_run(first);
-    milliseconds_to_run(second);
-    std::vector<double> a, b, ratio;
+    run_once(first);
+    run_once(second);
+    std::vector<double> a, b, ratio, a_cpu, b_cpu, cpu_ratio, a_off, b_off;
     for (int i = 0; i < runs; ++i) {
+        Run x, y;
         if (i % 2 == 0) {
-            a.push_back(milliseconds_to_run(first));
-            b.push_back(milliseconds_to_run(second));
+            x = run_once(first);
+            y = run_once(second);
         } else {
-            b.push_back(milliseconds_to_run(second));
-            a.push_back(milliseconds_to_run(first));
+            y = run_once(second);
+            x = run_once(first);
         }
-        ratio.push_back(a.back() / b.back());
+        a.push_back(x.wall);
+        b.push_back(y.wall);
+        ratio.push_back(x.wall / y.wall);
+        a_cpu.push_back(x.processor);
+        b_cpu.push_back(y.processor);
+        cpu_ratio.push_back(x.processor / y.processor);
+        a_off.push_back(x.wall - x.processor);
+        b_off.push_back(y.wall - y.processor);
     }
     std::printf(
         "A %.1f ms, B %.1f ms, A / B %.3f (quartiles %.3f-%.3f), medians of %d pairs, order swapped each pair\n",
         quantile(a, 0.5), quantile(b, 0.5), quantile(ratio, 0.5), quantile(ratio, 0.25), quantile(ratio, 0.75), runs);
+    std::printf("processor time: A %.1f ms, B %.1f ms, A / B %.3f (quartiles %.3f-%.3f); off the processor: A %.1f ms, "
+                "B %.1f ms\n",
+                quantile(a_cpu, 0.5), quantile(b_cpu, 0.5), quantile(cpu_ratio, 0.5), quantile(cpu_ratio, 0.25),
+                quantile(cpu_ratio, 0.75), quantile(a_off, 0.5), quantile(b_off, 0.5));
     return 0;
 }

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
+#include <optional>
+#include <string>
 
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
@@ -21,6 +24,8 @@
 #include "platform/geodatabase/workspace_core.h"
 #include "platform/geodatabase/workspace_object.h"
 #include "platform/geodatabase/workspace_open.h"
+#include "platform/win/file_descriptor.h"
+#include "platform/win/file_operations.h"
 
 namespace gdb {
 
@@ -109,6 +114,46 @@ void delete_table(TableCore& core)
     core.workspace().unregister_table(core);
 }
 
+namespace {
+
+// What the small file holds; nothing when it cannot be read.
+std::optional<std::string> file_text(const std::filesystem::path& file)
+{
+    win::file_descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    return fd.get() < 0 ? std::nullopt : win::read_at_most(fd.get(), 1 << 20);
+}
+
+// A shapefile layer the driver made learns its .prj's name when its
+// coordinate system is set again, which writes the same text. The driver
+// does not check that write: the text is read back, and put back when it
+// differs. False, with errno, when the .prj cannot be read or put back.
+bool learn_projection_file(OGRLayer& layer, const std::filesystem::path& prj)
+{
+    OGRSpatialReference* sr = layer.GetSpatialRef();
+    if (!sr)
+        return true;
+    const auto before = file_text(prj);
+    if (!before)
+        return false;
+    OGRGeomFieldDefn definition("", layer.GetGeomType());
+    definition.SetSpatialRef(sr);
+    {
+        GdalErrorScope quiet;
+        errno = 0;
+        if (layer.AlterGeomFieldDefn(0, &definition, ALTER_GEOM_FIELD_DEFN_SRS_FLAG) != OGRERR_NONE)
+            return false;
+    }
+    if (file_text(prj) == before)
+        return true;
+    errno = 0;
+    std::ofstream out(prj, std::ios::binary | std::ios::trunc);
+    out.write(before->data(), static_cast<std::streamsize>(before->size()));
+    out.close();
+    return out.good() && file_text(prj) == before;
+}
+
+}  // namespace
+
 void rename_table(TableCore& core, const std::wstring& name)
 {
     const std::string new_name = to_utf8(name);
@@ -120,18 +165,24 @@ void rename_table(TableCore& core, const std::wstring& name)
     core.workspace().check_outside_session(core.name(), L"Cannot rename '" + core.name() + L"'");
     // The driver renames the index triggers it finds.
     core.workspace().complete_spatial_indexes();
-    // It renames a shapefile's .prj only when it read the shapefile from
-    // disk: one it made is read anew first, which an edit session's copies
-    // do not allow.
-    if (core.workspace().made_here(core.layer_name())) {
-        if (core.workspace().is_being_edited())
-            raise(E_FAIL, L"Cannot rename '" + core.name() + L"' to '" + name + L"' while '" +
-                              com::path_text(core.workspace().path()) +
-                              L"' is being edited: save or discard the edits first.");
-        core.workspace().reopen_folder();
-    }
-    core.claim_layer(nullptr);
     const std::wstring cannot_rename = L"Cannot rename '" + core.name() + L"' to '" + name + L"'";
+    // It renames a shapefile's .prj only when it knows the file, which one it
+    // made does not; refused inside an edit session, as it always was.
+    const bool made_here = core.workspace().made_here(core.layer_name());
+    if (made_here && core.workspace().is_being_edited())
+        raise(E_FAIL, L"Cannot rename '" + core.name() + L"' to '" + name + L"' while '" +
+                          com::path_text(core.workspace().path()) +
+                          L"' is being edited: save or discard the edits first.");
+    core.claim_layer(nullptr);
+    if (made_here) {
+        const auto prj = core.workspace().path() / com::to_path(from_utf8(core.layer_name()) + L".prj");
+        if (!learn_projection_file(core.layer(), prj)) {
+            const int error = errno;
+            raise(E_FAIL, cannot_rename + L": its .prj could not be written again" +
+                              (error != 0 ? L": " + system_error_text(error) : std::wstring()) + L".");
+        }
+        core.workspace().forget_made_here(core.layer_name());
+    }
     if (core.workspace().kind() == WorkspaceKind::ShapefileFolder) {
         GdalErrorScope quiet;
         core.layer().SyncToDisk();

@@ -90,6 +90,8 @@ public:
     // Whether this folder's dataset made the shapefile: the driver then
     // does not know its .prj, and would rename the shapefile without it.
     bool made_here(const std::string& layer_name) const { return made_here_.count(layer_name) > 0; }
+    // The driver knows the shapefile's .prj now.
+    void forget_made_here(const std::string& layer_name) { made_here_.erase(layer_name); }
     // Shapefile folders outside a session: the folder's dataset is opened
     // anew, reading every shapefile from disk, and each open table reads its
     // layer there. Raises when the folder cannot be opened again; the

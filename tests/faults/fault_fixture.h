@@ -57,8 +57,9 @@ private:
     std::string previous_registry_;
 };
 
-// The multipart points a split turns into twice as many points.
-inline void write_parts(const std::filesystem::path& folder, const std::string& path, int count)
+// The multipart points a split turns into twice as many points; `epsg` 0
+// for no coordinate system.
+inline void write_parts(const std::filesystem::path& folder, const std::string& path, int count, int epsg = 0)
 {
     std::vector<std::vector<std::string>> rows;
     rows.reserve(static_cast<std::size_t>(count));
@@ -66,7 +67,7 @@ inline void write_parts(const std::filesystem::path& folder, const std::string& 
         const std::string x = std::to_string(i);
         rows.push_back({"MULTIPOINT ((" + x + " 0),(" + x + " 1))", x});
     }
-    gp::test::write_layer(folder, {path, wkbMultiPoint, {{"id", OFTInteger}}, rows});
+    gp::test::write_layer(folder, {path, wkbMultiPoint, {{"id", OFTInteger}}, rows, epsg});
 }
 
 // The names of the classes in a geodatabase or GeoPackage, as GDAL reads it.

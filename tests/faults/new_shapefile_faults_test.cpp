@@ -8,7 +8,10 @@
 
 #include <signal.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "tests/faults/fault_fixture.h"
 #include "tests/support/fault_shim.h"
@@ -73,13 +76,14 @@ protected:
     }
 
     // The data folder emptied after a whole run, and the step of that run
-    // that `step` names; 0 when it took none.
-    int step_of_whole_run(const FailedStep& step)
+    // that `step` names; 0 when it took none. The input has the coordinate
+    // system `epsg` (0: none).
+    int step_of_whole_run(const FailedStep& step, int epsg = 0)
     {
         register_tools();
         fs::create_directories(dir_.path() / "data");
         fs::create_directories(dir_.path() / "in");
-        write_parts(dir_.path(), "in/parts.shp", 20);
+        write_parts(dir_.path(), "in/parts.shp", 20, epsg);
         const Finished whole = split(logs() / "whole.log");
         EXPECT_EQ(whole.exit_code, 0) << whole.err;
         const auto steps = shim::read_log(logs() / "whole.log");
@@ -107,6 +111,12 @@ protected:
         EXPECT_TRUE(!fs::exists(journal) || fs::is_empty(journal)) << step.what;
     }
 };
+
+std::string read_text(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class NewShapefileFaults : public ShapefileOutput, public ::testing::WithParamInterface<FailedStep> {};
 
@@ -197,6 +207,28 @@ TEST_F(ShapefileOutput, AnOldFileThatCannotBeDeletedGoesAtTheNextStart)
     EXPECT_EQ(gp::test::read_layer(dir_.path(), "data/out.shp").features.size(), 40u);
     const fs::path journal = registry() / "replacements";
     EXPECT_TRUE(!fs::exists(journal) || fs::is_empty(journal));
+}
+
+// The new shapefile's .prj is written again as it takes its name, by a
+// driver that does not check that write: a full disk there loses nothing,
+// the text is put back and the run ends with the whole .prj.
+TEST_F(ShapefileOutput, AFailedRewriteOfTheProjectionFileKeepsItsText)
+{
+    if (velkor::test::sanitized_build)
+        GTEST_SKIP() << "the shim is preloaded into programs built without the sanitizers' runtime";
+    const FailedStep rewrite{"writing the .prj again", {"fwrite", "write"}, "/fresh_unfinished.prj", false, true};
+    const int n = step_of_whole_run(rewrite, 32633);
+    ASSERT_GT(n, 0) << "the run took no step " << rewrite.what;
+    const Finished whole = split(logs() / "whole_again.log");
+    ASSERT_EQ(whole.exit_code, 0) << whole.err;
+    const std::string prj = read_text(dir_.path() / "data/fresh.prj");
+    ASSERT_FALSE(prj.empty());
+    for (const auto& entry : fs::directory_iterator(dir_.path() / "data"))
+        fs::remove(entry.path());
+
+    const Finished full = split(logs() / "full.log", n, shim::Mode::enospc);
+    EXPECT_EQ(full.exit_code, 0) << full.out << full.err;
+    EXPECT_EQ(read_text(dir_.path() / "data/fresh.prj"), prj);
 }
 
 // A folder that turns read-only before the new files take their name: the

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <ctime>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
@@ -21,6 +24,12 @@ namespace {
 namespace fs = std::filesystem;
 
 using DbfDate = std::array<int, 3>;  // years since 1900, month, day
+
+std::string read_text(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 DbfDate today_utc()
 {
@@ -103,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, NewShapefile,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A shapefile made in the folder, with a coordinate system, takes a new name
-// whole: its .prj goes with it and the workspace opens it by that name.
+// whole: its .prj goes with it, its text unchanged, and the workspace opens
+// it by that name.
 TEST(NewShapefileRenamed, TakesItsNameWithEveryFile)
 {
     velkor::test::TempDir dir;
@@ -116,6 +126,8 @@ TEST(NewShapefileRenamed, TakesItsNameWithEveryFile)
     insert->InsertFeature(buffer);
     insert->Flush();
     insert = nullptr;
+    const std::string prj = read_text(dir / "data" / "parcels_new.prj");
+    ASSERT_FALSE(prj.empty());
 
     ASSERT_NO_THROW(IDatasetPtr(made)->Rename(L"parcels"));
     std::vector<std::string> files;
@@ -124,6 +136,7 @@ TEST(NewShapefileRenamed, TakesItsNameWithEveryFile)
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files,
               (std::vector<std::string>{"parcels.cpg", "parcels.dbf", "parcels.prj", "parcels.shp", "parcels.shx"}));
+    EXPECT_EQ(read_text(dir / "data" / "parcels.prj"), prj);
     EXPECT_EQ(made->FeatureCount(nullptr), 1);
     EXPECT_EQ(IFeatureWorkspacePtr(workspace)->OpenFeatureClass(L"parcels")->FeatureCount(nullptr), 1);
 }
