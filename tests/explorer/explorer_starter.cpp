@@ -35,10 +35,13 @@ void add_field(std::string& request, const std::string& text)
     request.append(text).push_back('\0');
 }
 
+// The shim's settings: the starter itself runs with none, each run with its own.
+constexpr const char* shim_settings[] = {fault_shim::watch_variable, fault_shim::log_variable, fault_shim::at_variable,
+                                         fault_shim::mode_variable, "LD_PRELOAD"};
+
 bool is_shim_setting(const char* entry)
 {
-    for (const char* name : {fault_shim::watch_variable, fault_shim::log_variable, fault_shim::at_variable,
-                             fault_shim::mode_variable, "LD_PRELOAD"}) {
+    for (const char* name : shim_settings) {
         const std::size_t length = std::strlen(name);
         if (std::strncmp(entry, name, length) == 0 && entry[length] == '=')
             return true;
@@ -60,8 +63,7 @@ Starter::Starter()
     if (pid_ == 0) {
         if (::dup2(to_starter[0], STDIN_FILENO) < 0 || ::dup2(from_starter[1], STDOUT_FILENO) < 0)
             ::_exit(127);
-        for (const char* name : {fault_shim::watch_variable, fault_shim::log_variable, fault_shim::at_variable,
-                                 fault_shim::mode_variable})
+        for (const char* name : shim_settings)
             ::unsetenv(name);
         ::setenv("LD_PRELOAD", fault_shim::library().c_str(), 1);
         ::execl(VELKOR_EXPLORER_STARTER_PATH, VELKOR_EXPLORER_STARTER_PATH, nullptr);
