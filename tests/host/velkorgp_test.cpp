@@ -40,6 +40,19 @@ bool contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
+// Whether process `pid` holds `file` open: a run that waits for a lock holds
+// the locked folder, so a signal sent then meets the wait, not the start.
+bool holds_open(pid_t pid, const std::filesystem::path& file)
+{
+    std::error_code error;
+    const std::filesystem::path wanted = std::filesystem::canonical(file, error);
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
+        if (std::filesystem::read_symlink(entry.path(), error) == wanted)
+            return true;
+    return false;
+}
+
 class Velkorgp : public ::testing::Test {
 protected:
     Output velkorgp(const std::vector<std::string>& arguments) { return run(arguments, dir_.path()); }
@@ -231,7 +244,11 @@ TEST_F(Velkorgp, AFileGeodatabaseAMapShowsIsReadAndWrittenBesideWithoutAWait)
     const gdb::FileLock writer(dir_ / "real.gdb", std::chrono::milliseconds(0), L"The writer");
     Process waiting({"run", "VelkorPro_Features2Points", path("real.gdb/counties"), path("out.gpkg/points")},
                     dir_.path());
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!holds_open(waiting.pid(), dir_ / "real.gdb") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(holds_open(waiting.pid(), dir_ / "real.gdb")) << "the run never waited for the writer";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     kill(waiting.pid(), SIGTERM);
     const std::optional<Output> stopped = waiting.wait_for(std::chrono::seconds(10));
     ASSERT_TRUE(stopped) << "SIGTERM did not end the wait";
