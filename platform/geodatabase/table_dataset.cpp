@@ -12,6 +12,7 @@
 
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
+#include "platform/com/system_error_text.h"
 #include "platform/geodatabase/catalog_change.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/folder_access.h"
@@ -86,6 +87,21 @@ INamePtr copy_table(TableCore& core, const std::wstring& copy_name, IWorkspace* 
     return INamePtr(new_table_name(workspace, copied));
 }
 
+namespace {
+
+// The driver removes a shapefile's files without a word when one stays
+// (a folder turned read-only): what is left is removed here, or named.
+void remove_left_members(const std::filesystem::path& folder, const std::wstring& name,
+                         const std::wstring& cannot_delete)
+{
+    for (const auto& file : shapefile_own_files(folder, name))
+        if (::unlink(file.c_str()) != 0 && errno != ENOENT)
+            raise(E_FAIL, cannot_delete + L": '" + com::path_text(file) + L"' could not be removed: " +
+                              system_error_text(errno) + L".");
+}
+
+}  // namespace
+
 void delete_table(TableCore& core)
 {
     core.workspace().open_for_update();
@@ -109,6 +125,8 @@ void delete_table(TableCore& core)
             catalog.fail();
     }
     catalog.check();
+    if (core.workspace().kind() == WorkspaceKind::ShapefileFolder)
+        remove_left_members(folder, core.name(), cannot_delete);
     catalog.commit();
     core.mark_deleted();
     core.workspace().unregister_table(core);

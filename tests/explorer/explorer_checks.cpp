@@ -144,7 +144,10 @@ Contents contents_of(const Written& written)
     return {};
 }
 
-Checker::Checker(const World& world, std::vector<Written> written) : world_(world), written_(std::move(written)) {}
+Checker::Checker(const World& world, std::vector<Written> written, bool outputs_apart)
+    : world_(world), written_(std::move(written)), outputs_apart_(outputs_apart)
+{
+}
 
 void Checker::take_before()
 {
@@ -238,8 +241,14 @@ Whole Checker::whole_now() const
     const std::vector<Contents> now = contents_now();
     if (now == new_)
         return Whole::new_state;
-    if (now != old_)
-        return Whole::neither;
+    if (now != old_) {
+        if (!outputs_apart_)
+            return Whole::neither;
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (now[i] != old_[i] && now[i] != new_[i])
+                return Whole::neither;
+        return Whole::each_whole;
+    }
     // Whole and old: every file of it as it was.
     const auto files = files_under(world_.root(), {world_.data()});
     for (const auto& [path, bytes] : old_bytes_) {
@@ -311,6 +320,14 @@ std::vector<std::string> Checker::false_claims(const std::string& notes, Whole w
         if (notes.find(claim) != std::string::npos && whole != Whole::old_state)
             faults.push_back(std::string("a start said '") + claim + "' but what the run wrote is not as it was");
     return faults;
+}
+
+bool Checker::says_outputs_left(const std::string& words)
+{
+    for (const char* told : {"could not be deleted", "could not be removed"})
+        if (words.find(told) != std::string::npos)
+            return true;
+    return false;
 }
 
 bool Checker::says_output_stands(const std::string& words)

@@ -34,12 +34,16 @@ struct Contents {
 
 Contents contents_of(const Written& written);
 
-// Which whole state the written datasets are in.
-enum class Whole { old_state, new_state, neither };
+// Which whole state the written datasets are in. `each_whole`: a run of
+// several outputs made one after another, stopped between them, left some
+// whole and new and the others whole and old.
+enum class Whole { old_state, new_state, each_whole, neither };
 
 class Checker {
 public:
-    Checker(const World& world, std::vector<Written> written);
+    // `outputs_apart`: the written datasets are outputs made one after
+    // another, each whole on its own.
+    Checker(const World& world, std::vector<Written> written, bool outputs_apart = false);
 
     // Before any run: every file and class, and the written datasets' old
     // contents.
@@ -59,6 +63,9 @@ public:
     // same ("were saved, but ..."): a failure after the commit (a backup
     // that could not be removed, a sync that failed) is told truly so.
     static bool says_output_stands(const std::string& words);
+    // Whether a failed run of several outputs names what it made and could
+    // not take away again.
+    static bool says_outputs_left(const std::string& words);
 
 private:
     std::vector<Contents> contents_now() const;
@@ -67,6 +74,7 @@ private:
 
     const World& world_;
     std::vector<Written> written_;
+    bool outputs_apart_ = false;
     std::map<std::string, std::string> bytes_before_;
     std::map<std::string, Contents> classes_before_;
     std::vector<Contents> old_;

@@ -92,6 +92,15 @@ std::string workspace_of(const World& world, const Store& store)
     return fs::path(at(world, store.class_path("x"))).parent_path().string();
 }
 
+// Where Extract Map writes into a store: a folder of shapefiles, or the
+// container.
+fs::path extract_output(const World& world, const Store& store)
+{
+    if (std::string(store.name) == "shapefile")
+        return world.data() / "maps";
+    return workspace_of(world, store);
+}
+
 void write_kml(const fs::path& file, int placemarks)
 {
     std::ofstream kml(file);
@@ -127,18 +136,41 @@ std::vector<PathRow> store_rows()
             "session_save", store, {"out", "items"},
             [store](const World& world) { return child({"session", workspace_of(world, store), "out", "items"}); },
             [store](const World& world) { write_points(world.root(), store.class_path("items"), 4, 200); }));
-        // The import's output types: a shapefile folder, a GeoPackage, a file geodatabase.
-        const std::string kml_type = std::to_string(1 + (&store - stores));
+        // The store's type as the KML import and Extract Map number their outputs:
+        // a shapefile folder, a GeoPackage, a file geodatabase.
+        const std::string store_type = std::to_string(1 + (&store - stores));
         rows.push_back(store_row(
             "kml_import", store, {"tracks_points"},
-            [store, kml_type](const World& world) {
+            [store, store_type](const World& world) {
                 return child({"kml", (world.in() / "tracks.kml").string(),
-                              fs::path(at(world, store.class_path("tracks"))).replace_extension().string(), kml_type});
+                              fs::path(at(world, store.class_path("tracks"))).replace_extension().string(), store_type});
             },
             [store](const World& world) {
                 write_kml(world.in() / "tracks.kml", 200);
                 write_points(world.root(), store.class_path("tracks_points"), 3, 300);
             }));
+        // Extract Map into the store beside its classes: a new class "points"
+        // and the layer file beside the output. A shapefile folder's output is
+        // a folder of data/, so that its layer file lies in data/ too.
+        PathRow extract = store_row(
+            "extract_map", store, {},
+            [store, store_type](const World& world) {
+                return child({"extract", store_type, at(world, "in/points.shp"), extract_output(world, store).string()});
+            },
+            [store](const World& world) {
+                if (std::string(store.name) == "shapefile") {
+                    fs::create_directories(world.data() / "maps");
+                    write_points(world.root(), "data/maps/roads.shp", 5, 700);
+                }
+            });
+        extract.written = [store](const World& world) {
+            const fs::path output = extract_output(world, store);
+            const fs::path points = std::string(store.name) == "shapefile" ? output / "points.shp" : output / "points";
+            return std::vector<Written>{written_class(world, fs::relative(points, world.root()).string()),
+                                        {Written::file, output.parent_path() / (output.stem().string() + ".lyr"), ""}};
+        };
+        extract.outputs_apart = true;
+        rows.push_back(std::move(extract));
     }
     // One write into a shapefile or one GeoPackage transaction: a few steps.
     for (PathRow& row : rows)

@@ -22,6 +22,9 @@ struct PathRow {
     std::function<std::vector<Written>(const World&)> written;
     // The tests each sweep is cut into: a path of a few steps is one.
     int parts = 4;
+    // What it writes are outputs made one after another (Extract Map's
+    // classes, then its layer file): a kill between them leaves those made.
+    bool outputs_apart = false;
 
     std::string name() const { return path + "_" + store; }
 };

@@ -194,6 +194,8 @@ protected:
         faults.insert(faults.end(), after.faults.begin(), after.faults.end());
         if (failed && after.whole == Whole::new_state && !Checker::says_output_stands(run.out + run.err))
             faults.push_back("the run reported failure but its output stands: " + run.out + run.err);
+        if (failed && after.whole == Whole::each_whole && !Checker::says_outputs_left(run.out + run.err))
+            faults.push_back("the run reported failure but left part of its outputs: " + run.out + run.err);
         findings.add(step_text(steps, n), std::move(faults));
     }
 
@@ -279,7 +281,7 @@ TEST_P(Explorer, EveryStepHolds)
     const Finished registered = world_.start_velkorgp();
     ASSERT_EQ(registered.exit_code, 0) << registered.err;
     row().make(world_);
-    Checker checker(world_, row().written(world_));
+    Checker checker(world_, row().written(world_), row().outputs_apart);
     checker.take_before();
     world_.keep("before");
 

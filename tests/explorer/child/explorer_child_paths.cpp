@@ -4,19 +4,29 @@
 //   session WORKSPACE CLASS...   an edit session changing each class, saved
 //   kml FILE OUTPUT TYPE         the KML import (TYPE 1, 2 or 3) into OUTPUT
 //   layer_file FILE SHAPEFILE    a layer over SHAPEFILE saved as FILE
+//   extract TYPE SHAPEFILE OUTPUT  Extract Map of a layer over SHAPEFILE into
+//                                OUTPUT (TYPE 1, 2 or 3), the whole layer
 // Exits 0 when the path went through, 1 when it failed, 2 on misuse.
 #include "tests/explorer/child/explorer_child_paths.h"
 
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+#include <ogr_geometry.h>
+
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/exception.h"
 #include "core/output_dataset.h"
 #include "core/progress_tracker_headless.h"
 #include "core/workspace_utils.h"
+#include "exchange/extract_map.h"
 #include "exchange/kml_import.h"
 #include "platform/carto/document_file.h"
 #include "platform/carto/feature_layer.h"
@@ -24,7 +34,9 @@
 #include "platform/com/path_text.h"
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/desktop_edit_session.h"
+#include "platform/geodatabase/geometry_bridge.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geodatabase/table.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
@@ -103,6 +115,36 @@ void layer_file(const std::filesystem::path& file, const std::filesystem::path& 
     carto::write_layer_file(file, ILayerPtr(layer));
 }
 
+// The area is the layer's extent and a margin; a layer that fails stops the
+// run, as a user who answers Cancel.
+void extract_map(int type, const std::filesystem::path& shapefile, const std::wstring& output)
+{
+    IFeatureWorkspacePtr workspace = utils::open_workspace(com::path_text(shapefile.parent_path()));
+    IFeatureClassPtr source = workspace->OpenFeatureClass(com::path_text(shapefile.stem()));
+    ILayerPtr layer(carto::make_feature_layer(source.get()));
+    velkor::LayerTree tree;
+    tree.add(layer.get(), velkor::LayerTree::root_id, false);
+    velkor::ExtractMap job(tree, type);
+    job.output_path = output;
+    OGREnvelope extent;
+    {
+        std::unique_ptr<GDALDataset> read(GDALDataset::Open(shapefile.c_str(), GDAL_OF_VECTOR));
+        if (!read || read->GetLayer(0)->GetExtent(&extent) != OGRERR_NONE)
+            throw velkor::exception(L"cannot read the extent of " + com::path_text(shapefile));
+    }
+    OGRPolygon area;
+    OGRLinearRing ring;
+    for (const auto& [x, y] : {std::pair{extent.MinX - 1, extent.MinY - 1}, {extent.MinX - 1, extent.MaxY + 1},
+                               {extent.MaxX + 1, extent.MaxY + 1}, {extent.MaxX + 1, extent.MinY - 1},
+                               {extent.MinX - 1, extent.MinY - 1}})
+        ring.addPoint(x, y);
+    area.addRing(&ring);
+    job.extraction_area = gdb::geometry_from_ogr(area, IGeoDatasetPtr(source)->SpatialReference().get());
+    job.ask = [](const std::wstring&, unsigned) { return IDCANCEL; };
+    velkor::HeadlessProgressTracker tracker;
+    job.run(tracker);
+}
+
 int run(const std::vector<std::string>& arguments)
 {
     const auto wide = [&](std::size_t i) { return com::path_text(arguments.at(i)); };
@@ -118,6 +160,8 @@ int run(const std::vector<std::string>& arguments)
         kml_import(wide(1), wide(2), std::stoi(arguments[3]));
     } else if (command == "layer_file" && arguments.size() == 3) {
         layer_file(arguments[1], arguments[2]);
+    } else if (command == "extract" && arguments.size() == 4) {
+        extract_map(std::stoi(arguments[1]), arguments[2], wide(3));
     } else {
         std::cerr << "unknown command\n";
         return 2;
