@@ -1,11 +1,12 @@
-// The explorer's starter: loaded once with the libraries of velkorgp and of
-// the explorer's child program, it forks for each run it is asked for, and
-// the fork runs that program's main in the environment, folder and files
-// given. A start then costs the run, not the loading of the libraries, which
-// is most of a short run: the explorer starts the programs thousands of times.
+// The explorer's starter: loaded once with the libraries of velkorgp, of
+// velkormap and of the explorer's child program, it forks for each run it is
+// asked for, and the fork runs that program's main in the environment, folder
+// and files given. A start then costs the run, not the loading of the
+// libraries, which is most of a short run: the explorer starts the programs
+// thousands of times. No Qt object exists before the fork.
 //
 // On standard input, one request after another, each field ended by a NUL:
-//   PROGRAM ("velkorgp" or "child"), FOLDER, OUT, ERR,
+//   PROGRAM ("velkorgp", "velkormap" or "child"), FOLDER, OUT, ERR,
 //   the count of environment entries, each NAME=VALUE,
 //   the count of arguments after the program's name, each argument.
 // On standard output, for each: "started PID\n", then "ended CODE SIGNAL\n"
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "host/velkorgp_command.h"
+#include "host/velkormap_command.h"
 #include "tests/explorer/child/explorer_child_paths.h"
 
 namespace {
@@ -89,6 +91,21 @@ bool redirect(const std::string& path, int to)
     return done;
 }
 
+// A program the starter runs: its process name and its main.
+struct Program {
+    const char* name;
+    int (*main)(int argc, char** argv);
+};
+
+Program program_named(const std::string& name)
+{
+    if (name == "child")
+        return {"velkor_explorer", velkor::test::explorer::child_main};
+    if (name == "velkormap")
+        return {"velkormap", velkormap::command_main};
+    return {"velkorgp", velkorgp::command_main};
+}
+
 // In the fork: becomes the program asked for, as a start of it would be.
 [[noreturn]] void become(Request& request)
 {
@@ -104,15 +121,13 @@ bool redirect(const std::string& path, int to)
     using Reload = void (*)();
     if (auto reload = reinterpret_cast<Reload>(::dlsym(RTLD_DEFAULT, "velkor_fault_shim_reload")))
         reload();
-    const bool child = request.program == "child";
-    ::prctl(PR_SET_NAME, child ? "velkor_explorer" : "velkorgp");
+    const Program program = program_named(request.program);
+    ::prctl(PR_SET_NAME, program.name);
     std::vector<char*> argv{request.program.data()};
     for (auto& argument : request.arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    const int argc = static_cast<int>(argv.size() - 1);
-    std::exit(child ? velkor::test::explorer::child_main(argc, argv.data())
-                    : velkorgp::command_main(argc, argv.data()));
+    std::exit(program.main(static_cast<int>(argv.size() - 1), argv.data()));
 }
 
 }  // namespace
