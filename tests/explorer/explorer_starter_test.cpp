@@ -23,6 +23,22 @@ struct Outcome {
     std::string picture;
 };
 
+// `err` without the progress lines a run longer than a second prints
+// ("Running TOOL: 1 s, ..."): how many there are depends on the machine's load.
+std::string without_progress(const std::string& err)
+{
+    std::string kept;
+    std::size_t start = 0;
+    while (start < err.size()) {
+        const std::size_t end = std::min(err.find('\n', start), err.size() - 1);
+        const std::string line = err.substr(start, end + 1 - start);
+        if (!line.starts_with("Running "))
+            kept += line;
+        start = end + 1;
+    }
+    return kept;
+}
+
 Outcome start_each(const World& world, const PathRow& row)
 {
     world.restore("before");
@@ -72,7 +88,7 @@ TEST(ExplorerStarter, RunsEachProgramAsItRunsItself)
         EXPECT_EQ(one.exit_code, other.exit_code) << name << ": " << other.err;
         EXPECT_EQ(one.signal, other.signal) << name;
         EXPECT_EQ(one.out, other.out) << name;
-        EXPECT_EQ(one.err, other.err) << name;
+        EXPECT_EQ(without_progress(one.err), without_progress(other.err)) << name;
     }
     EXPECT_EQ(as_programs.calls, forked.calls);
     EXPECT_TRUE(as_programs.picture == forked.picture) << "the pictures differ";

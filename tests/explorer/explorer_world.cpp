@@ -44,7 +44,7 @@ std::string without_times(std::string bytes)
     return bytes;
 }
 
-// The program the starter runs for `program`, or null.
+// The name a starter runs `program` by, or null.
 const char* started_as(std::string_view program)
 {
     if (program == VELKORGP_PATH)
@@ -152,10 +152,13 @@ faults::test::Finished World::start(const Command& command, const std::vector<st
     // compare the two.
     const char* exec = std::getenv("VELKOR_EXPLORER_EXEC");
     if (const char* started = started_as(command.program); started && !(exec && std::string_view(exec) == "1")) {
-        if (!starter_)
-            starter_ = std::make_unique<Starter>();
-        return starter_->run(started, command.arguments, settings, logs() / (name + ".out"),
-                             logs() / (name + ".err"));
+        const bool desktop = std::string_view(started) == "velkormap";
+        std::unique_ptr<Starter>& starter = desktop ? desktop_starter_ : starter_;
+        if (!starter)
+            starter = std::make_unique<Starter>(desktop ? VELKOR_EXPLORER_DESKTOP_STARTER_PATH
+                                                        : VELKOR_EXPLORER_STARTER_PATH);
+        return starter->run(started, command.arguments, settings, logs() / (name + ".out"),
+                            logs() / (name + ".err"));
     }
     std::vector<std::unique_ptr<ScopedEnv>> set;
     for (const auto& entry : settings) {

@@ -83,9 +83,10 @@ private:
                                  const std::string& name) const;
 
     fs::path root_;
-    // Runs velkorgp, velkormap and the child program; made at their first
-    // start.
+    // Run velkorgp and the child program, and velkormap; each made at its
+    // first start.
     mutable std::unique_ptr<Starter> starter_;
+    mutable std::unique_ptr<Starter> desktop_starter_;
 };
 
 }  // namespace velkor::test::explorer
