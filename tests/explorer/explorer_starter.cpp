@@ -51,7 +51,7 @@ bool is_shim_setting(const char* entry)
 
 }  // namespace
 
-Starter::Starter()
+Starter::Starter(const char* path)
 {
     int to_starter[2];
     int from_starter[2];
@@ -66,7 +66,7 @@ Starter::Starter()
         for (const char* name : shim_settings)
             ::unsetenv(name);
         ::setenv("LD_PRELOAD", fault_shim::library().c_str(), 1);
-        ::execl(VELKOR_EXPLORER_STARTER_PATH, VELKOR_EXPLORER_STARTER_PATH, nullptr);
+        ::execl(path, path, nullptr);
         ::_exit(127);
     }
     ::close(to_starter[0]);

@@ -1,9 +1,8 @@
 #pragma once
-// The test's side of the explorer's starter (starter/): the program is
+// The test's side of an explorer's starter (starter/): the starter is
 // started once, preloaded with the fault shim that no fault is set for, and
-// each run is a fork of it that runs velkorgp's or the child program's main
-// in the environment the test has when it asks, with the shim's settings
-// added.
+// each run is a fork of it that runs the main of a program it holds in the
+// environment the test has when it asks, with the settings asked for added.
 #include <sys/types.h>
 
 #include <chrono>
@@ -17,12 +16,13 @@ namespace velkor::test::explorer {
 
 class Starter {
 public:
-    Starter();
+    // The starter program at `path`.
+    explicit Starter(const char* path);
     ~Starter();
     Starter(const Starter&) = delete;
     Starter& operator=(const Starter&) = delete;
 
-    // Runs `program` ("velkorgp" or "child") with `arguments` in the test's
+    // Runs `program` (a name the starter knows: "velkorgp") with `arguments` in the test's
     // environment plus `extra` (NAME=VALUE each), its output to `out` and
     // `err`; killed after `limit`.
     faults::test::Finished run(const std::string& program, const std::vector<std::string>& arguments,

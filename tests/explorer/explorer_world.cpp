@@ -44,6 +44,18 @@ std::string without_times(std::string bytes)
     return bytes;
 }
 
+// The name a starter runs `program` by, or null.
+const char* started_as(std::string_view program)
+{
+    if (program == VELKORGP_PATH)
+        return "velkorgp";
+    if (program == VELKORMAP_PATH)
+        return "velkormap";
+    if (program == VELKOR_EXPLORER_CHILD_PATH)
+        return "child";
+    return nullptr;
+}
+
 }  // namespace
 
 World::World(const fs::path& root) : root_(fs::canonical(root))
@@ -122,32 +134,39 @@ std::string World::state_key() const
 
 faults::test::Finished World::run(const Command& command, const Fault& fault, const std::optional<fs::path>& log) const
 {
-    std::vector<std::string> shim{std::string(fault_shim::watch_variable) + "=" + joined(watched())};
+    std::vector<std::string> shim{"LD_PRELOAD=" + fault_shim::library().string(),
+                                  std::string(fault_shim::watch_variable) + "=" + joined(watched())};
     if (log)
         shim.push_back(std::string(fault_shim::log_variable) + "=" + log->string());
     if (fault.mode) {
         shim.push_back(std::string(fault_shim::mode_variable) + "=" + fault_shim::mode_name(*fault.mode));
         shim.push_back(std::string(fault_shim::at_variable) + "=" + std::to_string(fault.at));
     }
-    const std::string_view program = command.program;
-    const char* started = program == VELKORGP_PATH ? "velkorgp" : program == VELKOR_EXPLORER_CHILD_PATH ? "child" : nullptr;
-    // VELKOR_EXPLORER_EXEC=1 starts each run as its own program instead,
-    // to compare the two.
+    return start(command, shim, "run");
+}
+
+faults::test::Finished World::start(const Command& command, const std::vector<std::string>& settings,
+                                    const std::string& name) const
+{
+    // VELKOR_EXPLORER_EXEC=1 starts each program as itself instead, to
+    // compare the two.
     const char* exec = std::getenv("VELKOR_EXPLORER_EXEC");
-    if (started && !(exec && std::string_view(exec) == "1")) {
-        if (!starter_)
-            starter_ = std::make_unique<Starter>();
-        shim.push_back("LD_PRELOAD=" + fault_shim::library().string());
-        return starter_->run(started, command.arguments, shim, logs() / "run.out", logs() / "run.err");
+    if (const char* started = started_as(command.program); started && !(exec && std::string_view(exec) == "1")) {
+        const bool desktop = std::string_view(started) == "velkormap";
+        std::unique_ptr<Starter>& starter = desktop ? desktop_starter_ : starter_;
+        if (!starter)
+            starter = std::make_unique<Starter>(desktop ? VELKOR_EXPLORER_DESKTOP_STARTER_PATH
+                                                        : VELKOR_EXPLORER_STARTER_PATH);
+        return starter->run(started, command.arguments, settings, logs() / (name + ".out"),
+                            logs() / (name + ".err"));
     }
-    std::vector<std::unique_ptr<ScopedEnv>> settings;
-    settings.push_back(std::make_unique<ScopedEnv>("LD_PRELOAD", fault_shim::library().string()));
-    for (const auto& entry : shim) {
+    std::vector<std::unique_ptr<ScopedEnv>> set;
+    for (const auto& entry : settings) {
         const auto equals = entry.find('=');
-        settings.push_back(std::make_unique<ScopedEnv>(entry.substr(0, equals), entry.substr(equals + 1)));
+        set.push_back(std::make_unique<ScopedEnv>(entry.substr(0, equals), entry.substr(equals + 1)));
     }
-    faults::test::Child child = faults::test::Child::program(command.program, command.arguments, logs(), {}, "run");
-    settings.clear();
+    faults::test::Child child = faults::test::Child::program(command.program, command.arguments, logs(), {}, name);
+    set.clear();
     return child.wait();
 }
 
@@ -165,8 +184,7 @@ faults::test::Finished World::start_velkormap() const
     for (const char* container : {"store.gpkg", "store.gdb"})
         if (fs::exists(data() / container))
             arguments.push_back((data() / container / "kept").string());
-    faults::test::Child child = faults::test::Child::program(VELKORMAP_PATH, arguments, logs(), {}, "start");
-    return child.wait();
+    return start({VELKORMAP_PATH, arguments}, {}, "start");
 }
 
 }  // namespace velkor::test::explorer

@@ -77,9 +77,16 @@ public:
     faults::test::Finished start_velkormap() const;
 
 private:
+    // Runs the command with `settings` (NAME=VALUE each) added to the
+    // environment, its output to NAME.out and NAME.err among the logs.
+    faults::test::Finished start(const Command& command, const std::vector<std::string>& settings,
+                                 const std::string& name) const;
+
     fs::path root_;
-    // Runs velkorgp and the child program; made at their first run.
+    // Run velkorgp and the child program, and velkormap; each made at its
+    // first start.
     mutable std::unique_ptr<Starter> starter_;
+    mutable std::unique_ptr<Starter> desktop_starter_;
 };
 
 }  // namespace velkor::test::explorer

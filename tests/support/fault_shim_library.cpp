@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -23,6 +22,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -140,21 +140,17 @@ std::string absolute(int at, const char* path)
     return clean;
 }
 
-// The files of watched folders this process has open, by descriptor.
-constexpr int tracked_descriptors = 1 << 16;
-struct Descriptor {
-    bool watched = false;
-    int folder = -1;
-    std::string path;
-};
-
+// What the shim counts and tracks in this process.
 struct State {
     std::mutex lock;
     long steps = 0;
     // The files written since the last step that was no write.
     std::vector<int> writing;
     bool read_only = false;
-    std::array<Descriptor, tracked_descriptors> files;
+    // The open files of watched folders: their paths, by descriptor. Kept
+    // small, as a fork of the explorer's starter clears it at each run and
+    // every page a fork touches costs.
+    std::unordered_map<int, std::string> files;
 };
 
 State& state()
@@ -254,27 +250,27 @@ int name_step(const char* call, int at, const char* path, int second_at, const c
 
 void track(int fd, const std::string& path)
 {
-    if (fd < 0 || fd >= tracked_descriptors)
+    if (fd < 0)
         return;
-    const int folder = watched(path);
+    const bool in_watched = watched(path) >= 0;
     State& shared = state();
     const std::lock_guard hold(shared.lock);
-    Descriptor& file = shared.files[static_cast<std::size_t>(fd)];
-    file.watched = folder >= 0;
-    file.folder = folder;
-    file.path = folder >= 0 ? path : std::string();
+    if (in_watched)
+        shared.files[fd] = path;
+    else
+        shared.files.erase(fd);
     std::erase(shared.writing, fd);
 }
 
 // The path of an open watched file, or "".
 std::string path_of(int fd)
 {
-    if (fd < 0 || fd >= tracked_descriptors || settings().folders.empty())
+    if (fd < 0 || settings().folders.empty())
         return {};
     State& shared = state();
     const std::lock_guard hold(shared.lock);
-    const Descriptor& file = shared.files[static_cast<std::size_t>(fd)];
-    return file.watched ? file.path : std::string();
+    const auto file = shared.files.find(fd);
+    return file != shared.files.end() ? file->second : std::string();
 }
 
 // A step on an open file: a write (`write` set), a sync, a cut.
@@ -357,8 +353,7 @@ __attribute__((visibility("default"))) void velkor_fault_shim_reload()
     shared.steps = 0;
     shared.writing.clear();
     shared.read_only = false;
-    for (auto& file : shared.files)
-        file = Descriptor{};
+    shared.files.clear();
 }
 
 int open(const char* path, int flags, ...) noexcept

@@ -1,141 +1,15 @@
-// The explorer's starter: loaded once with the libraries of velkorgp and of
-// the explorer's child program, it forks for each run it is asked for, and
-// the fork runs that program's main in the environment, folder and files
-// given. A start then costs the run, not the loading of the libraries, which
-// is most of a short run: the explorer starts the programs thousands of times.
-//
-// On standard input, one request after another, each field ended by a NUL:
-//   PROGRAM ("velkorgp" or "child"), FOLDER, OUT, ERR,
-//   the count of environment entries, each NAME=VALUE,
-//   the count of arguments after the program's name, each argument.
-// On standard output, for each: "started PID\n", then "ended CODE SIGNAL\n"
-// (CODE -1 when a signal ended it).
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <iostream>
-#include <optional>
-#include <string>
-#include <vector>
-
+// The starter of velkorgp and of the explorer's child program
+// (starter_loop.h). It links no Qt, so that their forks carry none.
 #include "host/velkorgp_command.h"
 #include "tests/explorer/child/explorer_child_paths.h"
-
-namespace {
-
-struct Request {
-    std::string program;
-    std::string folder;
-    std::string out;
-    std::string err;
-    std::vector<std::string> environment;
-    std::vector<std::string> arguments;
-};
-
-std::optional<std::string> field()
-{
-    std::string text;
-    if (!std::getline(std::cin, text, '\0'))
-        return std::nullopt;
-    return text;
-}
-
-std::optional<std::vector<std::string>> fields()
-{
-    const auto count = field();
-    if (!count)
-        return std::nullopt;
-    std::vector<std::string> all;
-    for (long i = std::strtol(count->c_str(), nullptr, 10); i > 0; --i) {
-        auto one = field();
-        if (!one)
-            return std::nullopt;
-        all.push_back(std::move(*one));
-    }
-    return all;
-}
-
-std::optional<Request> next_request()
-{
-    Request request;
-    for (std::string* text : {&request.program, &request.folder, &request.out, &request.err}) {
-        auto one = field();
-        if (!one)
-            return std::nullopt;
-        *text = std::move(*one);
-    }
-    auto environment = fields();
-    auto arguments = environment ? fields() : std::nullopt;
-    if (!arguments)
-        return std::nullopt;
-    request.environment = std::move(*environment);
-    request.arguments = std::move(*arguments);
-    return request;
-}
-
-bool redirect(const std::string& path, int to)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool done = ::dup2(fd, to) == to;
-    ::close(fd);
-    return done;
-}
-
-// In the fork: becomes the program asked for, as a start of it would be.
-[[noreturn]] void become(Request& request)
-{
-    ::clearenv();
-    for (auto& entry : request.environment)
-        ::putenv(entry.data());
-    const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (nothing < 0 || ::dup2(nothing, STDIN_FILENO) != STDIN_FILENO || !redirect(request.out, STDOUT_FILENO) ||
-        !redirect(request.err, STDERR_FILENO) || ::chdir(request.folder.c_str()) != 0)
-        std::_Exit(125);
-    ::close(nothing);
-    // The shim read its settings in the starter, before this run's fault.
-    using Reload = void (*)();
-    if (auto reload = reinterpret_cast<Reload>(::dlsym(RTLD_DEFAULT, "velkor_fault_shim_reload")))
-        reload();
-    const bool child = request.program == "child";
-    ::prctl(PR_SET_NAME, child ? "velkor_explorer" : "velkorgp");
-    std::vector<char*> argv{request.program.data()};
-    for (auto& argument : request.arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const int argc = static_cast<int>(argv.size() - 1);
-    std::exit(child ? velkor::test::explorer::child_main(argc, argv.data())
-                    : velkorgp::command_main(argc, argv.data()));
-}
-
-}  // namespace
+#include "tests/explorer/starter/starter_loop.h"
 
 int main()
 {
-    std::cout << std::unitbuf;
-    while (auto request = next_request()) {
-        const pid_t pid = ::fork();
-        if (pid < 0) {
-            std::cout << "ended 126 0\n";
-            continue;
-        }
-        if (pid == 0)
-            become(*request);
-        std::cout << "started " << pid << "\n";
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (WIFSIGNALED(status))
-            std::cout << "ended -1 " << WTERMSIG(status) << "\n";
-        else
-            std::cout << "ended " << WEXITSTATUS(status) << " 0\n";
-    }
-    return 0;
+    using velkor::test::explorer::StartedProgram;
+    static constexpr StartedProgram programs[] = {
+        {"velkorgp", "velkorgp", velkorgp::command_main},
+        {"child", "velkor_explorer", velkor::test::explorer::child_main},
+    };
+    return velkor::test::explorer::serve(programs);
 }
