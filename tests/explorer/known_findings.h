@@ -32,7 +32,16 @@ inline constexpr const char* gdb_backup_left_fails =
     "new: a file geodatabase commit that stood but whose transaction backup could not be removed (EIO, ENOSPC on "
     "an unlink, a folder turned read-only) reports failure: \"The edits ... were saved, but their backup ... could not be removed\"";
 
+inline constexpr const char* gdb_extract_commit =
+    "new: Extract Map into a file geodatabase: a failed removal of the transaction backup once the new class took "
+    "its name (EIO, ENOSPC, a folder turned read-only) says \"The unfinished 'points' cannot be deleted ...; the "
+    "next start deletes it\" though the class stood and stays; a failed write of the catalog leaves "
+    "points_unfinished; a failed sync of the folder is reported as success";
+
 inline constexpr KnownFinding known_findings[] = {
+    {"extract_map_file_gdb", "eio", gdb_extract_commit},
+    {"extract_map_file_gdb", "enospc", gdb_extract_commit},
+    {"extract_map_file_gdb", "read_only", gdb_extract_commit},
     {"tool_new_file_gdb", "eio", gdb_unfinished_left},
     {"session_save_file_gdb", "eio", gdb_backup_left_fails},
     {"session_save_file_gdb", "enospc", gdb_backup_left_fails},
