@@ -119,7 +119,9 @@ bool Multipart2SinglepartConverterOper::next(IRow* row)
             return false;
         store_piece(piece);
     }
-    copy_attributes(converter.field_map, row);
+    // The buffer keeps the values of the row's first part for the others.
+    if (piece_count == 0)
+        copy_attributes(converter.field_map, row);
     ++piece_count;
     return true;
 }

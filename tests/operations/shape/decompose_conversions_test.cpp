@@ -104,6 +104,11 @@ TEST_F(Decompose, MultipartShapesBecomeOneFeaturePerPart)
         run(converter, out);
         EXPECT_TRUE(shapes_are(out, c.parts));
         EXPECT_EQ(column_values(out, L"SRC"), c.sources);
+        // Every part carries the attributes of its row.
+        std::vector<VARIANT> names;
+        for (const VARIANT& source : c.sources)
+            names.push_back(VARIANT(L"f" + std::to_wstring(source.lVal())));
+        EXPECT_EQ(column_values(out, L"NAME"), names);
         EXPECT_EQ(converter.multipart_found, c.multipart_found);
     }
 }
