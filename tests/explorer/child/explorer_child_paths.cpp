@@ -4,6 +4,7 @@
 //   session WORKSPACE CLASS...   an edit session changing each class, saved
 //   kml FILE OUTPUT TYPE         the KML import (TYPE 1, 2 or 3) into OUTPUT
 //   layer_file FILE SHAPEFILE    a layer over SHAPEFILE saved as FILE
+//   open WORKSPACE               the workspace opened, as the next look at it
 // Exits 0 when the path went through, 1 when it failed, 2 on misuse.
 #include "tests/explorer/child/explorer_child_paths.h"
 
@@ -118,6 +119,8 @@ int run(const std::vector<std::string>& arguments)
         kml_import(wide(1), wide(2), std::stoi(arguments[3]));
     } else if (command == "layer_file" && arguments.size() == 3) {
         layer_file(arguments[1], arguments[2]);
+    } else if (command == "open" && arguments.size() == 2) {
+        utils::open_workspace(wide(1));
     } else {
         std::cerr << "unknown command\n";
         return 2;
