@@ -220,38 +220,50 @@ protected:
     }
 
     // The run killed after step `n`, then the first start killed at each
-    // step of its repair, the starts, the checks. A repair that takes the
-    // same steps as one swept already (`repairs`) is not swept again. The
-    // killed run is run again for each kill of its repair, not copied back:
-    // a copy's files are other files to records that name files by identity.
+    // step of its repair, the starts, the checks. The first start's repair
+    // is that of each of its programs in turn (`World::repairing_starts`).
+    // A repair that takes the same steps as one swept already (`repairs`)
+    // is not swept again. The killed run is run again for each kill of its
+    // repair, not copied back: a copy's files are other files to records
+    // that name files by identity.
     void sweep_repair(const Checker& checker, int n, Findings& findings, std::set<std::string>& repairs,
                       std::map<std::string, AfterStarts>& states)
     {
         if (!run_killed_after(n))
             return;
         const fs::path log = world_.logs() / "repair.log";
-        fs::remove(log);
-        world_.start_velkorgp({}, log);
-        const auto steps = fault_shim::read_log(log);
+        const std::vector<Command> starts = world_.repairing_starts();
+        std::vector<int> repair_steps;
         std::string taken;
-        for (const auto& step : steps)
-            taken += repair_step_text(step);
+        for (const Command& start : starts) {
+            fs::remove(log);
+            world_.run(start, {}, log);
+            const auto steps = fault_shim::read_log(log);
+            repair_steps.push_back(static_cast<int>(steps.size()));
+            for (const auto& step : steps)
+                taken += repair_step_text(step);
+            taken += "\n";
+        }
         if (!repairs.insert(taken).second)
             return;
-        const int repair_steps = static_cast<int>(steps.size());
-        for (int m = 1; m <= repair_steps; ++m) {
-            if (!run_killed_after(n))
-                continue;
-            fs::remove(log);
-            const Finished killed = world_.start_velkorgp({Mode::kill_before, m}, log);
-            std::vector<std::string> faults;
-            if (killed.signal != SIGKILL && static_cast<int>(fault_shim::read_log(log).size()) >= m)
-                faults.push_back("the start was not killed: " + killed.err);
-            const AfterStarts after = starts_once(checker, states);
-            faults.insert(faults.end(), after.faults.begin(), after.faults.end());
-            findings.add("run killed after step " + std::to_string(n) + ", its repair killed before " +
-                             step_text(fault_shim::read_log(log), m),
-                         std::move(faults));
+        for (std::size_t s = 0; s < starts.size(); ++s) {
+            for (int m = 1; m <= repair_steps[s]; ++m) {
+                if (!run_killed_after(n))
+                    continue;
+                for (std::size_t earlier = 0; earlier < s; ++earlier)
+                    world_.run(starts[earlier]);
+                fs::remove(log);
+                const Finished killed = world_.run(starts[s], {Mode::kill_before, m}, log);
+                std::vector<std::string> faults;
+                if (killed.signal != SIGKILL && static_cast<int>(fault_shim::read_log(log).size()) >= m)
+                    faults.push_back("the start was not killed: " + killed.err);
+                const AfterStarts after = starts_once(checker, states);
+                faults.insert(faults.end(), after.faults.begin(), after.faults.end());
+                findings.add("run killed after step " + std::to_string(n) + ", its repair" +
+                                 (s == 0 ? std::string() : " by " + starts[s].arguments.front()) + " killed before " +
+                                 step_text(fault_shim::read_log(log), m),
+                             std::move(faults));
+            }
         }
     }
 

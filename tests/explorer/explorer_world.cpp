@@ -175,6 +175,14 @@ faults::test::Finished World::start_velkorgp(const Fault& fault, const std::opti
     return run({VELKORGP_PATH, {"list"}}, fault, log);
 }
 
+std::vector<Command> World::repairing_starts() const
+{
+    std::vector<Command> starts{{VELKORGP_PATH, {"list"}}};
+    if (fs::exists(data() / "store.gdb"))
+        starts.push_back({VELKOR_EXPLORER_CHILD_PATH, {"open", (data() / "store.gdb").string()}});
+    return starts;
+}
+
 faults::test::Finished World::start_velkormap() const
 {
     std::vector<std::string> arguments{"--screenshot", (logs() / "start.png").string(), "--overwrite",

@@ -73,6 +73,10 @@ public:
     // go to `log`.
     faults::test::Finished start_velkorgp(const Fault& fault = {},
                                           const std::optional<fs::path>& log = std::nullopt) const;
+    // What the first start repairs, one program after another: velkorgp
+    // list finishes the journal's records; a file geodatabase's next
+    // opening deals with the backup of an edit, which no record names.
+    std::vector<Command> repairing_starts() const;
     // The second start: velkormap drawing the datasets no run writes.
     faults::test::Finished start_velkormap() const;
 

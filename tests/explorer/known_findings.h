@@ -51,13 +51,6 @@ inline constexpr KnownFinding known_findings[] = {
     {"append_file_gdb", "eio", gdb_backup_left_fails},
     {"append_file_gdb", "enospc", gdb_backup_left_fails},
     {"append_file_gdb", "read_only", gdb_backup_left_fails},
-    {"tool_new_file_gdb", "kill_before", gdb_repair},
-    {"dialog_output_file_gdb", "kill_before", gdb_repair},
-    {"dialog_output_file_gdb", "kill_after", gdb_repair},
-    {"session_save_file_gdb", "kill_before", gdb_repair},
-    {"session_save_file_gdb", "kill_after", gdb_repair},
-    {"kml_import_file_gdb", "kill_before", gdb_repair},
-    {"kml_import_file_gdb", "kill_after", gdb_repair},
 };
 
 // The file geodatabase rows hold findings not yet mended and take most of

@@ -6,6 +6,7 @@
 //   layer_file FILE SHAPEFILE    a layer over SHAPEFILE saved as FILE
 //   extract TYPE SHAPEFILE OUTPUT  Extract Map of a layer over SHAPEFILE into
 //                                OUTPUT (TYPE 1, 2 or 3), the whole layer
+//   open WORKSPACE               the workspace opened, as the next look at it
 // Exits 0 when the path went through, 1 when it failed, 2 on misuse.
 #include "tests/explorer/child/explorer_child_paths.h"
 
@@ -162,6 +163,8 @@ int run(const std::vector<std::string>& arguments)
         layer_file(arguments[1], arguments[2]);
     } else if (command == "extract" && arguments.size() == 4) {
         extract_map(std::stoi(arguments[1]), arguments[2], wide(3));
+    } else if (command == "open" && arguments.size() == 2) {
+        utils::open_workspace(wide(1));
     } else {
         std::cerr << "unknown command\n";
         return 2;
