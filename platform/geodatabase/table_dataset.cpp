@@ -90,14 +90,16 @@ INamePtr copy_table(TableCore& core, const std::wstring& copy_name, IWorkspace* 
 namespace {
 
 // The driver removes a shapefile's files without a word when one stays
-// (a folder turned read-only): what is left is removed here, or named.
-void remove_left_members(const std::filesystem::path& folder, const std::wstring& name,
-                         const std::wstring& cannot_delete)
+// (a folder turned read-only): a file left is named, and the delete fails.
+void check_members_removed(const std::filesystem::path& folder, const std::wstring& name,
+                           const std::wstring& cannot_delete)
 {
-    for (const auto& file : shapefile_own_files(folder, name))
-        if (::unlink(file.c_str()) != 0 && errno != ENOENT)
-            raise(E_FAIL, cannot_delete + L": '" + com::path_text(file) + L"' could not be removed: " +
-                              system_error_text(errno) + L".");
+    const auto left = shapefile_own_files(folder, name);
+    if (left.empty())
+        return;
+    const int reason = ::access(folder.c_str(), W_OK) != 0 ? errno : 0;
+    raise(E_FAIL, cannot_delete + L": '" + com::path_text(left.front()) + L"' could not be removed" +
+                      (reason != 0 ? L": " + system_error_text(reason) : std::wstring()) + L".");
 }
 
 }  // namespace
@@ -126,7 +128,7 @@ void delete_table(TableCore& core)
     }
     catalog.check();
     if (core.workspace().kind() == WorkspaceKind::ShapefileFolder)
-        remove_left_members(folder, core.name(), cannot_delete);
+        check_members_removed(folder, core.name(), cannot_delete);
     catalog.commit();
     core.mark_deleted();
     core.workspace().unregister_table(core);

@@ -40,8 +40,7 @@ bool contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-// Whether process `pid` holds `file` open: a run that waits for a lock holds
-// the locked folder, so a signal sent then meets the wait, not the start.
+// Whether process `pid` holds `file` open.
 bool holds_open(pid_t pid, const std::filesystem::path& file)
 {
     std::error_code error;
@@ -50,6 +49,26 @@ bool holds_open(pid_t pid, const std::filesystem::path& file)
          std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
         if (std::filesystem::read_symlink(entry.path(), error) == wanted)
             return true;
+    return false;
+}
+
+// Whether process `pid` comes to hold `file` open for half a second without
+// a break, within a minute: a listing of a folder holds it for a moment, a
+// wait for the folder's lock for good. A signal sent then meets the wait.
+bool holds_open_steadily(pid_t pid, const std::filesystem::path& file)
+{
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + std::chrono::minutes(1);
+    clock::time_point held_since = deadline;
+    while (clock::now() < deadline) {
+        if (!holds_open(pid, file))
+            held_since = deadline;
+        else if (held_since == deadline)
+            held_since = clock::now();
+        else if (clock::now() - held_since >= std::chrono::milliseconds(500))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     return false;
 }
 
@@ -244,11 +263,7 @@ TEST_F(Velkorgp, AFileGeodatabaseAMapShowsIsReadAndWrittenBesideWithoutAWait)
     const gdb::FileLock writer(dir_ / "real.gdb", std::chrono::milliseconds(0), L"The writer");
     Process waiting({"run", "VelkorPro_Features2Points", path("real.gdb/counties"), path("out.gpkg/points")},
                     dir_.path());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!holds_open(waiting.pid(), dir_ / "real.gdb") && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(holds_open(waiting.pid(), dir_ / "real.gdb")) << "the run never waited for the writer";
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(holds_open_steadily(waiting.pid(), dir_ / "real.gdb")) << "the run never waited for the writer";
     kill(waiting.pid(), SIGTERM);
     const std::optional<Output> stopped = waiting.wait_for(std::chrono::seconds(10));
     ASSERT_TRUE(stopped) << "SIGTERM did not end the wait";
