@@ -14,6 +14,7 @@
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/catalog_change.h"
 #include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/file_gdb_table_check.h"
 #include "platform/geodatabase/folder_access.h"
 #include "platform/geodatabase/layer_index.h"
 #include "platform/geodatabase/shapefile_members.h"
@@ -110,6 +111,11 @@ void delete_table(TableCore& core)
     }
     catalog.check();
     catalog.commit();
+    // A driver whose copy of the catalog failed drops the class in memory
+    // only, and says nothing.
+    if (core.workspace().kind() == WorkspaceKind::FileGdb && !core.workspace().in_transaction() &&
+        !fresh_file_gdb_table_file(core.workspace().path(), core.layer_name()).empty())
+        raise(E_FAIL, cannot_delete + L": the geodatabase still lists it after the change was saved.");
     core.mark_deleted();
     core.workspace().unregister_table(core);
 }

@@ -301,6 +301,8 @@ void WorkspaceCore::sync_fresh_file()
 
 void WorkspaceCore::note_renamed(const std::string& from, const std::string& to)
 {
+    if (kind_ == WorkspaceKind::FileGdb && in_transaction())
+        renamed_in_transaction_.emplace_back(from, to);
     for (std::set<std::string>* names : {&classes_written_since_sync_, &layers_with_deleted_records_})
         if (names->erase(from) > 0)
             names->insert(to);
@@ -463,6 +465,7 @@ void WorkspaceCore::start_transaction()
         catalog_free_lists_.emplace(path_);
         begin_file_gdb_edit();
     }
+    commit_stood_ = false;
     GdalErrorScope quiet;
     if (dataset().StartTransaction(TRUE) != OGRERR_NONE) {
         transaction_lock_.reset();
@@ -524,6 +527,8 @@ void WorkspaceCore::commit_transaction()
         dataset().FlushCache(false);
     transaction_held_ = false;
     const OGRErr err = dataset().CommitTransaction();
+    commit_stood_ = err == OGRERR_NONE;
+    renamed_in_transaction_.clear();
     catalog_free_lists_.reset();
     release_transaction_lock();
     end_file_gdb_edit();
@@ -635,6 +640,10 @@ void WorkspaceCore::rollback_catalog_change() noexcept
     GdalErrorScope quiet;
     try {
         discard_transaction();
+        // The driver keeps in memory the names and classes the change gave,
+        // whatever its files hold again.
+        if (kind_ == WorkspaceKind::FileGdb)
+            reopen_dataset();
     } catch (const _com_error&) {
         // The backup and its record stay for the next opening.
     }
@@ -679,8 +688,8 @@ void WorkspaceCore::begin_file_gdb_edit()
 void WorkspaceCore::end_file_gdb_edit() noexcept
 {
     // Kept while the backup is there: the next opening reads both.
-    if (edit_record_)
-        edit_record_->finish();
+    if (edit_record_ && edit_record_->finish() && !edit_record_->removal_synced())
+        ++folder_sync_failures_;
     edit_record_.reset();
 }
 
@@ -788,6 +797,7 @@ void WorkspaceCore::rollback_transaction()
         sqlite3_exec(static_cast<sqlite3*>(dataset().GetInternalHandle("SQLITE_HANDLE")), "BEGIN", nullptr, nullptr,
                      nullptr);
     const bool discarded = discard_transaction();
+    take_back_renames();
     transaction_held_ = false;
     if (catalog_free_lists_)
         catalog_free_lists_->restore();
@@ -797,6 +807,23 @@ void WorkspaceCore::rollback_transaction()
     after_rollback();
     if (!discarded)
         raise_write_failure(E_FAIL, L"Cannot discard the edits of '" + com::path_text(path_) + L"'");
+}
+
+void WorkspaceCore::take_back_renames()
+{
+    if (renamed_in_transaction_.empty())
+        return;
+    for (auto it = renamed_in_transaction_.rbegin(); it != renamed_in_transaction_.rend(); ++it) {
+        const auto found = tables_.find(it->second);
+        if (found == tables_.end())
+            continue;
+        TableCore* table = found->second;
+        tables_.erase(found);
+        table->rename(it->first);
+        tables_[it->first] = table;
+    }
+    renamed_in_transaction_.clear();
+    reopen_dataset();
 }
 
 void WorkspaceCore::after_rollback()
