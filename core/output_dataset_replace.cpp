@@ -152,6 +152,8 @@ staged_replacement::staged_replacement(IFeatureWorkspace* workspace, const std::
     // Recorded before it exists, so that what a killed run leaves goes at
     // the next start.
     record_->write_under(unfinished_);
+    if (const gdb::WorkspaceCore* core = gdb::workspace_core_of(workspace_))
+        sync_failures_ = core->folder_sync_failures();
 }
 
 void delete_unkept(IDataset* created, gdb::ReplacementRecord* record) noexcept
@@ -262,7 +264,6 @@ void staged_replacement::keep(IWorkspaceEditPtr run_session)
     const bool in_folder = IWorkspacePtr(workspace_)->Type() == esriFileSystemWorkspace;
     const gdb::WorkspaceCore* core = gdb::workspace_core_of(workspace_);
     const bool file_gdb = core && core->kind() == gdb::WorkspaceKind::FileGdb;
-    const unsigned sync_failures = file_gdb ? core->folder_sync_failures() : 0;
     // A geodatabase's edit that was saved but not wholly cleaned up after:
     // the replacement stands, and the failure is told once it is finished.
     std::wstring saved_but;
@@ -359,7 +360,7 @@ void staged_replacement::keep(IWorkspaceEditPtr run_session)
     }
     // What was to last may not: the record stays, and the next start syncs
     // the geodatabase again before it goes.
-    if (file_gdb && core->folder_sync_failures() != sync_failures) {
+    if (file_gdb && core->folder_sync_failures() != sync_failures_) {
         record_->keep();
         log(L"The new '" + name_ + L"' stands, but '" + com::path_text(core->path()) +
             L"' could not be synced after it; the next start syncs it again.");

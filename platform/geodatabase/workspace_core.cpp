@@ -531,11 +531,16 @@ void WorkspaceCore::commit_transaction()
     renamed_in_transaction_.clear();
     catalog_free_lists_.reset();
     release_transaction_lock();
+    const unsigned sync_failures = folder_sync_failures_;
     end_file_gdb_edit();
     if (err != OGRERR_NONE)
         raise_write_failure(E_FAIL, L"Cannot save the edits of '" + com::path_text(path_) + L"'");
-    if (kind_ == WorkspaceKind::FileGdb)
+    if (kind_ == WorkspaceKind::FileGdb) {
         check_backup_removed();
+        if (folder_sync_failures_ != sync_failures)
+            raise(E_FAIL, L"The edits of '" + com::path_text(path_) +
+                              L"' were saved, but the geodatabase's folder could not be synced after them.");
+    }
 }
 
 // The file geodatabase driver writes a table's header (its row count among
