@@ -648,7 +648,7 @@ void WorkspaceCore::rollback_catalog_change() noexcept
         // The driver keeps in memory the names and classes the change gave,
         // whatever its files hold again.
         if (kind_ == WorkspaceKind::FileGdb)
-            reopen_dataset();
+            reopen_if_it_opens();
     } catch (const _com_error&) {
         // The backup and its record stay for the next opening.
     }
@@ -816,7 +816,8 @@ void WorkspaceCore::rollback_transaction()
 
 void WorkspaceCore::take_back_renames()
 {
-    if (renamed_in_transaction_.empty())
+    // Also a rename that failed may have renamed the class in its memory.
+    if (kind_ != WorkspaceKind::FileGdb)
         return;
     for (auto it = renamed_in_transaction_.rbegin(); it != renamed_in_transaction_.rend(); ++it) {
         const auto found = tables_.find(it->second);
@@ -828,7 +829,25 @@ void WorkspaceCore::take_back_renames()
         tables_[it->first] = table;
     }
     renamed_in_transaction_.clear();
-    reopen_dataset();
+    reopen_if_it_opens();
+}
+
+void WorkspaceCore::reopen_if_it_opens()
+{
+    GDALDataset* reopened = nullptr;
+    {
+        GdalErrorScope quiet;
+        reopened = open_workspace_dataset(kind_, path_);
+    }
+    // Kept as it is when it cannot be opened (a folder turned read-only).
+    if (!reopened)
+        return;
+    if (dataset_) {
+        GdalErrorScope quiet;
+        GDALClose(dataset_);
+    }
+    dataset_ = reopened;
+    rebind_tables(reopened);
 }
 
 void WorkspaceCore::after_rollback()

@@ -236,9 +236,12 @@ private:
     void run_sql(const std::string& statement);
     void after_rollback();
     // File geodatabases: the driver's rollback puts the catalog's files
-    // back but keeps in memory the names the edit gave: each table renamed
-    // in it takes its earlier name again, and the dataset is opened anew.
+    // back but keeps in memory the names the edit gave (also by a rename
+    // that failed): each table renamed in it takes its earlier name again,
+    // and the dataset is opened anew.
     void take_back_renames();
+    // reopen_dataset(), unless the dataset cannot be opened again.
+    void reopen_if_it_opens();
     void forget_spatial_indexes();
     // A smaller page cache while new tables fill.
     void size_page_cache();
