@@ -152,6 +152,8 @@ staged_replacement::staged_replacement(IFeatureWorkspace* workspace, const std::
     // Recorded before it exists, so that what a killed run leaves goes at
     // the next start.
     record_->write_under(unfinished_);
+    if (const gdb::WorkspaceCore* core = gdb::workspace_core_of(workspace_))
+        sync_failures_ = core->folder_sync_failures();
 }
 
 void delete_unkept(IDataset* created, gdb::ReplacementRecord* record) noexcept
@@ -260,6 +262,11 @@ void staged_replacement::keep(IWorkspaceEditPtr run_session)
     const bool whole_run = run_session != nullptr;
     const bool own = session || whole_run;
     const bool in_folder = IWorkspacePtr(workspace_)->Type() == esriFileSystemWorkspace;
+    const gdb::WorkspaceCore* core = gdb::workspace_core_of(workspace_);
+    const bool file_gdb = core && core->kind() == gdb::WorkspaceKind::FileGdb;
+    // A geodatabase's edit that was saved but not wholly cleaned up after:
+    // the replacement stands, and the failure is told once it is finished.
+    std::wstring saved_but;
     bool named = false;
     try {
         if (replaced_) {
@@ -293,9 +300,15 @@ void staged_replacement::keep(IWorkspaceEditPtr run_session)
         if (in_folder && !win::sync_folder(folder_of(workspace_)))
             throw velkor::exception(L"The new '" + name_ + L"' could not be written to the disk: " +
                                     com::system_error_text(errno) + L".");
-        if (session)
-            edit->StopEditing(true);
-        else if (run_session)
+        if (session) {
+            try {
+                edit->StopEditing(true);
+            } catch (const _com_error& error) {
+                if (!file_gdb || !core->last_commit_stood())
+                    throw;
+                saved_but = error.Description();
+            }
+        } else if (run_session)
             std::exchange(run_session, nullptr)->StopEditing(true);
     } catch (...) {
         if (own) {
@@ -345,9 +358,18 @@ void staged_replacement::keep(IWorkspaceEditPtr run_session)
         // Nothing changed in the folder since its sync above.
         record_->note_synced();
     }
+    // What was to last may not: the record stays, and the next start syncs
+    // the geodatabase again before it goes.
+    if (file_gdb && core->folder_sync_failures() != sync_failures_) {
+        record_->keep();
+        log(L"The new '" + name_ + L"' stands, but '" + com::path_text(core->path()) +
+            L"' could not be synced after it; the next start syncs it again.");
+    }
     created_ = nullptr;
     aside_.reset();
     record_.reset();
+    if (!saved_but.empty())
+        throw velkor::exception(saved_but);
 }
 
 dataset_set_aside::dataset_set_aside(IFeatureWorkspace* workspace, IDataset* dataset, gdb::ReplacementRecord* record)

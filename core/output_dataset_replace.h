@@ -119,6 +119,9 @@ private:
     std::unique_ptr<gdb::ReplacementRecord> record_;
     std::unique_ptr<dataset_set_aside> aside_;
     IDatasetPtr created_;
+    // A file geodatabase's failed syncs of its folder before this
+    // replacement began.
+    unsigned sync_failures_ = 0;
 };
 
 // A replacement of `name` in the workspace that a killed run left: its

@@ -220,14 +220,13 @@ bool FileGdbEditRecorder::finish() noexcept
     if (descriptor_ >= 0)
         ::close(descriptor_);
     descriptor_ = -1;
-    remove_file_gdb_edit_record(gdb_);
+    removal_synced_ = remove_file_gdb_edit_record(gdb_);
     return true;
 }
 
-void remove_file_gdb_edit_record(const fs::path& gdb) noexcept
+bool remove_file_gdb_edit_record(const fs::path& gdb) noexcept
 {
-    if (::unlink((gdb / file_gdb_edit_record_name).c_str()) == 0)
-        win::sync_folder(gdb);
+    return ::unlink((gdb / file_gdb_edit_record_name).c_str()) != 0 || win::sync_folder(gdb);
 }
 
 }  // namespace gdb

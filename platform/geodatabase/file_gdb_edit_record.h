@@ -66,6 +66,8 @@ public:
     void mark_saving();
     // The record goes when the backup folder has gone; false when it stays.
     bool finish() noexcept;
+    // False when the record went but the folder could not be synced after.
+    bool removal_synced() const { return removal_synced_; }
 
 private:
     void append(const std::string& line);
@@ -73,9 +75,11 @@ private:
     std::filesystem::path gdb_;
     int descriptor_ = -1;
     std::set<std::string> noted_;
+    bool removal_synced_ = true;
 };
 
-// Removes the record; the folder is synced.
-void remove_file_gdb_edit_record(const std::filesystem::path& gdb) noexcept;
+// Removes the record; the folder is synced. False when it was removed but
+// the folder could not be synced.
+bool remove_file_gdb_edit_record(const std::filesystem::path& gdb) noexcept;
 
 }  // namespace gdb

@@ -78,6 +78,12 @@ bool workspace_is_there(const ReplacementState& pending)
 // left to do.
 bool finish(const ReplacementState& pending, std::vector<std::wstring>& notes)
 {
+    if (pending.kind == WorkspaceKind::FileGdb) {
+        const bool done = finish_in_geodatabase(pending, notes);
+        // A run whose sync of the geodatabase failed left its record for this one.
+        win::sync_folder(pending.workspace);
+        return done;
+    }
     if (pending.kind != WorkspaceKind::ShapefileFolder)
         return finish_in_geodatabase(pending, notes);
     const bool done = finish_in_folder(pending, notes);

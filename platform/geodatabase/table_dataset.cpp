@@ -15,6 +15,7 @@
 #include "platform/com/system_error_text.h"
 #include "platform/geodatabase/catalog_change.h"
 #include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/file_gdb_table_check.h"
 #include "platform/geodatabase/folder_access.h"
 #include "platform/geodatabase/layer_index.h"
 #include "platform/geodatabase/shapefile_members.h"
@@ -130,6 +131,11 @@ void delete_table(TableCore& core)
     if (core.workspace().kind() == WorkspaceKind::ShapefileFolder)
         check_members_removed(folder, core.name(), cannot_delete);
     catalog.commit();
+    // A driver whose copy of the catalog failed drops the class in memory
+    // only, and says nothing.
+    if (core.workspace().kind() == WorkspaceKind::FileGdb && !core.workspace().in_transaction() &&
+        !fresh_file_gdb_table_file(core.workspace().path(), core.layer_name()).empty())
+        raise(E_FAIL, cannot_delete + L": the geodatabase still lists it after the change was saved.");
     core.mark_deleted();
     core.workspace().unregister_table(core);
 }

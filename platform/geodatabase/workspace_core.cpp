@@ -301,6 +301,8 @@ void WorkspaceCore::sync_fresh_file()
 
 void WorkspaceCore::note_renamed(const std::string& from, const std::string& to)
 {
+    if (kind_ == WorkspaceKind::FileGdb && in_transaction())
+        renamed_in_transaction_.emplace_back(from, to);
     for (std::set<std::string>* names : {&classes_written_since_sync_, &layers_with_deleted_records_})
         if (names->erase(from) > 0)
             names->insert(to);
@@ -463,6 +465,7 @@ void WorkspaceCore::start_transaction()
         catalog_free_lists_.emplace(path_);
         begin_file_gdb_edit();
     }
+    commit_stood_ = false;
     GdalErrorScope quiet;
     if (dataset().StartTransaction(TRUE) != OGRERR_NONE) {
         transaction_lock_.reset();
@@ -524,13 +527,20 @@ void WorkspaceCore::commit_transaction()
         dataset().FlushCache(false);
     transaction_held_ = false;
     const OGRErr err = dataset().CommitTransaction();
+    commit_stood_ = err == OGRERR_NONE;
+    renamed_in_transaction_.clear();
     catalog_free_lists_.reset();
     release_transaction_lock();
+    const unsigned sync_failures = folder_sync_failures_;
     end_file_gdb_edit();
     if (err != OGRERR_NONE)
         raise_write_failure(E_FAIL, L"Cannot save the edits of '" + com::path_text(path_) + L"'");
-    if (kind_ == WorkspaceKind::FileGdb)
+    if (kind_ == WorkspaceKind::FileGdb) {
         check_backup_removed();
+        if (folder_sync_failures_ != sync_failures)
+            raise(E_FAIL, L"The edits of '" + com::path_text(path_) +
+                              L"' were saved, but the geodatabase's folder could not be synced after them.");
+    }
 }
 
 // The file geodatabase driver writes a table's header (its row count among
@@ -635,6 +645,10 @@ void WorkspaceCore::rollback_catalog_change() noexcept
     GdalErrorScope quiet;
     try {
         discard_transaction();
+        // The driver keeps in memory the names and classes the change gave,
+        // whatever its files hold again.
+        if (kind_ == WorkspaceKind::FileGdb)
+            reopen_if_it_opens();
     } catch (const _com_error&) {
         // The backup and its record stay for the next opening.
     }
@@ -679,8 +693,8 @@ void WorkspaceCore::begin_file_gdb_edit()
 void WorkspaceCore::end_file_gdb_edit() noexcept
 {
     // Kept while the backup is there: the next opening reads both.
-    if (edit_record_)
-        edit_record_->finish();
+    if (edit_record_ && edit_record_->finish() && !edit_record_->removal_synced())
+        ++folder_sync_failures_;
     edit_record_.reset();
 }
 
@@ -788,6 +802,7 @@ void WorkspaceCore::rollback_transaction()
         sqlite3_exec(static_cast<sqlite3*>(dataset().GetInternalHandle("SQLITE_HANDLE")), "BEGIN", nullptr, nullptr,
                      nullptr);
     const bool discarded = discard_transaction();
+    take_back_renames();
     transaction_held_ = false;
     if (catalog_free_lists_)
         catalog_free_lists_->restore();
@@ -797,6 +812,42 @@ void WorkspaceCore::rollback_transaction()
     after_rollback();
     if (!discarded)
         raise_write_failure(E_FAIL, L"Cannot discard the edits of '" + com::path_text(path_) + L"'");
+}
+
+void WorkspaceCore::take_back_renames()
+{
+    // Also a rename that failed may have renamed the class in its memory.
+    if (kind_ != WorkspaceKind::FileGdb)
+        return;
+    for (auto it = renamed_in_transaction_.rbegin(); it != renamed_in_transaction_.rend(); ++it) {
+        const auto found = tables_.find(it->second);
+        if (found == tables_.end())
+            continue;
+        TableCore* table = found->second;
+        tables_.erase(found);
+        table->rename(it->first);
+        tables_[it->first] = table;
+    }
+    renamed_in_transaction_.clear();
+    reopen_if_it_opens();
+}
+
+void WorkspaceCore::reopen_if_it_opens()
+{
+    GDALDataset* reopened = nullptr;
+    {
+        GdalErrorScope quiet;
+        reopened = open_workspace_dataset(kind_, path_);
+    }
+    // Kept as it is when it cannot be opened (a folder turned read-only).
+    if (!reopened)
+        return;
+    if (dataset_) {
+        GdalErrorScope quiet;
+        GDALClose(dataset_);
+    }
+    dataset_ = reopened;
+    rebind_tables(reopened);
 }
 
 void WorkspaceCore::after_rollback()

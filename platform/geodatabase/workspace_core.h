@@ -186,6 +186,12 @@ public:
     unsigned transaction_serial() const { return transaction_serial_; }
     // A session or batch is open: writes reach other readers at its end.
     bool in_transaction() const { return editing_ || batch_transaction_; }
+    // File geodatabases: whether the last transaction's commit went
+    // through, also when what followed it failed.
+    bool last_commit_stood() const { return commit_stood_; }
+    // File geodatabases: how often a sync of the folder after an edit
+    // failed, so that what was to last may not.
+    unsigned folder_sync_failures() const { return folder_sync_failures_; }
     // A GeoPackage class that first fills inside a transaction has its
     // spatial index built once, before anything reads it through the index
     // and before the transaction commits.
@@ -229,6 +235,13 @@ private:
     std::wstring unwritten_file_gdb_rows();
     void run_sql(const std::string& statement);
     void after_rollback();
+    // File geodatabases: the driver's rollback puts the catalog's files
+    // back but keeps in memory the names the edit gave (also by a rename
+    // that failed): each table renamed in it takes its earlier name again,
+    // and the dataset is opened anew.
+    void take_back_renames();
+    // reopen_dataset(), unless the dataset cannot be opened again.
+    void reopen_if_it_opens();
     void forget_spatial_indexes();
     // A smaller page cache while new tables fill.
     void size_page_cache();
@@ -262,6 +275,10 @@ private:
     IWorkspace* object_ = nullptr;
     std::map<std::string, TableCore*> tables_;
     std::set<std::string> classes_written_since_sync_;
+    // The renames of the open transaction, first to last: from, to.
+    std::vector<std::pair<std::string, std::string>> renamed_in_transaction_;
+    bool commit_stood_ = false;
+    unsigned folder_sync_failures_ = 0;
     std::set<std::string> layers_with_deleted_records_;
     std::set<std::string> made_here_;
     std::optional<FreeListSnapshot> catalog_free_lists_;
