@@ -263,7 +263,9 @@ TEST_F(Velkorgp, AFileGeodatabaseAMapShowsIsReadAndWrittenBesideWithoutAWait)
     const gdb::FileLock writer(dir_ / "real.gdb", std::chrono::milliseconds(0), L"The writer");
     Process waiting({"run", "VelkorPro_Features2Points", path("real.gdb/counties"), path("out.gpkg/points")},
                     dir_.path());
+    const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(holds_open_steadily(waiting.pid(), dir_ / "real.gdb")) << "the run never waited for the writer";
+    std::this_thread::sleep_until(started + std::chrono::seconds(2));
     kill(waiting.pid(), SIGTERM);
     const std::optional<Output> stopped = waiting.wait_for(std::chrono::seconds(10));
     ASSERT_TRUE(stopped) << "SIGTERM did not end the wait";
