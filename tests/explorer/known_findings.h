@@ -17,10 +17,9 @@ struct KnownFinding {
 
 // The findings, named as the data-safety issue names them.
 inline constexpr const char* gdb_extract_commit =
-    "new: Extract Map into a file geodatabase: a failed removal of the transaction backup once the new class took "
-    "its name (EIO, ENOSPC, a folder turned read-only) says \"The unfinished 'points' cannot be deleted ...; the "
-    "next start deletes it\" though the class stood and stays; a failed write of the catalog leaves "
-    "points_unfinished; a failed sync of the folder is reported as success";
+    "new: Extract Map into a file geodatabase: when the transaction backup cannot be removed once the new class "
+    "took its name (EIO, ENOSPC, a folder turned read-only), the layer's export fails though its class stood; the "
+    "run, stopped there, does not take that class back and does not say that it stays";
 
 inline constexpr KnownFinding known_findings[] = {
     {"extract_map_file_gdb", "eio", gdb_extract_commit},
@@ -28,8 +27,8 @@ inline constexpr KnownFinding known_findings[] = {
     {"extract_map_file_gdb", "read_only", gdb_extract_commit},
 };
 
-// The file geodatabase rows hold findings not yet mended and take most of
-// the table's time: they run when VELKOR_EXPLORER_GDB=1 (scripts/test
+// The file geodatabase rows take most of the table's time (their repair
+// sweeps above all): they run when VELKOR_EXPLORER_GDB=1 (scripts/test
 // --explorer), not in every run of the suite.
 inline constexpr const char* file_gdb_rows_apart =
     "the file geodatabase rows run with VELKOR_EXPLORER_GDB=1 (scripts/test --explorer)";
