@@ -8,6 +8,7 @@
 #include "core/field_utils_output.h"
 #include "core/object_clone.h"
 #include "core/output_dataset.h"
+#include "core/path_utils.h"
 #include "core/resource_text.h"
 #include "core/text_conversions.h"
 #include "core/workspace_utils.h"
@@ -299,7 +300,16 @@ ILayerPtr FeatureClassExporter::export_layer(IFeatureLayer* layer)
         tracker_.report_warning(format_string(
             res::str::extract_null_shapes_left_out,
             {label_of(layer).c_str(), std::to_wstring(without_shape).c_str()}));
-    created.keep();
+    try {
+        created.keep();
+    } catch (...) {
+        // A save that stood though what followed it failed ("were saved,
+        // but ..."): the class has its name, and the run takes it back with
+        // the others it made.
+        if (find_dataset_name(workspace_.get(), utils::file_name(path, false), esriDTAny))
+            output_class_ = output;
+        throw;
+    }
     output_class_ = output;
     return build_layer(layer, source_table.get(), output.get());
 }

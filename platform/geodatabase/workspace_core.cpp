@@ -834,6 +834,10 @@ void WorkspaceCore::take_back_renames()
 
 void WorkspaceCore::reopen_if_it_opens()
 {
+    // A folder turned read-only keeps the backup the rollback could not
+    // remove; opened now, the geodatabase would be read with it for good.
+    if (!folder_is_writable(path_))
+        return;
     GDALDataset* reopened = nullptr;
     {
         GdalErrorScope quiet;
