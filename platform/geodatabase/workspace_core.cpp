@@ -834,8 +834,8 @@ void WorkspaceCore::take_back_renames()
 
 void WorkspaceCore::reopen_if_it_opens()
 {
-    // A folder turned read-only keeps the backup the rollback could not
-    // remove; opened now, the geodatabase would be read with it for good.
+    // Kept as it is while its folder is read-only: opened again now, its
+    // next edit would fail once the folder is writable again.
     if (!folder_is_writable(path_))
         return;
     GDALDataset* reopened = nullptr;
@@ -843,7 +843,7 @@ void WorkspaceCore::reopen_if_it_opens()
         GdalErrorScope quiet;
         reopened = open_workspace_dataset(kind_, path_);
     }
-    // Kept as it is when it cannot be opened (a folder turned read-only).
+    // Kept as it is when it cannot be opened.
     if (!reopened)
         return;
     if (dataset_) {
