@@ -16,15 +16,12 @@ struct KnownFinding {
 };
 
 // The findings, named as the data-safety issue names them.
-inline constexpr const char* gdb_extract_commit =
-    "new: Extract Map into a file geodatabase: when the transaction backup cannot be removed once the new class "
-    "took its name (EIO, ENOSPC, a folder turned read-only), the layer's export fails though its class stood; the "
-    "run, stopped there, does not take that class back and does not say that it stays";
+inline constexpr const char* gdb_extract_read_only =
+    "Extract Map into a file geodatabase whose folder turns read-only: before the fix that takes back a class "
+    "whose save stood, a failed run left it without a word; the sweep has not yet run to its end since";
 
 inline constexpr KnownFinding known_findings[] = {
-    {"extract_map_file_gdb", "eio", gdb_extract_commit},
-    {"extract_map_file_gdb", "enospc", gdb_extract_commit},
-    {"extract_map_file_gdb", "read_only", gdb_extract_commit},
+    {"extract_map_file_gdb", "read_only", gdb_extract_read_only},
 };
 
 // The file geodatabase rows take most of the table's time (their repair
