@@ -373,7 +373,7 @@ void staged_replacement::keep(IWorkspaceEditPtr run_session)
 }
 
 dataset_set_aside::dataset_set_aside(IFeatureWorkspace* workspace, IDataset* dataset, gdb::ReplacementRecord* record)
-    : dataset_(dataset), folder_(folder_of(workspace)), original_name_(dataset->Name()), record_(record)
+    : dataset_(dataset), original_name_(dataset->Name()), record_(record)
 {
     refuse_unrenamable(dataset_);
     for (int counter = 1;; ++counter) {
@@ -438,14 +438,7 @@ void dataset_set_aside::discard()
         old->Delete();
     } catch (const _com_error& error) {
         log(L"The replaced '" + original_name_ + L"' stays as '" + aside_name_ + L"': " + error.Description());
-        record_->keep();
-        return;
-    }
-    // The driver does not tell a file it could not delete: what is left
-    // goes at the next start, from the record.
-    if (!folder_.empty() && !gdb::shapefile_own_files(folder_, aside_name_).empty()) {
-        log(L"Files of the replaced '" + original_name_ + L"' stay as '" + aside_name_ +
-            L"'; the next start deletes them.");
+        // What is left goes at the next start, from the record.
         record_->keep();
     }
 }

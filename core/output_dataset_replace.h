@@ -46,8 +46,6 @@ public:
 
 private:
     IDatasetPtr dataset_;
-    // A shapefile's folder; empty in other workspaces.
-    std::filesystem::path folder_;
     std::wstring original_name_;
     std::wstring aside_name_;
     std::unique_ptr<gdb::ReplacementRecord> own_record_;
