@@ -20,8 +20,9 @@ namespace {
 const IID iid_gp_function = com::guid_literal("{371DD95A-3B31-4BCB-8429-51C0B7D404EE}");
 
 // Writes the exception in flight as one message of the run and gives the
-// run's result.
-HRESULT report_failure(IGPMessages* messages)
+// run's result. `user_cancelled` tells a stop the user asked for from one a
+// limit of the run made.
+HRESULT report_failure(IGPMessages* messages, bool user_cancelled = false)
 {
     try {
         throw;
@@ -29,9 +30,14 @@ HRESULT report_failure(IGPMessages* messages)
         messages->AddError(
             E_FAIL, velkor::format_string_1(res::str::polyline_intersections, std::to_wstring(error.points().size())));
     } catch (const _com_error& error) {
-        // A platform call that stopped for the run's cancel.
+        // A platform call that stopped: for the run's cancel, or for a limit
+        // (a query's time or size) whose words are then the only reason.
         if (error.Error() == E_ABORT) {
-            messages->AddAbort(velkor::load_string(res::str::execution_cancelled));
+            const std::wstring& reason = error.Description();
+            if (!reason.empty())
+                messages->AddError(E_ABORT, reason);
+            if (user_cancelled || reason.empty())
+                messages->AddAbort(velkor::load_string(res::str::execution_cancelled));
             return E_ABORT;
         }
         std::shared_ptr<const ErrorInfo> info = error.ErrorInfo();
@@ -213,6 +219,6 @@ HRESULT GpFunctionBase::Execute(IArray* values, ITrackCancel* track_cancel, IGPE
         execute(vp, tracker);
         return S_OK;
     } catch (...) {
-        return report_failure(messages);
+        return report_failure(messages, track_cancel && !track_cancel->Continue());
     }
 }

@@ -77,6 +77,13 @@ void block_stop_signals()
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
+// A Ctrl-C or SIGTERM that came while the signals were blocked.
+bool stop_pending()
+{
+    sigset_t pending;
+    return sigpending(&pending) == 0 && (sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGTERM) == 1);
+}
+
 // While a run goes on: Ctrl-C or SIGTERM cancels it through the cancel
 // tracker, and so does every later one, so the run always unwinds and cleans
 // up its output instead of dying half-way through a write. After the first
@@ -205,6 +212,14 @@ int run_tool(const gp::Geoprocessor& geoprocessor, const std::wstring& name, con
         print_messages(validation);
 
     ITrackCancelPtr track_cancel = com::make<CancelTracker>();
+    // A stop that came while the values were checked (it ends a wait for
+    // another run's lock there) cancels the run before it starts; the
+    // check's words say where it was.
+    if (stop_pending()) {
+        if (validation->MaxSeverity() >= esriGPMessageSeverityError)
+            print_messages(validation);
+        track_cancel->Cancel();
+    }
     IGPMessagesPtr messages = gp::new_messages();
     HRESULT result = E_FAIL;
     {

@@ -154,11 +154,6 @@ FileLock::FileLock(const fs::path& path, std::chrono::milliseconds timeout, cons
                                                L". Try again when it has finished.");
             }
         }
-        if (stop_requested()) {
-            close(descriptor_);
-            raise(E_ABORT, L"The run was stopped while it waited " + waited() + L" s for another run to finish with " +
-                               lowered_first(what) + L".");
-        }
         if (std::chrono::steady_clock::now() - start >= timeout) {
             close(descriptor_);
             const std::wstring seconds = waited();
@@ -167,6 +162,13 @@ FileLock::FileLock(const fs::path& path, std::chrono::milliseconds timeout, cons
                       (holders->empty() ? L"" : L" (" + holders_text(*holders) + L")") +
                       (seconds == L"0" ? L"" : L"; it was still in use after " + seconds + L" s of waiting") +
                       L". Try again when that run has finished.");
+        }
+        // A lock that may not wait (a probe) is busy whatever else: only a
+        // wait is ended by a stop.
+        if (stop_requested()) {
+            close(descriptor_);
+            raise(E_ABORT, L"The run was stopped while it waited " + waited() + L" s for another run to finish with " +
+                               lowered_first(what) + L".");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "core/exception.h"
 #include "geoprocessing/gp_function.h"
@@ -188,6 +189,39 @@ TEST_F(FunctionBase, FailuresOfTheRunBecomeMessages)
         EXPECT_EQ(last->Type(), outcome.type);
         EXPECT_EQ(last->Description(), outcome.text);
         EXPECT_EQ(last->ErrorCode(), outcome.result);
+    }
+}
+
+TEST_F(FunctionBase, AStopTellsItsReasonAndBlamesTheUserOnlyWhenTheUserCancelled)
+{
+    const std::wstring limit = L"The query \"x > 0\" ran longer than the 0.2 s a where clause may run, and was stopped.";
+    const std::wstring waited = L"The run was stopped while it waited 3 s for another run to finish with real.gdb.";
+    const struct {
+        const char* what;
+        std::wstring reason;
+        bool user_cancels;
+        std::vector<std::wstring> texts;
+    } cases[] = {
+        {"a limit of the run", limit, false, {limit}},
+        {"the user, during a wait", waited, true, {waited, L"Execution was cancelled by user"}},
+        {"the user, no reason given", L"", true, {L"Execution was cancelled by user"}},
+    };
+    fill();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ITrackCancelPtr track_cancel = com::make<CancelTracker>();
+        probe_->on_execute = [&](auto&, auto&) {
+            if (c.user_cancels)
+                track_cancel->Cancel();
+            throw _com_error(E_ABORT, c.reason);
+        };
+        IGPMessagesPtr messages = new_messages();
+        EXPECT_EQ(execute(messages, track_cancel), E_ABORT);
+        std::vector<std::wstring> texts;
+        for (long i = 0; i < messages->Count(); ++i)
+            texts.push_back(messages->GetMessage(i)->Description());
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_TRUE(messages->GetMessage(messages->Count() - 1)->IsError());
     }
 }
 

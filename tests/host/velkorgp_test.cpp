@@ -271,6 +271,8 @@ TEST_F(Velkorgp, AFileGeodatabaseAMapShowsIsReadAndWrittenBesideWithoutAWait)
     ASSERT_TRUE(stopped) << "SIGTERM did not end the wait";
     EXPECT_NE(stopped->exit_code, 0);
     EXPECT_TRUE(contains(stopped->out + stopped->err, "was stopped while it waited")) << stopped->out << stopped->err;
+    EXPECT_TRUE(contains(stopped->out + stopped->err, "to finish with the file geodatabase '" + path("real.gdb") + "'"))
+        << stopped->out << stopped->err;
 }
 
 // An edit the desktop keeps open in a file geodatabase: a run that would
