@@ -76,16 +76,16 @@ bool workspace_is_there(const ReplacementState& pending)
 
 // Undoes or finishes what the record describes. True when nothing of it is
 // left to do.
-bool finish(const ReplacementState& pending, std::vector<std::wstring>& notes)
+bool finish(const ReplacementState& pending, std::vector<std::wstring>& notes, const RecordRewrite& rewrite)
 {
     if (pending.kind == WorkspaceKind::FileGdb) {
-        const bool done = finish_in_geodatabase(pending, notes);
+        const bool done = finish_in_geodatabase(pending, notes, rewrite);
         // A run whose sync of the geodatabase failed left its record for this one.
         win::sync_folder(pending.workspace);
         return done;
     }
     if (pending.kind != WorkspaceKind::ShapefileFolder)
-        return finish_in_geodatabase(pending, notes);
+        return finish_in_geodatabase(pending, notes, rewrite);
     const bool done = finish_in_folder(pending, notes);
     // What was deleted and renamed lasts before the record goes.
     win::sync_folder(pending.workspace);
@@ -222,7 +222,7 @@ std::vector<std::wstring> finish_records(const std::function<bool(const Replacem
             journal.remove_dead_draft(name);
             continue;
         }
-        const win::file_descriptor fd(journal.open_record(name, odd));
+        win::file_descriptor fd(journal.open_record(name, odd));
         const auto locked = fd.get() < 0 ? std::nullopt : lock_record(fd.get(), journal.path_of(name), odd);
         if (!locked)
             continue;
@@ -256,7 +256,14 @@ std::vector<std::wstring> finish_records(const std::function<bool(const Replacem
                 notes.push_back(dropped_record_text(*pending));
             continue;
         }
-        if (finish(*pending, notes))
+        // A record that cannot be rewritten keeps its text: the start goes
+        // on as it would without the note.
+        const RecordRewrite rewrite = [&](const ReplacementState& noted) {
+            int held = fd.release();
+            replace_record(held, journal.path_of(name), draft_suffix, record_text(noted));
+            fd.reset(held);
+        };
+        if (finish(*pending, notes, rewrite))
             removed |= journal.remove(name);
         else
             left(*pending, false);

@@ -44,8 +44,10 @@ bool same_table(const RecordedTable& recorded, const RecordedTable& now)
 // not the run's are named once at the end.
 class TableRepair {
 public:
-    TableRepair(IFeatureWorkspace* workspace, const ReplacementState& pending, std::vector<std::wstring>& notes)
-        : workspace_(workspace), pending_(pending), notes_(notes), where_(com::path_text(pending.workspace))
+    TableRepair(IFeatureWorkspace* workspace, const ReplacementState& pending, std::vector<std::wstring>& notes,
+                const RecordRewrite& rewrite)
+        : workspace_(workspace), pending_(pending), notes_(notes), rewrite_(rewrite),
+          where_(com::path_text(pending.workspace))
     {
     }
 
@@ -64,6 +66,22 @@ public:
     }
     // The old one, unchanged, under `name`.
     bool old(const std::wstring& name) const { return is(name, pending_.old_table, true); }
+
+    // Deletes the run's new table `name`. In a geodatabase the record first
+    // notes the table's content: a kill before the delete commits leaves a
+    // rollback that puts back a copy, another file to the record's identity.
+    bool remove_made(const std::wstring& name)
+    {
+        if (pending_.kind == WorkspaceKind::FileGdb && rewrite_) {
+            if (auto now = table_identity(workspace_, name, true); now && now->content != 0) {
+                now->rows = -1;
+                ReplacementState noted = pending_;
+                noted.made_table = *now;
+                rewrite_(noted);
+            }
+        }
+        return remove(name);
+    }
 
     bool remove(const std::wstring& name)
     {
@@ -111,13 +129,15 @@ private:
     {
         if (!recorded || name.empty())
             return false;
-        const auto now = table_identity(workspace_, name, count_rows);
+        // A noted content is read again: the table may be a rollback's copy.
+        const auto now = table_identity(workspace_, name, count_rows || recorded->content != 0);
         return now && same_table(*recorded, *now);
     }
 
     IFeatureWorkspace* workspace_;
     const ReplacementState& pending_;
     std::vector<std::wstring>& notes_;
+    const RecordRewrite& rewrite_;
     std::wstring where_;
     std::wstring left_;
     bool done_ = true;
@@ -165,7 +185,8 @@ std::optional<RecordedTable> table_identity(IFeatureWorkspace* workspace, const 
 
 // Opening a geodatabase takes back the transaction a killed run left open,
 // so the names are as they were before it or after its last commit.
-bool finish_in_geodatabase(const ReplacementState& pending, std::vector<std::wstring>& notes)
+bool finish_in_geodatabase(const ReplacementState& pending, std::vector<std::wstring>& notes,
+                           const RecordRewrite& rewrite)
 {
     const std::wstring where = com::path_text(pending.workspace);
     IFeatureWorkspacePtr workspace;
@@ -178,12 +199,12 @@ bool finish_in_geodatabase(const ReplacementState& pending, std::vector<std::wst
     }
     if (!workspace)
         return false;
-    TableRepair repair(workspace, pending, notes);
+    TableRepair repair(workspace, pending, notes, rewrite);
     bool new_deleted = false, old_deleted = false, put_back = false;
     switch (pending.stage) {
     case Stage::writing:
         if (repair.made(pending.unfinished))
-            new_deleted = repair.remove(pending.unfinished);
+            new_deleted = repair.remove_made(pending.unfinished);
         else if (repair.exists(pending.unfinished))
             repair.leave(pending.unfinished);
         break;
@@ -196,7 +217,7 @@ bool finish_in_geodatabase(const ReplacementState& pending, std::vector<std::wst
         // aside, takes the name back once it is free.
         for (const auto* name : {&pending.unfinished, &pending.name})
             if (repair.made(*name))
-                new_deleted |= repair.remove(*name);
+                new_deleted |= repair.remove_made(*name);
         if (repair.exists(pending.aside)) {
             if (!repair.old(pending.aside)) {
                 repair.leave(pending.aside);

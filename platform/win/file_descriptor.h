@@ -20,6 +20,13 @@ public:
     int get() const noexcept { return fd_; }
     // Hands the descriptor over; this object closes nothing afterwards.
     int release() noexcept { return std::exchange(fd_, -1); }
+    // Takes `fd` in place of the one held, which is closed.
+    void reset(int fd) noexcept
+    {
+        if (fd_ >= 0 && fd_ != fd)
+            ::close(fd_);
+        fd_ = fd;
+    }
 
 private:
     int fd_;
