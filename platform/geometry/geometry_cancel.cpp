@@ -1,5 +1,7 @@
 #include "platform/geometry/geometry_cancel.h"
 
+#include <time.h>
+
 #include <mutex>
 #include <stdexcept>
 #include <utility>
@@ -15,6 +17,17 @@ namespace {
 constexpr std::chrono::milliseconds question_interval{20};
 
 thread_local CancelScope* innermost_scope = nullptr;
+
+// The same monotonic clock as steady_clock's, read at the kernel's tick:
+// loops poll once a part or a vertex, and a finer reading costs them more
+// than the interval needs.
+std::chrono::steady_clock::time_point coarse_now()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return std::chrono::steady_clock::time_point(std::chrono::seconds(now.tv_sec) +
+                                                 std::chrono::nanoseconds(now.tv_nsec));
+}
 
 GEOSInterruptCallback* earlier_callback = nullptr;
 
@@ -44,8 +57,7 @@ void register_callback_once()
 // The first question waits a while too: short runs ask their tracker only
 // as often as they did without a scope.
 CancelScope::CancelScope(std::function<bool()> cancelled)
-    : cancelled_(std::move(cancelled)), outer_(innermost_scope),
-      next_question_(std::chrono::steady_clock::now() + question_interval)
+    : cancelled_(std::move(cancelled)), outer_(innermost_scope), next_question_(coarse_now() + question_interval)
 {
     register_callback_once();
     innermost_scope = this;
@@ -60,7 +72,7 @@ bool CancelScope::poll()
 {
     if (cancel_seen_)
         return true;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = coarse_now();
     if (now < next_question_)
         return false;
     next_question_ = now + question_interval;
