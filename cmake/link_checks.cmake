@@ -90,3 +90,21 @@ int main() { return 0; }
 else()
   message(STATUS "Linker launcher: off (VELKOR_BIND_LOCALLY is OFF)")
 endif()
+
+# Linux's coarse monotonic clock (cancel checks read it once a part or a
+# vertex) and glibc's heap thresholds (velkorgp keeps freed memory for its
+# run): without them the build stops here, not in the middle.
+check_cxx_source_compiles([[
+#include <time.h>
+int main() { timespec now{}; return clock_gettime(CLOCK_MONOTONIC_COARSE, &now); }
+]] VELKOR_HAVE_COARSE_MONOTONIC_CLOCK)
+check_cxx_source_compiles([[
+#include <malloc.h>
+int main() { return mallopt(M_MMAP_THRESHOLD, 1 << 20) + mallopt(M_TRIM_THRESHOLD, 1 << 20); }
+]] VELKOR_HAVE_MALLOPT_THRESHOLDS)
+if(NOT VELKOR_HAVE_COARSE_MONOTONIC_CLOCK)
+  message(FATAL_ERROR "clock_gettime(CLOCK_MONOTONIC_COARSE) is missing: the build needs Linux")
+endif()
+if(NOT VELKOR_HAVE_MALLOPT_THRESHOLDS)
+  message(FATAL_ERROR "mallopt(M_MMAP_THRESHOLD/M_TRIM_THRESHOLD) is missing: the build needs glibc")
+endif()
