@@ -24,12 +24,6 @@ inline constexpr KnownFinding known_findings[] = {
     {"extract_map_file_gdb", "read_only", gdb_extract_read_only},
 };
 
-// The file geodatabase rows take most of the table's time (their repair
-// sweeps above all): they run when VELKOR_EXPLORER_GDB=1 (scripts/test
-// --explorer), not in every run of the suite.
-inline constexpr const char* file_gdb_rows_apart =
-    "the file geodatabase rows run with VELKOR_EXPLORER_GDB=1 (scripts/test --explorer)";
-
 inline bool set_to_one(const char* name)
 {
     const char* value = std::getenv(name);
@@ -42,8 +36,6 @@ inline const char* known_finding(const std::string& row, const std::string& mode
 {
     if (set_to_one("VELKOR_EXPLORER_ALL"))
         return nullptr;
-    if (row.ends_with("_file_gdb") && !set_to_one("VELKOR_EXPLORER_GDB"))
-        return file_gdb_rows_apart;
     for (const KnownFinding& known : known_findings)
         if (*known.row && row == known.row && (std::string_view(known.mode) == "*" || mode == known.mode))
             return known.finding;
