@@ -350,6 +350,12 @@ TEST_P(Explorer, EveryStepHolds)
         GTEST_SKIP() << "the shim is preloaded into programs built without the sanitizers' runtime";
     if (const char* finding = known_finding(row().name(), sweep_name(sweep())))
         GTEST_SKIP() << "known finding: " << finding;
+    // A sampled repair sweep is one test: its first part takes every step,
+    // so that it meets every kind of repair the run's kills leave.
+    const bool sampled = sweep() == Sweep::repair_kill && !repairs_whole();
+    if (sampled && part() > 0)
+        GTEST_SKIP() << "the repairs of this row are sampled, in part 1 over every step (VELKOR_EXPLORER_FULL=1 "
+                        "kills every repair)";
 
     const Finished registered = world_.start_velkorgp();
     ASSERT_EQ(registered.exit_code, 0) << registered.err;
@@ -372,7 +378,7 @@ TEST_P(Explorer, EveryStepHolds)
     std::set<std::string> repairs;
     std::set<std::string> kinds;
     std::map<std::string, AfterStarts> states;
-    for (int n = 1 + part(); n <= steps; n += row().parts) {
+    for (int n = 1 + part(); n <= steps; n += sampled ? 1 : row().parts) {
         world_.restore("before");
         if (sweep() == Sweep::repair_kill)
             sweep_repair(checker, n, findings, repairs, kinds, states);
