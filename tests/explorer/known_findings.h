@@ -16,12 +16,13 @@ struct KnownFinding {
 };
 
 // The findings, named as the data-safety issue names them.
-inline constexpr const char* gdb_extract_read_only =
-    "Extract Map into a file geodatabase whose folder turns read-only: before the fix that takes back a class "
-    "whose save stood, a failed run left it without a word; the sweep has not yet run to its end since";
+inline constexpr const char* gdb_new_class_repair_killed =
+    "new: a new class into a file geodatabase, the run killed after step 140 of 286: the next start's repair "
+    "(velkorgp list), killed at any of its steps 76 to 102 (the syncs of the table files, then the write of "
+    ".velkor_edit_record), leaves the class fresh_unfinished after the starts that follow";
 
 inline constexpr KnownFinding known_findings[] = {
-    {"extract_map_file_gdb", "read_only", gdb_extract_read_only},
+    {"tool_new_file_gdb", "repair_kill", gdb_new_class_repair_killed},
 };
 
 inline bool set_to_one(const char* name)
