@@ -16,13 +16,19 @@ struct KnownFinding {
 };
 
 // The findings, named as the data-safety issue names them.
-inline constexpr const char* gdb_new_class_repair_killed =
-    "new: a new class into a file geodatabase, the run killed after step 140 of 286: the next start's repair "
-    "(velkorgp list), killed at any of its steps 76 to 102 (the syncs of the table files, then the write of "
-    ".velkor_edit_record), leaves the class fresh_unfinished after the starts that follow";
+inline constexpr const char* gdb_unfinished_repair_killed =
+    "new: a run into a file geodatabase killed while its new class is X_unfinished (tool_new and tool_replace "
+    "after step 140, tool_replace after 240, dialog_output after 152 and 190, kml_import after 156 and 194, "
+    "extract_map after 138): the next start's repair (velkorgp list), deleting X_unfinished, killed at any step "
+    "from the sync of the first table file to the write of .velkor_edit_record (27 steps, 31 for kml_import), "
+    "leaves X_unfinished after the starts that follow";
 
 inline constexpr KnownFinding known_findings[] = {
-    {"tool_new_file_gdb", "repair_kill", gdb_new_class_repair_killed},
+    {"tool_replace_file_gdb", "repair_kill", gdb_unfinished_repair_killed},
+    {"tool_new_file_gdb", "repair_kill", gdb_unfinished_repair_killed},
+    {"dialog_output_file_gdb", "repair_kill", gdb_unfinished_repair_killed},
+    {"kml_import_file_gdb", "repair_kill", gdb_unfinished_repair_killed},
+    {"extract_map_file_gdb", "repair_kill", gdb_unfinished_repair_killed},
 };
 
 inline bool set_to_one(const char* name)
