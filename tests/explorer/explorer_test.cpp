@@ -9,6 +9,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <set>
@@ -16,6 +17,7 @@
 
 #include "tests/explorer/explorer_paths.h"
 #include "tests/explorer/known_findings.h"
+#include "tests/explorer/repair_kind.h"
 #include "tests/support/sanitized_build.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -92,6 +94,9 @@ void PrintTo(const Case& c, std::ostream* out)
     *out << path_rows()[c.row].name() << " " << sweep_name(c.sweep) << " part " << c.part + 1;
 }
 
+// The file geodatabase's sweeps first, their repair sweeps foremost: they
+// are the longest, and CTest starts tests of equal cost in this order, so
+// that the short ones fill the cores around the long ones at the end.
 std::vector<Case> cases()
 {
     std::vector<Case> all;
@@ -99,6 +104,10 @@ std::vector<Case> cases()
         for (const Sweep sweep : sweeps)
             for (int part = 0; part < path_rows()[row].parts; ++part)
                 all.push_back({row, sweep, part});
+    const auto rank = [](const Case& c) {
+        return (path_rows()[c.row].store == "file_gdb" ? 0 : 2) + (c.sweep == Sweep::repair_kill ? 0 : 1);
+    };
+    std::stable_sort(all.begin(), all.end(), [&](const Case& a, const Case& b) { return rank(a) < rank(b); });
     return all;
 }
 
@@ -219,39 +228,91 @@ protected:
         return run.signal == SIGKILL;
     }
 
+    // Whether the repair sweep of this row kills every distinct repair, or
+    // one of each kind.
+    bool repairs_whole() const
+    {
+        return !row().repairs_sampled || set_to_one("VELKOR_EXPLORER_FULL") || set_to_one("VELKOR_EXPLORER_ALL");
+    }
+
+    // The steps a start takes, as repairs are told apart.
+    std::string steps_taken(const Command& start, const fs::path& log)
+    {
+        fs::remove(log);
+        world_.run(start, {}, log);
+        std::string taken;
+        for (const auto& step : fault_shim::read_log(log))
+            taken += repair_step_text(step);
+        return taken;
+    }
+
+    bool journals_empty() const
+    {
+        for (const auto& journal : world_.journals())
+            if (fs::is_directory(journal) && !fs::is_empty(journal))
+                return false;
+        return true;
+    }
+
+    // Brings the world to where start `s` of the repair begins: the run
+    // killed after step `n`, the earlier starts run whole.
+    bool at_repair_start(int n, const std::vector<Command>& starts, std::size_t s)
+    {
+        if (!run_killed_after(n))
+            return false;
+        for (std::size_t earlier = 0; earlier < s; ++earlier)
+            world_.run(starts[earlier]);
+        return true;
+    }
+
+    // Keeps the world where start `s` of the repair begins, to be copied
+    // back for each kill of it, when a copy serves as well as running the
+    // killed run again: no record is left (records name files by
+    // identity, which a copy changes) and the start takes the same steps
+    // (`taken`) on the copy.
+    bool kept_repair_start(int n, const std::vector<Command>& starts, std::size_t s, const std::string& taken)
+    {
+        if (!at_repair_start(n, starts, s) || !journals_empty())
+            return false;
+        world_.keep("repair");
+        world_.restore("repair");
+        return steps_taken(starts[s], world_.logs() / "copy.log") == taken;
+    }
+
     // The run killed after step `n`, then the first start killed at each
     // step of its repair, the starts, the checks. The first start's repair
     // is that of each of its programs in turn (`World::repairing_starts`).
     // A repair that takes the same steps as one swept already (`repairs`)
-    // is not swept again. The killed run is run again for each kill of its
-    // repair, not copied back: a copy's files are other files to records
-    // that name files by identity.
+    // is not swept again, nor, where the row's repairs are sampled, one of
+    // a kind swept already (`kinds`). The killed run is run again for each
+    // kill of its repair, unless a copy of where the start begins serves.
     void sweep_repair(const Checker& checker, int n, Findings& findings, std::set<std::string>& repairs,
-                      std::map<std::string, AfterStarts>& states)
+                      std::set<std::string>& kinds, std::map<std::string, AfterStarts>& states)
     {
         if (!run_killed_after(n))
             return;
         const fs::path log = world_.logs() / "repair.log";
         const std::vector<Command> starts = world_.repairing_starts();
-        std::vector<int> repair_steps;
-        std::string taken;
+        std::vector<std::string> taken;
+        std::string all;
         for (const Command& start : starts) {
-            fs::remove(log);
-            world_.run(start, {}, log);
-            const auto steps = fault_shim::read_log(log);
-            repair_steps.push_back(static_cast<int>(steps.size()));
-            for (const auto& step : steps)
-                taken += repair_step_text(step);
-            taken += "\n";
+            taken.push_back(steps_taken(start, log));
+            all += taken.back() + "\n";
         }
-        if (!repairs.insert(taken).second)
+        if (!repairs.insert(all).second)
+            return;
+        if (!repairs_whole() && !kinds.insert(repair_kind(all)).second)
             return;
         for (std::size_t s = 0; s < starts.size(); ++s) {
-            for (int m = 1; m <= repair_steps[s]; ++m) {
-                if (!run_killed_after(n))
+            if (taken[s].empty())
+                continue;
+            const bool copied = kept_repair_start(n, starts, s, taken[s]);
+            const int repair_steps = static_cast<int>(std::count(taken[s].begin(), taken[s].end(), '\n'));
+            for (int m = 1; m <= repair_steps; ++m) {
+                if (copied)
+                    world_.restore("repair");
+                else if (!at_repair_start(n, starts, s))
                     continue;
-                for (std::size_t earlier = 0; earlier < s; ++earlier)
-                    world_.run(starts[earlier]);
                 fs::remove(log);
                 const Finished killed = world_.run(starts[s], {Mode::kill_before, m}, log);
                 std::vector<std::string> faults;
@@ -289,6 +350,12 @@ TEST_P(Explorer, EveryStepHolds)
         GTEST_SKIP() << "the shim is preloaded into programs built without the sanitizers' runtime";
     if (const char* finding = known_finding(row().name(), sweep_name(sweep())))
         GTEST_SKIP() << "known finding: " << finding;
+    // A sampled repair sweep is one test: its first part takes every step,
+    // so that it meets every kind of repair the run's kills leave.
+    const bool sampled = sweep() == Sweep::repair_kill && !repairs_whole();
+    if (sampled && part() > 0)
+        GTEST_SKIP() << "the repairs of this row are sampled, in part 1 over every step (VELKOR_EXPLORER_FULL=1 "
+                        "kills every repair)";
 
     const Finished registered = world_.start_velkorgp();
     ASSERT_EQ(registered.exit_code, 0) << registered.err;
@@ -309,11 +376,12 @@ TEST_P(Explorer, EveryStepHolds)
 
     Findings findings;
     std::set<std::string> repairs;
+    std::set<std::string> kinds;
     std::map<std::string, AfterStarts> states;
-    for (int n = 1 + part(); n <= steps; n += row().parts) {
+    for (int n = 1 + part(); n <= steps; n += sampled ? 1 : row().parts) {
         world_.restore("before");
         if (sweep() == Sweep::repair_kill)
-            sweep_repair(checker, n, findings, repairs, states);
+            sweep_repair(checker, n, findings, repairs, kinds, states);
         else
             sweep_run(checker, n, findings, states);
     }

@@ -16,19 +16,20 @@ struct KnownFinding {
 };
 
 // The findings, named as the data-safety issue names them.
-inline constexpr const char* gdb_extract_read_only =
-    "Extract Map into a file geodatabase whose folder turns read-only: before the fix that takes back a class "
-    "whose save stood, a failed run left it without a word; the sweep has not yet run to its end since";
+inline constexpr const char* gdb_unfinished_repair_killed =
+    "new: a run into a file geodatabase killed while its new class is X_unfinished (tool_new and tool_replace "
+    "after step 140, tool_replace after 240, dialog_output after 152 and 190, kml_import after 156 and 194, "
+    "extract_map after 138): the next start's repair (velkorgp list), deleting X_unfinished, killed at any step "
+    "from the sync of the first table file to the write of .velkor_edit_record (27 steps, 31 for kml_import), "
+    "leaves X_unfinished after the starts that follow";
 
 inline constexpr KnownFinding known_findings[] = {
-    {"extract_map_file_gdb", "read_only", gdb_extract_read_only},
+    {"tool_replace_file_gdb", "repair_kill", gdb_unfinished_repair_killed},
+    {"tool_new_file_gdb", "repair_kill", gdb_unfinished_repair_killed},
+    {"dialog_output_file_gdb", "repair_kill", gdb_unfinished_repair_killed},
+    {"kml_import_file_gdb", "repair_kill", gdb_unfinished_repair_killed},
+    {"extract_map_file_gdb", "repair_kill", gdb_unfinished_repair_killed},
 };
-
-// The file geodatabase rows take most of the table's time (their repair
-// sweeps above all): they run when VELKOR_EXPLORER_GDB=1 (scripts/test
-// --explorer), not in every run of the suite.
-inline constexpr const char* file_gdb_rows_apart =
-    "the file geodatabase rows run with VELKOR_EXPLORER_GDB=1 (scripts/test --explorer)";
 
 inline bool set_to_one(const char* name)
 {
@@ -42,8 +43,6 @@ inline const char* known_finding(const std::string& row, const std::string& mode
 {
     if (set_to_one("VELKOR_EXPLORER_ALL"))
         return nullptr;
-    if (row.ends_with("_file_gdb") && !set_to_one("VELKOR_EXPLORER_GDB"))
-        return file_gdb_rows_apart;
     for (const KnownFinding& known : known_findings)
         if (*known.row && row == known.row && (std::string_view(known.mode) == "*" || mode == known.mode))
             return known.finding;
