@@ -15,20 +15,10 @@ struct KnownFinding {
     const char* finding;
 };
 
-// The findings, named as the data-safety issue names them.
-inline constexpr const char* gdb_unfinished_repair_killed =
-    "new: a run into a file geodatabase killed while its new class is X_unfinished (tool_new and tool_replace "
-    "after step 140, tool_replace after 240, dialog_output after 152 and 190, kml_import after 156 and 194, "
-    "extract_map after 138): the next start's repair (velkorgp list), deleting X_unfinished, killed at any step "
-    "from the sync of the first table file to the write of .velkor_edit_record (27 steps, 31 for kml_import), "
-    "leaves X_unfinished after the starts that follow";
-
+// The findings, named as the data-safety issue names them. None is open:
+// the empty entry keeps the table well-formed.
 inline constexpr KnownFinding known_findings[] = {
-    {"tool_replace_file_gdb", "repair_kill", gdb_unfinished_repair_killed},
-    {"tool_new_file_gdb", "repair_kill", gdb_unfinished_repair_killed},
-    {"dialog_output_file_gdb", "repair_kill", gdb_unfinished_repair_killed},
-    {"kml_import_file_gdb", "repair_kill", gdb_unfinished_repair_killed},
-    {"extract_map_file_gdb", "repair_kill", gdb_unfinished_repair_killed},
+    {"", "", ""},
 };
 
 inline bool set_to_one(const char* name)
