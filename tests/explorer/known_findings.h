@@ -15,13 +15,10 @@ struct KnownFinding {
     const char* finding;
 };
 
-// The findings, named as the data-safety issue names them.
-inline constexpr const char* gdb_extract_read_only =
-    "Extract Map into a file geodatabase whose folder turns read-only: before the fix that takes back a class "
-    "whose save stood, a failed run left it without a word; the sweep has not yet run to its end since";
-
+// The findings, named as the data-safety issue names them; none is known
+// today.
 inline constexpr KnownFinding known_findings[] = {
-    {"extract_map_file_gdb", "read_only", gdb_extract_read_only},
+    {"", "", ""},
 };
 
 // The file geodatabase rows take most of the table's time (their repair
