@@ -15,10 +15,14 @@ struct KnownFinding {
     const char* finding;
 };
 
-// The findings, named as the data-safety issue names them; none is known
-// today.
+// The findings, named as the data-safety issue names them.
+inline constexpr const char* gdb_extract_repair_killed =
+    "new: Extract Map into a file geodatabase killed once its class points_unfinished stood (steps 125 on of 297), "
+    "then the next start's repair killed while it syncs the geodatabase's tables: the next starts leave "
+    "points_unfinished for good";
+
 inline constexpr KnownFinding known_findings[] = {
-    {"", "", ""},
+    {"extract_map_file_gdb", "repair_kill", gdb_extract_repair_killed},
 };
 
 // The file geodatabase rows take most of the table's time (their repair
