@@ -229,7 +229,9 @@ void WorkspaceCore::open_file_gdb_for_update()
         return;
     }
     detach_streams();
-    std::unique_ptr<FileLock> lock = lock_file_gdb_for_writing(path_);
+    // Still held when a rollback whose backup could not go opened the
+    // geodatabase again read-only: that backup is this run's own.
+    std::unique_ptr<FileLock> lock = lock_file_gdb_for_writing(path_, std::move(lock_));
     reopen_for_update();
     // Only a geodatabase opened for update keeps the writer's lock.
     if (!update_refused_)

@@ -451,9 +451,9 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
     return new_workspace_object(std::move(core));
 }
 
-std::unique_ptr<FileLock> lock_file_gdb_for_writing(const fs::path& path)
+std::unique_ptr<FileLock> lock_file_gdb_for_writing(const fs::path& path, std::unique_ptr<FileLock> held)
 {
-    auto lock = wait_for_lock(path, file_gdb_lock_timeout, FileLock::Mode::exclusive);
+    auto lock = held ? std::move(held) : wait_for_lock(path, file_gdb_lock_timeout, FileLock::Mode::exclusive);
     recover_noting(path);
     return lock;
 }

@@ -59,7 +59,9 @@ GDALDataset* open_read_only_dataset(WorkspaceKind kind, const std::filesystem::p
 // it keeps no other run from reading it or writing beside it; its writer
 // holds the lock from its first write on. Waits up to the usual time for
 // another writer, unless a wait for the same lock gave up lately, then puts
-// right what an interrupted edit left.
-std::unique_ptr<FileLock> lock_file_gdb_for_writing(const std::filesystem::path& path);
+// right what an interrupted edit left. A lock the caller `held` already is
+// kept, not waited for: the process would wait for itself.
+std::unique_ptr<FileLock> lock_file_gdb_for_writing(const std::filesystem::path& path,
+                                                    std::unique_ptr<FileLock> held = nullptr);
 
 }  // namespace gdb

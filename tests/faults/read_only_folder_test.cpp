@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <iostream>
 #include <memory>
 #include <optional>
 
 #include "platform/com/com_error.h"
+#include "platform/com/text_encoding.h"
 #include "platform/geodatabase/workspace.h"
 #include "platform/geodatabase/workspace_factory.h"
 #include "platform/geometry/igeometry.h"
@@ -176,6 +178,52 @@ TEST_F(ReadOnlyFolder, AnEditSessionSavedIntoAReadOnlyGeodatabaseIsDiscardedAndT
     EXPECT_EQ(editor.wait().exit_code, 0);
     fs::permissions(dir_ / "data.gdb", writable);
 
+    EXPECT_EQ(row_count(dir_ / "data.gdb", "kept"), 6);
+    EXPECT_FALSE(fs::exists(dir_ / "data.gdb" / ".ogrtransaction_backup"));
+}
+
+// In one run: an edit discarded while its backup cannot be removed (the
+// backup's own folder read-only, the geodatabase's writable), then, with
+// the backup writable again, a second edit saved. 0 when both went so, 3
+// when the second edit failed, its words on stderr.
+int edit_after_an_unremovable_backup(const fs::path& gdb)
+{
+    IWorkspacePtr workspace = gdb::new_file_gdb_workspace_factory()->OpenFromFile(gdb.wstring());
+    IWorkspaceEditPtr edit(workspace);
+    ITablePtr kept = IFeatureWorkspacePtr(workspace)->OpenTable(L"kept");
+    edit->StartEditing(false);
+    kept->CreateRow()->Store();
+    const fs::path backup = gdb / ".ogrtransaction_backup";
+    fs::permissions(backup, read_only);
+    try {
+        edit->StopEditing(false);
+    } catch (const _com_error&) {
+        // The backup stays; what follows is the point.
+    }
+    fs::permissions(backup, writable);
+    try {
+        edit->StartEditing(false);
+        kept->CreateRow()->Store();
+        edit->StopEditing(true);
+    } catch (const _com_error& error) {
+        std::cerr << com::utf8_from_wide(std::wstring(error.Description())) << std::endl;
+        return 3;
+    }
+    return 0;
+}
+
+// The run holds the geodatabase's lock from its first edit on: its next
+// edit does not wait for that lock as if another run held it.
+TEST_F(ReadOnlyFolder, AnEditAfterARollbackThatLeftItsBackupDoesNotWaitForItsOwnLock)
+{
+    write_parts(dir_.path(), "data.gdb/kept", 5);
+    hand_over(dir_.path());
+    ChildSetup user;
+    user.unprivileged = true;
+    Child editor = Child::function([&] { return edit_after_an_unremovable_backup(dir_ / "data.gdb"); }, user);
+    const Finished finished = editor.wait();
+    EXPECT_EQ(finished.exit_code, 0) << finished.err;
+    EXPECT_FALSE(contains(finished.err, "in use by another run")) << finished.err;
     EXPECT_EQ(row_count(dir_ / "data.gdb", "kept"), 6);
     EXPECT_FALSE(fs::exists(dir_ / "data.gdb" / ".ogrtransaction_backup"));
 }
