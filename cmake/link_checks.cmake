@@ -92,8 +92,9 @@ else()
 endif()
 
 # Linux's coarse monotonic clock (cancel checks read it once a part or a
-# vertex) and glibc's heap thresholds (velkorgp keeps freed memory for its
-# run): without them the build stops here, not in the middle.
+# vertex), glibc's heap thresholds (velkorgp keeps freed memory for its
+# run) and sync_file_range (a shapefile being filled is written as it
+# grows): without them the build stops here, not in the middle.
 check_cxx_source_compiles([[
 #include <time.h>
 int main() { timespec now{}; return clock_gettime(CLOCK_MONOTONIC_COARSE, &now); }
@@ -102,9 +103,16 @@ check_cxx_source_compiles([[
 #include <malloc.h>
 int main() { return mallopt(M_MMAP_THRESHOLD, 1 << 20) + mallopt(M_TRIM_THRESHOLD, 1 << 20); }
 ]] VELKOR_HAVE_MALLOPT_THRESHOLDS)
+check_cxx_source_compiles([[
+#include <fcntl.h>
+int main() { return sync_file_range(0, 0, 0, SYNC_FILE_RANGE_WRITE); }
+]] VELKOR_HAVE_SYNC_FILE_RANGE)
 if(NOT VELKOR_HAVE_COARSE_MONOTONIC_CLOCK)
   message(FATAL_ERROR "clock_gettime(CLOCK_MONOTONIC_COARSE) is missing: the build needs Linux")
 endif()
 if(NOT VELKOR_HAVE_MALLOPT_THRESHOLDS)
   message(FATAL_ERROR "mallopt(M_MMAP_THRESHOLD/M_TRIM_THRESHOLD) is missing: the build needs glibc")
+endif()
+if(NOT VELKOR_HAVE_SYNC_FILE_RANGE)
+  message(FATAL_ERROR "sync_file_range is missing: the build needs Linux")
 endif()

@@ -671,6 +671,8 @@ GIntBig TableCore::insert(OGRFeature& feature, bool shape_known_finite)
         workspace_.raise_write_failure(E_FAIL, L"Cannot add a row to '" + name() + L"'");
     note_rows_written();
     workspace_.note_write();
+    if (workspace_.kind() == WorkspaceKind::ShapefileFolder && writeback_.row_added())
+        writeback_.start(workspace_.path(), from_utf8(layer_name_));
     const GIntBig fid = feature.GetFID();
     feature.SetFID(OGRNullFID);
     return fid;
@@ -748,6 +750,7 @@ void TableCore::rename(const std::string& layer_name)
     // Held rows were written before the layer was renamed (claim_layer).
     workspace_.note_renamed(layer_name_, layer_name);
     layer_name_ = layer_name;
+    writeback_.forget_files();
     attribute_update_.reset();
     attribute_update_opened_ = false;
 }

@@ -18,6 +18,7 @@
 #include "platform/geodatabase/field.h"
 #include "platform/geodatabase/file_gdb_shape_bound.h"
 #include "platform/geodatabase/read_filter.h"
+#include "platform/geodatabase/shapefile_sync.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geodatabase/workspace_core.h"
 
@@ -227,6 +228,7 @@ private:
     // Their ids, since the table's layer was last set: such a record is not stored again.
     std::set<GIntBig> deleted_ids_;
     bool wrote_rows_ = false;  // the files may differ from what the driver reads
+    ShapefileWriteback writeback_;
     // The last shape size bound read, and the size and time of the .spx it
     // was read from; with the .gdbtable and its shape field as the last
     // look at the bound found them, for the search through the .spx that

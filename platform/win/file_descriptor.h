@@ -16,6 +16,12 @@ public:
     }
     file_descriptor(const file_descriptor&) = delete;
     file_descriptor& operator=(const file_descriptor&) = delete;
+    file_descriptor(file_descriptor&& other) noexcept : fd_(other.release()) {}
+    file_descriptor& operator=(file_descriptor&& other) noexcept
+    {
+        reset(other.release());
+        return *this;
+    }
 
     int get() const noexcept { return fd_; }
     // Hands the descriptor over; this object closes nothing afterwards.
