@@ -3,12 +3,15 @@
 #include <cpl_conv.h>
 #include <gdal.h>
 
+#include "platform/geodatabase/shapefile_write_gathering.h"
+
 namespace gdb {
 
 void register_gdal_drivers()
 {
     static const bool registered = [] {
         GDALAllRegister();
+        gather_shapefile_writes();
         // Rings reach the shapefile writer already oriented; GDAL 3.6's own
         // rewinding turns the holes of polygons with varying Z into outer
         // rings (later GDAL versions no longer rewind either).
