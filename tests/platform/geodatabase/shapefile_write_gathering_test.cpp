@@ -164,6 +164,43 @@ const GatheringCase gathering_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Steps, GatheredWrites, ::testing::ValuesIn(gathering_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Only the files a process makes are gathered, until they are renamed: an
+// append into an existing shapefile writes its rows at once, so that they
+// reach its files before any of its headers does.
+TEST(GatheredWritesWhichFiles, OnlyTheFilesThisProcessMakesUntilTheyAreRenamed)
+{
+    register_gdal_drivers();
+    velkor::test::TempDir dir;
+    const std::string rows = pattern(64 * 1024, 'r');
+    // Whether rows written into `name` opened with `access` reach the file
+    // before it is flushed.
+    auto reach_the_file_at_once = [&](const fs::path& path, const char* access) {
+        VSILFILE* file = VSIFOpenL(path.c_str(), access);
+        EXPECT_NE(file, nullptr);
+        if (!file)
+            return false;
+        const auto before = fs::file_size(path);
+        VSIFSeekL(file, 0, SEEK_END);
+        EXPECT_EQ(VSIFWriteL(rows.data(), 1, rows.size(), file), rows.size());
+        const bool at_once = fs::file_size(path) > before;
+        EXPECT_EQ(VSIFCloseL(file), 0);
+        EXPECT_EQ(fs::file_size(path), before + rows.size());
+        return at_once;
+    };
+
+    const fs::path existing = dir.path() / "existing.dbf";
+    std::ofstream(existing, std::ios::binary) << pattern(100, 'h');
+    EXPECT_TRUE(reach_the_file_at_once(existing, "r+b"));
+
+    const fs::path made = dir.path() / "made.dbf";
+    EXPECT_FALSE(reach_the_file_at_once(made, "w+b"));
+    EXPECT_FALSE(reach_the_file_at_once(made, "r+b"));
+
+    const fs::path renamed = dir.path() / "renamed.dbf";
+    ASSERT_EQ(VSIRename(made.c_str(), renamed.c_str()), 0);
+    EXPECT_TRUE(reach_the_file_at_once(renamed, "r+b"));
+}
+
 // Every write is taken into the gathering and said to be written; the
 // device behind has no room, and the flush and the close say so.
 TEST(GatheredWritesFailing, AWriteThatFailsLaterFailsTheFlushAndTheCloseWithTheReason)
