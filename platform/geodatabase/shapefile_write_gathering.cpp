@@ -203,7 +203,8 @@ bool is_shapefile_part(const char* name)
     return extension == "shp" || extension == "shx" || extension == "dbf";
 }
 
-// A file this process made ("w"), and opens again ("r+") while making it.
+// Whether an open with `access` makes the file anew ("w"); the driver then
+// opens it again for update ("r+") to fill it.
 bool creates(const char* access)
 {
     return std::string_view(access ? access : "").find('w') != std::string_view::npos;
