@@ -79,10 +79,12 @@ public:
                 gathered_.reserve(capacity);
             start_ = position_;
         }
+        // Over what was gathered, then past its end.
+        const char* from = static_cast<const char*>(data);
         const std::size_t at = position_ - start_;
-        if (at + bytes > gathered_.size())
-            gathered_.resize(at + bytes);
-        std::memcpy(gathered_.data() + at, data, bytes);
+        const std::size_t over = std::min(bytes, gathered_.size() - at);
+        std::memcpy(gathered_.data() + at, from, over);
+        gathered_.insert(gathered_.end(), from + over, from + bytes);
         position_ += bytes;
         return count;
     }

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,12 +20,6 @@ namespace gdb::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string file_bytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string pattern(std::size_t size, char first)
 {
@@ -86,7 +79,7 @@ TEST_P(GatheredWrites, LeaveTheBytesAndShowTheReadsOfAnUngatheredFile)
         ASSERT_NE(file, nullptr);
         GetParam().steps(file, seen[i]);
         EXPECT_EQ(VSIFCloseL(file), 0);
-        bytes.push_back(file_bytes(path));
+        bytes.push_back(velkor::test::file_bytes(path));
         ++i;
     }
     EXPECT_EQ(seen[0], seen[1]);
