@@ -234,6 +234,10 @@ protected:
     // `repair_kind.h`).
     static bool whole_table() { return set_to_one("VELKOR_EXPLORER_FULL") || set_to_one("VELKOR_EXPLORER_ALL"); }
 
+    // A sampled repair sweep is one test, its first part: a kind of repair
+    // is killed once in the whole sweep, not once in each part.
+    bool repairs_in_one_part() const { return sweep() == Sweep::repair_kill && !whole_table(); }
+
     // The steps of the run this part acts at, from the run's `steps`.
     std::vector<int> steps_of_part(const std::vector<fault_shim::Step>& steps) const
     {
@@ -247,7 +251,7 @@ protected:
                 texts.push_back(repair_step_text(step));
             chosen = first_of_each_step(texts);
         }
-        return part_of(chosen, part(), row().parts);
+        return repairs_in_one_part() ? chosen : part_of(chosen, part(), row().parts);
     }
 
     // The steps a start takes, as repairs are told apart.
@@ -299,7 +303,7 @@ protected:
     // is that of each of its programs in turn (`World::repairing_starts`).
     // A repair that takes the same steps as one swept already (`repairs`)
     // is not swept again, nor, where the table is sampled, one of a kind
-    // swept already in this part (`kinds`). The killed run is run again for each
+    // swept already (`kinds`). The killed run is run again for each
     // kill of its repair, unless a copy of where the start begins serves.
     void sweep_repair(const Checker& checker, int n, Findings& findings, std::set<std::string>& repairs,
                       std::set<std::string>& kinds, std::map<std::string, AfterStarts>& states)
@@ -365,6 +369,8 @@ TEST_P(Explorer, EveryStepHolds)
         GTEST_SKIP() << "the shim is preloaded into programs built without the sanitizers' runtime";
     if (const char* finding = known_finding(row().name(), sweep_name(sweep())))
         GTEST_SKIP() << "known finding: " << finding;
+    if (repairs_in_one_part() && part() > 0)
+        GTEST_SKIP() << "the repairs are sampled, in part 1 (VELKOR_EXPLORER_FULL=1 kills every repair)";
     const Finished registered = world_.start_velkorgp();
     ASSERT_EQ(registered.exit_code, 0) << registered.err;
     row().make(world_);
