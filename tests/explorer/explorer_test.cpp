@@ -81,8 +81,8 @@ struct Findings {
 };
 
 // A sweep of a row is cut into the row's parts, one test each, that take
-// every parts-th step, so that CTest runs them side by side and none runs
-// long.
+// every parts-th step of those swept, so that CTest runs them side by side
+// and none runs long.
 struct Case {
     std::size_t row;
     Sweep sweep;
