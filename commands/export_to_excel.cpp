@@ -47,7 +47,7 @@ constexpr const char* workbook_mime_type = "application/vnd.openxmlformats-offic
 // without the workbook's place.
 bool spreadsheet_program_known()
 {
-    return desktop::has_default_application(workbook_mime_type, 3000);
+    return desktop::has_default_application(workbook_mime_type, desktop::program_query_ms);
 }
 
 }  // namespace

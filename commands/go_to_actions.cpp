@@ -38,7 +38,7 @@ IEnvelopePtr view_extent(IApplication* application)
 
 bool kml_viewer_installed()
 {
-    return desktop::has_default_application("application/vnd.google-earth.kml+xml", 5000);
+    return desktop::has_default_application("application/vnd.google-earth.kml+xml", desktop::program_query_ms);
 }
 
 bool GoToGoogleMaps::is_enabled(IApplication* application)

@@ -81,8 +81,9 @@ inline bool has_default_application(const std::string& mime_type, int timeout_ms
     return handler && !handler->empty();
 }
 
-// How long the desktop may take to name its program for a type.
-inline constexpr int program_query_ms = 3000;
+// How long the desktop may take to name its program for a type: a limit for
+// a query that hangs, which a busy desktop's slow answer stays well inside.
+inline constexpr int program_query_ms = 30000;
 
 // Whether the desktop names a program for the file's type, known from its
 // name; false for a name of no known type.

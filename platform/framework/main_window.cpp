@@ -947,7 +947,7 @@ void MainWindow::show_help()
     if (!velkor_ui_show_help(com::path_text(help_page), 0, false))
         return;
     // The desktop's handler "succeeds" even when nothing can show the page.
-    if (!desktop::has_default_application("text/html", 3000) ||
+    if (!desktop::has_default_application("text/html", desktop::program_query_ms) ||
         !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdWString(com::path_text(help_page)))))
         // A note, as the tool dialogs give it: nothing failed but the desktop's set-up.
         ui::message_box(this,

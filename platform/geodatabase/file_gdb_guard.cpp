@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -125,6 +126,10 @@ FileLock::FileLock(const fs::path& path, std::chrono::milliseconds timeout, cons
     descriptor_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor_ < 0)
         raise(E_FAIL, L"Cannot open '" + com::path_text(path) + L"' to lock it.");
+    struct stat status {};
+    if (fstat(descriptor_, &status) == 0)
+        file_ = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+    holder_ = std::this_thread::get_id();
     const auto start = std::chrono::steady_clock::now();
     const auto waited = [&] {
         return std::to_wstring(
@@ -154,6 +159,12 @@ FileLock::FileLock(const fs::path& path, std::chrono::milliseconds timeout, cons
                                                L". Try again when it has finished.");
             }
         }
+        // Held through another open in this thread (another workspace of
+        // the same run): it goes only once this wait has ended.
+        if (lock_held_by(file_, holder_)) {
+            close(descriptor_);
+            raise(STG_E_LOCKVIOLATION, what + L" is already in use by this run, through another of its opens.");
+        }
         if (std::chrono::steady_clock::now() - start >= timeout) {
             close(descriptor_);
             const std::wstring seconds = waited();
@@ -172,12 +183,15 @@ FileLock::FileLock(const fs::path& path, std::chrono::milliseconds timeout, cons
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    note_lock_held(file_, holder_);
 }
 
 FileLock::~FileLock()
 {
-    if (descriptor_ >= 0)
-        close(descriptor_);
+    if (descriptor_ < 0)
+        return;
+    note_lock_released(file_, holder_);
+    close(descriptor_);
 }
 
 std::wstring recover_interrupted_transaction(const fs::path& gdb)

@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
+
+#include "platform/geodatabase/locks_held_here.h"
 
 namespace gdb {
 
@@ -18,8 +21,10 @@ public:
     enum class Mode { exclusive, shared };
     // Waits up to `timeout` for another holder; raises STG_E_LOCKVIOLATION
     // with "`what` is in use by another run ..." and the time it waited when
-    // it is not free by then, and E_ABORT as soon as the run is stopped
-    // (SIGTERM or Ctrl-C waiting for the run, or its cancel).
+    // it is not free by then, at once with "`what` is already in use by
+    // this run ..." when this thread holds it through another lock, and
+    // E_ABORT as soon as the run is stopped (SIGTERM or Ctrl-C waiting for
+    // the run, or its cancel).
     FileLock(const std::filesystem::path& path, std::chrono::milliseconds timeout, const std::wstring& what,
              Mode mode = Mode::exclusive);
     ~FileLock();
@@ -28,6 +33,8 @@ public:
 
 private:
     int descriptor_ = -1;
+    FileIdentity file_;
+    std::thread::id holder_;
 };
 
 // How long a run waits for another one to close a file geodatabase.

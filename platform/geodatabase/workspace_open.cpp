@@ -117,7 +117,8 @@ std::unique_ptr<FileLock> wait_for_lock(const fs::path& path, std::chrono::milli
         return std::make_unique<FileLock>(path, lock_wait(path, full),
                                           L"The file geodatabase '" + com::path_text(path) + L"'", mode);
     } catch (const _com_error& error) {
-        if (error.Error() == STG_E_LOCKVIOLATION)
+        // The run's own lock says nothing of how long another run holds it.
+        if (error.Error() == STG_E_LOCKVIOLATION && !lock_held_by_this_thread(path))
             note_lock_outlasted(path);
         throw;
     }

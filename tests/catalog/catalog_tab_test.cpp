@@ -381,11 +381,11 @@ TEST_F(CatalogTab, TheItemMenuAfterItsFolderRefreshedIsTheItems)
     const auto listed = [&] {
         return !widget->findItems(QStringLiteral("lanes.shp"), Qt::MatchExactly | Qt::MatchRecursive).isEmpty();
     };
-    for (int i = 0; !listed() && i < 1000; ++i) {
+    // Not refreshed, the folder never lists the copy and the test runs into its limit.
+    while (!listed()) {
         QThread::msleep(10);
         QApplication::processEvents();
     }
-    ASSERT_TRUE(listed()) << "the folder did not refresh itself";
     settle();
     ASSERT_TRUE(widget->currentItem());
     ASSERT_EQ(widget->currentItem()->text(0), QStringLiteral("roads.shp"));

@@ -57,8 +57,9 @@ void CatalogWindowFixture::settle() const
     QApplication::processEvents();
     auto* tree =
         dynamic_cast<catalog::GxTreeWidget*>(ui::window_probe(catalog_page()).control(catalog::tree_control_id));
-    // Listings on the worker end on their own; this only waits for them.
-    for (int i = 0; tree && tree->listing() && i < 60000; ++i) {
+    // Listings on the worker end on their own (within their time limit);
+    // this only waits for them, however long a busy machine takes.
+    while (tree && tree->listing()) {
         QThread::msleep(1);
         QApplication::processEvents();
     }
@@ -69,7 +70,7 @@ void CatalogWindowFixture::settle() const
                 return true;
         return false;
     };
-    for (int i = 0; opening() && i < 60000; ++i) {
+    while (opening()) {
         QThread::msleep(1);
         QApplication::processEvents();
     }

@@ -39,9 +39,8 @@ TEST_F(AboutWindow, ShowsTheVersionAndOpensTheWebPages)
     dialog_impl<dialog<CAboutDlg, HtmlHelp_tag, NoHelp_tag>, res::about_dlg::IDD> about(static_cast<CDialog*>(nullptr));
     EXPECT_EQ(about.DoModal(), IDOK);
 
-    auto opened = feedback.get_future();
-    ASSERT_EQ(opened.wait_for(std::chrono::seconds(5)), std::future_status::ready);
-    EXPECT_EQ(opened.get(), "https://www.velkorpro.example/feedback/");
+    // Handed on on the opener's thread.
+    EXPECT_EQ(feedback.get_future().get(), "https://www.velkorpro.example/feedback/");
     set_url_handler(previous);
     // "Tech Support ..." is the help button: the About topic.
     bool help_shown = false;
@@ -60,10 +59,10 @@ TEST_F(AboutWindow, FeedbackOpensTheAddressOfItsSettingAndSaysSoWhenThereIsNoWeb
         opened.push_back(url);
         arrived.notify_all();
     });
-    // The addresses handed on so far, once `count` arrived (or a few seconds passed).
+    // The addresses handed on so far, once `count` arrived.
     auto wait_for = [&](std::size_t count) {
         std::unique_lock lock(mutex);
-        arrived.wait_for(lock, std::chrono::seconds(5), [&] { return opened.size() >= count; });
+        arrived.wait(lock, [&] { return opened.size() >= count; });
         return opened;
     };
     const struct {

@@ -177,8 +177,6 @@ std::vector<PathRow> store_rows()
         if ((row.path == "append" && row.store != "file_gdb") ||
             (row.store == "geopackage" && (row.path == "tool_new" || row.path == "session_save")))
             row.parts = 1;
-    for (PathRow& row : rows)
-        row.repairs_sampled = row.store == "file_gdb" && row.path != "append" && row.path != "session_save";
     return rows;
 }
 

@@ -25,12 +25,6 @@ struct PathRow {
     // What it writes are outputs made one after another (Extract Map's
     // classes, then its layer file): a kill between them leaves those made.
     bool outputs_apart = false;
-    // Its repair sweep kills the first repair of each kind (`repair_kind.h`)
-    // over every step, in one test, not every distinct one, but with
-    // VELKOR_EXPLORER_FULL=1 or VELKOR_EXPLORER_ALL=1: each of its
-    // transactions leaves a backup of every table file, and a whole sweep
-    // of their repairs takes hours.
-    bool repairs_sampled = false;
 
     std::string name() const { return path + "_" + store; }
 };

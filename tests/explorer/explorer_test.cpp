@@ -18,6 +18,7 @@
 #include "tests/explorer/explorer_paths.h"
 #include "tests/explorer/known_findings.h"
 #include "tests/explorer/repair_kind.h"
+#include "tests/explorer/step_sample.h"
 #include "tests/support/sanitized_build.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -80,8 +81,8 @@ struct Findings {
 };
 
 // A sweep of a row is cut into the row's parts, one test each, that take
-// every parts-th step, so that CTest runs them side by side and none runs
-// long.
+// every parts-th step of those swept, so that CTest runs them side by side
+// and none runs long.
 struct Case {
     std::size_t row;
     Sweep sweep;
@@ -228,11 +229,29 @@ protected:
         return run.signal == SIGKILL;
     }
 
-    // Whether the repair sweep of this row kills every distinct repair, or
-    // one of each kind.
-    bool repairs_whole() const
+    // Whether the sweep acts at every step of the run and the repair sweep
+    // kills every distinct repair, or they are sampled (`step_sample.h`,
+    // `repair_kind.h`).
+    static bool whole_table() { return set_to_one("VELKOR_EXPLORER_FULL") || set_to_one("VELKOR_EXPLORER_ALL"); }
+
+    // A sampled repair sweep is one test, its first part: a kind of repair
+    // is killed once in the whole sweep, not once in each part.
+    bool repairs_in_one_part() const { return sweep() == Sweep::repair_kill && !whole_table(); }
+
+    // The steps of the run this part acts at, from the run's `steps`.
+    std::vector<int> steps_of_part(const std::vector<fault_shim::Step>& steps) const
     {
-        return !row().repairs_sampled || set_to_one("VELKOR_EXPLORER_FULL") || set_to_one("VELKOR_EXPLORER_ALL");
+        std::vector<int> chosen;
+        if (whole_table()) {
+            for (int n = 1; n <= static_cast<int>(steps.size()); ++n)
+                chosen.push_back(n);
+        } else {
+            std::vector<std::string> texts;
+            for (const auto& step : steps)
+                texts.push_back(repair_step_text(step));
+            chosen = first_of_each_step(texts);
+        }
+        return repairs_in_one_part() ? chosen : part_of(chosen, part(), row().parts);
     }
 
     // The steps a start takes, as repairs are told apart.
@@ -283,8 +302,8 @@ protected:
     // step of its repair, the starts, the checks. The first start's repair
     // is that of each of its programs in turn (`World::repairing_starts`).
     // A repair that takes the same steps as one swept already (`repairs`)
-    // is not swept again, nor, where the row's repairs are sampled, one of
-    // a kind swept already (`kinds`). The killed run is run again for each
+    // is not swept again, nor, where the table is sampled, one of a kind
+    // swept already (`kinds`). The killed run is run again for each
     // kill of its repair, unless a copy of where the start begins serves.
     void sweep_repair(const Checker& checker, int n, Findings& findings, std::set<std::string>& repairs,
                       std::set<std::string>& kinds, std::map<std::string, AfterStarts>& states)
@@ -301,7 +320,7 @@ protected:
         }
         if (!repairs.insert(all).second)
             return;
-        if (!repairs_whole() && !kinds.insert(repair_kind(all)).second)
+        if (!whole_table() && !kinds.insert(repair_kind(all)).second)
             return;
         for (std::size_t s = 0; s < starts.size(); ++s) {
             if (taken[s].empty())
@@ -350,13 +369,8 @@ TEST_P(Explorer, EveryStepHolds)
         GTEST_SKIP() << "the shim is preloaded into programs built without the sanitizers' runtime";
     if (const char* finding = known_finding(row().name(), sweep_name(sweep())))
         GTEST_SKIP() << "known finding: " << finding;
-    // A sampled repair sweep is one test: its first part takes every step,
-    // so that it meets every kind of repair the run's kills leave.
-    const bool sampled = sweep() == Sweep::repair_kill && !repairs_whole();
-    if (sampled && part() > 0)
-        GTEST_SKIP() << "the repairs of this row are sampled, in part 1 over every step (VELKOR_EXPLORER_FULL=1 "
-                        "kills every repair)";
-
+    if (repairs_in_one_part() && part() > 0)
+        GTEST_SKIP() << "the repairs are sampled, in part 1 (VELKOR_EXPLORER_FULL=1 kills every repair)";
     const Finished registered = world_.start_velkorgp();
     ASSERT_EQ(registered.exit_code, 0) << registered.err;
     row().make(world_);
@@ -368,7 +382,8 @@ TEST_P(Explorer, EveryStepHolds)
     const fs::path log = world_.logs() / "reference.log";
     const Finished reference = world_.run(row().run(world_), {}, log);
     ASSERT_EQ(reference.exit_code, 0) << reference.out << reference.err;
-    const int steps = static_cast<int>(fault_shim::read_log(log).size());
+    const std::vector<fault_shim::Step> reference_steps = fault_shim::read_log(log);
+    const int steps = static_cast<int>(reference_steps.size());
     ASSERT_GT(steps, 0);
     checker.take_new();
     ASSERT_TRUE(checker.changes());
@@ -378,7 +393,8 @@ TEST_P(Explorer, EveryStepHolds)
     std::set<std::string> repairs;
     std::set<std::string> kinds;
     std::map<std::string, AfterStarts> states;
-    for (int n = 1 + part(); n <= steps; n += sampled ? 1 : row().parts) {
+    const std::vector<int> swept = steps_of_part(reference_steps);
+    for (const int n : swept) {
         world_.restore("before");
         if (sweep() == Sweep::repair_kill)
             sweep_repair(checker, n, findings, repairs, kinds, states);
@@ -387,14 +403,14 @@ TEST_P(Explorer, EveryStepHolds)
     }
 
     std::cout << row().name() << " " << sweep_name(sweep()) << " part " << part() + 1 << ": " << steps
-              << " steps, " << findings.points
+              << " steps, " << swept.size() << " swept, " << findings.points
               << " points, " << findings.faulty.size() << " with faults\n";
     RecordProperty("steps", steps);
     RecordProperty("points", findings.points);
     RecordProperty("faulty_points", static_cast<int>(findings.faulty.size()));
     // A repair sweep meets no point where no kill leaves anything to repair,
-    // and a part whose first step is past the run's last meets none.
-    if (sweep() != Sweep::repair_kill && 1 + part() <= steps) {
+    // and a part given no step meets none.
+    if (sweep() != Sweep::repair_kill && !swept.empty()) {
         EXPECT_GT(findings.points, 0);
     }
     for (const auto& [where, faults] : findings.faulty) {

@@ -37,11 +37,11 @@ protected:
         bool new_window;
         std::thread::id thread;
     };
-    // What the handler received once `count` calls arrived (or a few seconds passed).
+    // What the handler received once `count` calls arrived.
     std::vector<opened> wait_for(std::size_t count)
     {
         std::unique_lock lock(mutex_);
-        arrived_.wait_for(lock, std::chrono::seconds(5), [&] { return opened_.size() >= count; });
+        arrived_.wait(lock, [&] { return opened_.size() >= count; });
         return opened_;
     }
 

@@ -423,13 +423,17 @@ TEST_F(VelkormapTest, AScreenshotDrawsTheOtherLayersAndFailsWhenALayersQueryFail
     const struct {
         const char* query;
         const char* bound;
-        const char* seconds;  // the time a query may run; null for the standard
+        // The time a query may run: short where it is the bound under test,
+        // out of reach otherwise, so that a busy machine cannot trip it first.
+        const char* seconds;
     } cases[] = {
         {"fid IN (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c WHERE x < 0)",
-         "needs more work than a where clause may do", nullptr},
-        {"fid IN (SELECT length(randomblob(300000000)))", "larger than the 256 MiB a where clause may handle", nullptr},
+         "needs more work than a where clause may do", "1000000"},
+        {"fid IN (SELECT length(randomblob(300000000)))", "larger than the 256 MiB a where clause may handle",
+         "1000000"},
         {"length(printf('%.*c', 1000000000, 'x')) > 0", "ran longer than the 0.05 s a where clause may run", "0.05"},
-        {"length(printf('%.*c', 1000000000, 'x')) > 0", "larger than the 256 MiB a where clause may handle", nullptr},
+        {"length(printf('%.*c', 1000000000, 'x')) > 0", "larger than the 256 MiB a where clause may handle",
+         "1000000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);

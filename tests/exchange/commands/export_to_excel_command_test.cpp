@@ -24,6 +24,8 @@
 #include "tests/operations/converter_fixture.h"
 #include "tests/support/command_output.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace velkor::test {
 namespace {
@@ -280,6 +282,20 @@ TEST_F(ExportToExcel, WithoutASpreadsheetProgramTheUserIsToldWhereTheWorkbookIs)
     EXPECT_EQ(message_boxes(shown),
               std::vector<std::wstring>{L"The workbook was saved as:\n" + book.wstring() +
                                         L"\n\nNo program for spreadsheets is set up to open it."});
+}
+
+// A busy desktop may take seconds to name its program: the workbook is
+// still handed to it, not reported as having none.
+TEST_F(ExportToExcel, ADesktopSlowToNameItsSpreadsheetProgramStillGetsTheWorkbook)
+{
+    TempDir bin;
+    std::ofstream(bin / "xdg-mime") << "#!/bin/sh\nsleep 5\necho velkor-test-sheet.desktop\n";
+    fs::permissions(bin / "xdg-mime", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    const ScopedEnv slow_first("PATH", bin.path().string() + ":" + (path ? path : "/usr/bin:/bin"));
+    const auto shown = click(export_fields(L"Wells", {1}));
+    EXPECT_NE(opened_file(shown), L"");
+    EXPECT_EQ(message_boxes(shown), std::vector<std::wstring>{});
 }
 
 // Dates before March 1900 have no serial day in the sheet and are written as

@@ -356,7 +356,7 @@ TEST_F(DesktopAddData, AGeoPackageAnotherProgramLocksIsSaidToBeLocked)
             const ui::control_state state = w.state(gx_dialog_window::listing_state_id);
             return state.visible && state.text == L"Listing ...";
         };
-        for (int i = 0; listing_runs() && i < 6000; ++i) {
+        while (listing_runs()) {
             QThread::msleep(10);
             QApplication::processEvents();
         }

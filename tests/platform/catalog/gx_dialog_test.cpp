@@ -27,6 +27,15 @@ using catalog::gx_dialog_window;
 
 class GxDialogWindow : public velkor::test::CatalogGuiFixture {};
 
+// Until the listing the window shows has ended: on a busy machine it ends
+// on its worker after the window's short wait for it.
+void wait_for_listing(ui::window_probe& w)
+{
+    while (w.state(gx_dialog_window::listing_state_id).visible &&
+           w.state(gx_dialog_window::listing_state_id).text == L"Listing ...")
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 TEST_F(GxDialogWindow, SavesANewFeatureClassNameInAGeodatabase)
 {
     catalog::store_browse_location(path("city.gdb"));
@@ -42,6 +51,7 @@ TEST_F(GxDialogWindow, SavesANewFeatureClassNameInAGeodatabase)
     driver.on_next_window([&](ui::window_probe& w) {
         EXPECT_EQ(w.caption(), L"Name New FeatureClass");
         EXPECT_EQ(w.state(IDOK).text, L"Save");
+        wait_for_listing(w);
         EXPECT_EQ(w.state(gx_dialog_window::contents_id).items, (std::vector<std::wstring>{L"utilities", L"parcels"}));
         EXPECT_EQ(w.state(gx_dialog_window::filter_id).current, 1);
         w.save_png(velkor::test::screenshot_dir() / "platform_catalog_save_dialog.png");
@@ -141,11 +151,7 @@ TEST_F(GxDialogWindow, OpensSeveralClassesOfAGeoPackage)
         // Double-clicking the GeoPackage opens it.
         w.double_click(gx_dialog_window::contents_id, 2);
         const std::vector<std::wstring> classes{L"visits", L"wells"};
-        // The listing may end on its worker after the window's short wait.
-        for (int i = 0; i < 1500 && w.state(gx_dialog_window::contents_id).items != classes; ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            QThread::msleep(10);
-        }
+        wait_for_listing(w);
         ASSERT_EQ(w.state(gx_dialog_window::contents_id).items, classes);
         static_cast<QAbstractItemView*>(w.control(gx_dialog_window::contents_id))->selectAll();
         w.save_png(velkor::test::screenshot_dir() / "platform_catalog_open_dialog.png");
@@ -287,10 +293,7 @@ TEST_F(GxDialogWindow, AFolderThatListsSlowlyLeavesTheDialogAnsweringAndSaysSo)
         EXPECT_GE(ticks, 10) << "the window's thread was held while the folder listed";
         EXPECT_TRUE(w.state(gx_dialog_window::listing_state_id).visible) << "the listing ended before it could";
         gate.open();
-        for (int i = 0; w.state(gx_dialog_window::listing_state_id).visible && i < 3000; ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
+        wait_for_listing(w);
         EXPECT_FALSE(w.state(gx_dialog_window::listing_state_id).visible);
         const std::vector<std::wstring> items = w.state(gx_dialog_window::contents_id).items;
         EXPECT_EQ(items.size(), static_cast<std::size_t>(shapefiles));

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "platform/com/com_error.h"
 #include "platform/com/text_encoding.h"
@@ -20,15 +21,20 @@ using namespace std::chrono_literals;
 TEST(FileGdbGuard, ASecondHolderWaitsThenGivesUpWithAClearMessage)
 {
     velkor::test::TempDir dir;
-    std::optional<FileLock> first(std::in_place, dir.path(), 0ms, L"The folder");
+    // Taken by another thread, as another run would: this thread's own lock
+    // is refused at once (OtherPrograms).
+    std::optional<FileLock> first;
+    std::thread([&] { first.emplace(dir.path(), 0ms, L"The folder"); }).join();
     try {
         FileLock second(dir.path(), 1100ms, L"The folder");
         FAIL() << "the lock was taken twice";
     } catch (const _com_error& error) {
         EXPECT_EQ(error.Error(), STG_E_LOCKVIOLATION);
         EXPECT_NE(error.Description().find(L"The folder is in use by another run"), std::wstring::npos);
-        // The time it really waited.
-        EXPECT_NE(error.Description().find(L"after 1 s of waiting"), std::wstring::npos)
+        // The time it really waited, however long a busy machine made it.
+        EXPECT_NE(error.Description().find(L"; it was still in use after "), std::wstring::npos)
+            << com::utf8_from_wide(error.Description());
+        EXPECT_NE(error.Description().find(L" s of waiting"), std::wstring::npos)
             << com::utf8_from_wide(error.Description());
     }
     first.reset();

@@ -109,6 +109,42 @@ TEST(OtherPrograms, AFileGeodatabaseThatIsOnlyReadHoldsNoLockAndItsWriterHoldsIt
     EXPECT_NO_THROW(FileLock(gdb, 0ms, L"Another run")) << "the lock outlives the workspace";
 }
 
+// A run that opens a file geodatabase for writing again while it holds
+// the writer's lock through another of its opens (a failed output's delete)
+// is told so at once: its own lock goes only once the wait has ended. A
+// lock that another thread holds is another's, and is waited for.
+TEST(OtherPrograms, ARunDoesNotWaitForTheLockItHoldsItself)
+{
+    velkor::test::TempDir dir;
+    create_workspace(Kind::FileGdb, dir.path());
+    const fs::path gdb = container(Kind::FileGdb, dir.path());
+    const auto refusal = [&](std::chrono::milliseconds timeout) {
+        try {
+            FileLock again(gdb, timeout, L"The file geodatabase");
+        } catch (const _com_error& error) {
+            EXPECT_EQ(error.Error(), STG_E_LOCKVIOLATION);
+            return std::wstring(error.Description());
+        }
+        return std::wstring(L"not refused");
+    };
+    {
+        const FileLock writer(gdb, 0ms, L"The writer");
+        const std::wstring refused = refusal(file_gdb_lock_timeout);
+        EXPECT_NE(refused.find(L"already in use by this run"), std::wstring::npos) << refused;
+    }
+    std::thread other([&] {
+        const FileLock writer(gdb, 0ms, L"The writer");
+        const std::wstring refused = refusal(0ms);
+        EXPECT_NE(refused.find(L"already in use by this run"), std::wstring::npos) << refused;
+        std::thread([&] {
+            const std::wstring elsewhere = refusal(0ms);
+            EXPECT_NE(elsewhere.find(L"in use by another run"), std::wstring::npos) << elsewhere;
+        }).join();
+    });
+    other.join();
+    EXPECT_EQ(refusal(0ms), L"not refused") << "the locks went with their holders";
+}
+
 // Data shipped read-only, or a shared folder: read and drawn, never written.
 TEST(OtherPrograms, AFileGeodatabaseThisUserCannotWriteIsRead)
 {

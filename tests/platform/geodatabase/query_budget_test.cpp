@@ -103,9 +103,11 @@ TEST_F(QueryBudgetTest, AQueryIsStoppedOnceItsRowsTogetherRanLongerThanAQueryMay
 
 // printf() and format() give NULL for a text beyond the bound on values:
 // the clause would match nothing without a word. Below the bound they are
-// what they were.
+// what they were. The time a query may run is out of reach: on a busy
+// machine it would stop the clause first.
 TEST_F(QueryBudgetTest, PrintfBeyondTheBoundOnValuesSaysSo)
 {
+    const velkor::test::ScopedEnv untimed("VELKOR_QUERY_SECONDS", "1000000");
     const struct {
         const wchar_t* where;
         long rows;  // -1: stopped

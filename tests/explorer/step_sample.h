@@ -1,0 +1,21 @@
+#pragma once
+// Which steps of a run a sweep acts at. A whole sweep takes every step; a
+// sampled one takes the first step of each distinct call on each file, so
+// that every call the run makes on every file it touches is still failed,
+// killed or cut off once, while the run's repeats (each transaction copying
+// and removing the same table files again) are left out.
+#include <string>
+#include <vector>
+
+namespace velkor::test::explorer {
+
+// `steps`: the run's steps in order, each as "call path" with what differs
+// between runs (a record's random name) left out. The numbers (from 1) of
+// the first step of each distinct text.
+std::vector<int> first_of_each_step(const std::vector<std::string>& steps);
+
+// Part `part` (from 0) of `parts` of the steps `chosen`: every parts-th,
+// so that each part's steps spread over the whole run.
+std::vector<int> part_of(const std::vector<int>& chosen, int part, int parts);
+
+}  // namespace velkor::test::explorer
