@@ -54,13 +54,12 @@ void CalloutService::start(IApplication* application)
 
 void CalloutService::stop()
 {
+    pictures_.clear();
     application_ = nullptr;
 }
 
 LayerCalloutSettings& CalloutService::settings_for_layer(ILayer* layer)
 {
-    if (!has_settings(layer))
-        make_default_settings(layer);
     auto [entry, added] = settings_.try_emplace(layer, Entry{ILayerPtr(layer), {}});
     return entry->second.settings;
 }
@@ -171,6 +170,7 @@ bool CalloutService::save(IStream& stream, bool clear_dirty)
 bool CalloutService::load(IStream& stream)
 {
     settings_.clear();
+    pictures_.clear();  // they belong to the callouts of the document before
     CalloutSettingsRead read = read_callout_settings(stream);
     version_ = read.version;
     for (auto& [position, settings] : read.entries) {

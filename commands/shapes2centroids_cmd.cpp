@@ -52,7 +52,7 @@ public:
                                            nullptr);
             restructurer.set_output_table(output.table());
             restructurer.rules = dlg.field_rules;
-            restructurer.skip_rows_without_shape = true;
+            restructurer.count_rows_without_shape = true;
             restructurer.run(tracker);
         }
         keep_conversion_output(output, hook(), dlg.child.create_spatial_index, dlg.child.add_to_map);

@@ -1,5 +1,8 @@
 #include "core/from_string.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <cstdint>
 #include <locale>
 #include <sstream>
@@ -46,6 +49,19 @@ template <>
 double from_string<double>(const std::wstring& text)
 {
     return read_whole<double>(text);
+}
+
+double leading_number(const std::wstring& text)
+{
+    // A number is ASCII: the narrow copy stops at the first other character.
+    std::string narrow;
+    for (wchar_t c : text) {
+        if (c <= 0 || c >= 0x80)
+            break;
+        narrow += static_cast<char>(c);
+    }
+    static const locale_t c_numbers = ::newlocale(LC_NUMERIC_MASK, "C", nullptr);
+    return ::strtod_l(narrow.c_str(), nullptr, c_numbers);
 }
 
 }  // namespace utils

@@ -22,4 +22,10 @@ unsigned long from_string<unsigned long>(const std::wstring& text);
 template <>
 double from_string<double>(const std::wstring& text);
 
+// The number a text starts with, as the C runtime's atof reads it, with "."
+// as the decimal point whatever the process locale: blanks first are skipped,
+// what follows the number is ignored ("12abc" is 12), and a text that does
+// not start with a number is 0.
+double leading_number(const std::wstring& text);
+
 }  // namespace utils

@@ -1,5 +1,6 @@
 #include "core/value_text.h"
 
+#include "core/bad_variant_cast.h"
 #include "core/text_conversions.h"
 #include "platform/com/com_error.h"
 #include "platform/com/number_text.h"
@@ -52,11 +53,14 @@ std::wstring com_error_text(const _com_error& error)
     return to_wstring(error);
 }
 
-const BSTR& variant_to_bstr(const VARIANT& value)
+BSTR variant_to_bstr(const VARIANT& value)
 {
-    if (value.vt() != VT_BSTR)
-        throw _com_error(DISP_E_TYPEMISMATCH);
-    return value.bstrVal();
+    if (value.vt() == VT_BSTR)
+        return value.bstrVal();
+    VARIANT text;
+    if (FAILED(VariantChangeType(text, value, 0, VT_BSTR)))
+        throw bad_variant_cast();
+    return text.bstrVal();
 }
 
 }  // namespace utils

@@ -25,8 +25,9 @@ std::wstring to_wstring(const _com_error& error);
 // The description of a COM error that error boxes show after "COM Error:".
 std::wstring com_error_text(const _com_error& error);
 
-// The text of a VT_BSTR VARIANT, valid as long as the VARIANT is; any
-// other type raises _com_error DISP_E_TYPEMISMATCH.
-const BSTR& variant_to_bstr(const VARIANT& value);
+// The text of a value: a VT_BSTR as it is, any other changed to text as
+// VariantChangeType does (VT_EMPTY is ""); utils::bad_variant_cast for a
+// value with no text form, such as VT_NULL. The text is the caller's.
+BSTR variant_to_bstr(const VARIANT& value);
 
 }  // namespace utils

@@ -17,7 +17,10 @@ namespace velkor {
 
 // Before a tool dialog replaces an existing output: asks whether to replace
 // it, and throws OperationCancelledException when the user says no. The
-// choosers do not ask, so each dialog asks exactly once, here.
+// choosers do not ask, so each dialog asks exactly once, here. Every tool
+// dialog asks, Shapes to Centroids too, whose first description replaced
+// the output unasked: a mistyped name would otherwise cost the user a
+// dataset without a word.
 void confirm_replacing(const std::wstring& path);
 
 // Before an export writes the file `path`: refuses a file that no export

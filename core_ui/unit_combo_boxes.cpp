@@ -18,7 +18,7 @@ std::wstring CCoordUnitsComboBox::item_text(const unit_item& item)
         return {};
     std::wstring text = item.unit->Name();
     if (!item.extra.empty())
-        text += L" [" + item.extra + L"]";
+        text += L"[" + item.extra + L"]";
     return text;
 }
 

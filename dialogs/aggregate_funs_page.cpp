@@ -151,6 +151,9 @@ void CACW_AggregateFunsPage::on_activate()
     geometry_changed();
 }
 
+// A field's codes follow its function rows in their order below it, so the
+// label reads as the list does; the rule is kept over the one example that
+// shows another order.
 std::wstring CACW_AggregateFunsPage::row_label(const row& r) const
 {
     if (r.function != 0)

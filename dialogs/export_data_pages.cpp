@@ -311,8 +311,9 @@ CEDW_DataStoragePage::CEDW_DataStoragePage(CExportDataDlg& wizard)
                [this] { wizard_.folder_path = GetDlgItemText(storage::folder_edit); });
     on_command(storage::add_to_map, BN_CLICKED,
                [this] { wizard_.add_to_map = IsDlgButtonChecked(storage::add_to_map) == BST_CHECKED; });
+    // The combo box takes the chosen type first; the page is told after it.
     on_command(storage::spatial_index_list, CBN_SELCHANGE,
-               [this] { wizard_.spatial_index_type = window()->current_index(storage::spatial_index_list) + 1; });
+               [this] { wizard_.spatial_index_type = spatial_index_combo_.type; });
     on_command(storage::project_data, BN_CLICKED, [this] {
         wizard_.project_data = IsDlgButtonChecked(storage::project_data) == BST_CHECKED;
         update_projection();
@@ -330,10 +331,9 @@ bool CEDW_DataStoragePage::OnInitDialog()
 {
     wizard_page_img::OnInitDialog();
     ui::dialog_window& w = *window();
-    w.reset_items(storage::spatial_index_list);
-    for (unsigned id :
-         {res::str::spatial_index_never, res::str::spatial_index_always, res::str::spatial_index_if_source_has_one})
-        w.add_item(storage::spatial_index_list, load_string(id), 0);
+    spatial_index_combo_.SubclassDlgItem(storage::spatial_index_list, *this);
+    spatial_index_combo_.set_type(wizard_.spatial_index_type);
+    spatial_index_combo_.fill();
     w.set_item_icon(storage::geodatabase_browse, folder_icon);
     w.set_item_icon(storage::folder_browse, folder_icon);
     SetDlgItemText(storage::geodatabase_edit, wizard_.geodatabase_path);
@@ -358,7 +358,8 @@ void CEDW_DataStoragePage::choose_storage(int storage_type)
     EnableDlgItem(storage::geodatabase_edit, !folder);
     EnableDlgItem(storage::folder_edit, folder);
     EnableDlgItem(storage::spatial_index_list, folder);
-    window()->set_current_index(storage::spatial_index_list, (folder ? wizard_.spatial_index_type : 2) - 1);
+    // A geodatabase always indexes its classes; the folder's choice is kept for its return.
+    spatial_index_combo_.set_type(folder ? wizard_.spatial_index_type : 2);
 }
 
 void CEDW_DataStoragePage::show_path()

@@ -4,6 +4,7 @@
 
 #include "core/layer_tree.h"
 #include "core_ui/select_combo_boxes.h"
+#include "core_ui/unit_combo_boxes.h"
 #include "dialogs/wizard_page_img.h"
 
 class CExportDataDlg;
@@ -63,6 +64,7 @@ private:
     void show_path();
 
     CExportDataDlg& wizard_;
+    velkor::CCreateSpatialIndexTypeComboBox spatial_index_combo_;
 };
 
 // The focus map's layers in enumeration order, group layers and their

@@ -267,11 +267,7 @@ void CExport2KMLDlg::save_data()
     if (options.extrudeByField) {
         options.extrudeField = GetDlgItemText(res::export2kml_dlg::altitude_field_list);
     } else {
-        try {
-            options.extrudeValue = utils::from_string<double>(GetDlgItemText(res::export2kml_dlg::altitude_edit));
-        } catch (const utils::bad_from_string_cast&) {
-            options.extrudeValue = 0;
-        }
+        options.extrudeValue = utils::leading_number(GetDlgItemText(res::export2kml_dlg::altitude_edit));
     }
     const std::wstring unit_text = GetDlgItemText(res::export2kml_dlg::units_list);
     for (const text_value& unit : unit_table) {

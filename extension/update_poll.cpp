@@ -7,6 +7,7 @@
 #include "config/update_info_config_base.h"
 #include "core/product.h"
 #include "core/registry.h"
+#include "core/url_opener.h"
 #include "platform/win/registry_key.h"
 #include "res/string_ids.h"
 
@@ -34,7 +35,7 @@ std::wstring news_feed_address()
 {
     try {
         if (auto key = win::registry_key::open_existing(HKEY_CURRENT_USER, update_poll_key())) {
-            if (auto url = key->string_value(L"FeedURL"); url && !url->empty())
+            if (auto url = key->string_value(L"FeedURL"); url && is_secure_or_loopback_url(*url))
                 return *url;
         }
     } catch (const std::runtime_error&) {

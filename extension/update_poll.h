@@ -10,7 +10,8 @@ namespace velkor {
 // registry_root() + "\UpdateInfoPoll", under the current user.
 std::wstring update_poll_key();
 // The news feed's address: the poll key's "FeedURL", which the installer
-// writes; "" (no polling) when there is none.
+// writes; "" (no polling) when there is none, or when it is neither https nor
+// on this machine: the feed decides which download link the user is shown.
 std::wstring news_feed_address();
 // Whether a feed load should start now: polling is on and the period since
 // the last completed poll has passed (half an hour after a failed one).

@@ -79,7 +79,7 @@ void GpFeatures2CentroidsFunction::run_conversion(vp_type& vp, velkor::ProgressT
     restructurer.set_output_table(ITablePtr(com::query<ITable>(output)));
     restructurer.rules = std::move(rules);
     restructurer.refuse_non_finite_shapes = true;
-    restructurer.skip_rows_without_shape = true;
+    restructurer.count_rows_without_shape = true;
     restructurer.run(tracker);
 }
 

@@ -48,6 +48,8 @@ void AddHyperlinkDlg::set_link_type(int type)
     EnableDlgItem(res::add_hyperlink_dlg::url_edit, type == 1);
 }
 
+// The link is only stored here; whatever opens it later checks it (the
+// document must exist, a URL must be http or https), so OK takes any text.
 void AddHyperlinkDlg::OnOK()
 {
     link = get_trimmed_item_text(link_type == 1 ? res::add_hyperlink_dlg::url_edit

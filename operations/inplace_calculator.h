@@ -23,7 +23,9 @@ public:
 
     // -1 for an empty name; the index of the input's field of that name
     // (its type unchecked); otherwise a new field of that name and type is
-    // added to the input's table.
+    // added to the input's table. An existing field is the user's choice of
+    // where the values go, and a value its type cannot hold fails that row's
+    // write with its own error, so its type is not checked here.
     long output_field_index(const std::wstring& name, esriFieldType type);
     long ensure_field(const std::wstring& name, esriFieldType type) { return output_field_index(name, type); }
 

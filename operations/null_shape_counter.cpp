@@ -7,7 +7,7 @@
 #include "platform/geometry/igeometry.h"
 #include "res/string_ids.h"
 
-bool NullShapeCounter::skips(IGeometry* shape)
+bool NullShapeCounter::count_if_missing(IGeometry* shape)
 {
     if (shape && !shape->IsEmpty())
         return false;
@@ -15,8 +15,9 @@ bool NullShapeCounter::skips(IGeometry* shape)
     return true;
 }
 
-void NullShapeCounter::report(velkor::ProgressTracker& tracker) const
+void NullShapeCounter::report(velkor::ProgressTracker& tracker, unsigned message) const
 {
     if (count_ > 0)
-        tracker.report_warning(velkor::format_string_1(res::str::null_shapes_skipped, std::to_wstring(count_)));
+        tracker.report_warning(
+            velkor::format_string_1(message ? message : res::str::null_shapes_skipped, std::to_wstring(count_)));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Counts the input features a run skipped because they had no shape (none
-// or an empty one), and tells the user afterwards.
+// Counts the input features without a shape (none or an empty one) that a
+// run skipped or wrote without one, and tells the user afterwards.
 #include "platform/geometry/fwd.h"
 
 namespace velkor {
@@ -12,10 +12,12 @@ public:
     void reset() noexcept { count_ = 0; }
     void add() noexcept { ++count_; }
     // True, and counted, for a null or empty shape.
-    bool skips(IGeometry* shape);
+    bool count_if_missing(IGeometry* shape);
+    bool skips(IGeometry* shape) { return count_if_missing(shape); }
     long count() const noexcept { return count_; }
-    // A warning naming the count, when there is one.
-    void report(velkor::ProgressTracker& tracker) const;
+    // A warning naming the count, when there is one: by default that the
+    // features were skipped; `message` (a string with %1) says otherwise.
+    void report(velkor::ProgressTracker& tracker, unsigned message = 0) const;
 
 private:
     long count_ = 0;

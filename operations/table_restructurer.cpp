@@ -39,7 +39,7 @@ std::unique_ptr<TableConverter::Operator> TableRestructurer::create_operator(con
 void TableRestructurer::report(velkor::ProgressTracker& tracker)
 {
     SelectConverter::report(tracker);
-    null_shapes_.report(tracker);
+    null_shapes_.report(tracker, res::str::null_shapes_kept_without_centroid);
     IFieldsPtr fields = output_table()->Fields();
     for (std::size_t i = 0; i < on_error_counts_.size(); ++i) {
         if (on_error_counts_[i] > 0)

@@ -42,10 +42,10 @@ public:
     // the run, for outputs whose shape is calculated from it (it would come
     // out empty).
     bool refuse_non_finite_shapes = false;
-    // A row without a shape (none or an empty one) is skipped and counted,
-    // for outputs whose shape is calculated from it (there is nothing to
-    // calculate it from).
-    bool skip_rows_without_shape = false;
+    // Rows without a shape (none or an empty one) are counted and said in a
+    // warning, for outputs whose shape is calculated from the input's: such
+    // a row is written with no shape, as there is nothing to calculate from.
+    bool count_rows_without_shape = false;
     // Plain copy rules from a source-index map (-1: the field is not written).
     static std::vector<FieldRule> copy_rules(const std::vector<int>& sources);
 

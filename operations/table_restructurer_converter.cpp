@@ -34,7 +34,7 @@ TableRestructurer::converter::converter(TableRestructurer& restructurer)
     : Operator(restructurer), rules(restructurer.rules), shape_index(first_geometry_field(row_buffer->Fields())),
       output_spatial_reference(spatial_reference_of(restructurer.output_table())), projector_(output_spatial_reference),
       on_error_counts_(restructurer.on_error_counts_), refuse_non_finite_shapes_(restructurer.refuse_non_finite_shapes),
-      skip_rows_without_shape_(restructurer.skip_rows_without_shape), null_shapes_(restructurer.null_shapes_)
+      count_rows_without_shape_(restructurer.count_rows_without_shape), null_shapes_(restructurer.null_shapes_)
 {
     on_error_counts_.resize(rules.size(), 0);
 }
@@ -53,16 +53,18 @@ void TableRestructurer::converter::process(IRow* row)
 {
     current_row = row;
     expression_row_.put_Row(current_row);
+    bool without_shape = false;
     if (IFeaturePtr feature = current_row) {
-        if (skip_rows_without_shape_ && null_shapes_.skips(feature->Shape()))
-            return;
+        if (count_rows_without_shape_)
+            without_shape = null_shapes_.count_if_missing(feature->Shape());
         if (refuse_non_finite_shapes_)
             velkor::require_finite_coordinates(feature->Shape().get(), row->OID());
     }
 
     if (shape_index < rules.size() && !rules[shape_index].value_source) {
         IGeometryPtr shape;
-        if (rules[shape_index].source_index >= 0) {
+        // An empty shape is written as none: there is nothing to calculate from.
+        if (rules[shape_index].source_index >= 0 && !without_shape) {
             if (IFeaturePtr feature = current_row)
                 shape = feature->ShapeCopy();
         }

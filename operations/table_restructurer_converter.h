@@ -38,7 +38,7 @@ private:
 
     std::vector<long>& on_error_counts_;
     const bool refuse_non_finite_shapes_;
-    const bool skip_rows_without_shape_;
+    const bool count_rows_without_shape_;
     NullShapeCounter& null_shapes_;
     velkor::RowBufferExpressionRow expression_row_;
 };

@@ -75,6 +75,9 @@ HRESULT tsl_ReportManager_OpenReport(const wchar_t* path)
     });
 }
 
+// E_FAIL only when no manager is ready; otherwise 0 whatever the template
+// gives: a template that cannot be read leaves the caller's presets standing,
+// and the engine has already shown why, so the caller need not show it again.
 HRESULT tsl_ReportManager_GetReportType(const wchar_t* path, int* tool, int* all_layers)
 {
     return guarded([&] {

@@ -1,5 +1,7 @@
 #include "operations/expression/variant_cast.h"
 
+#include "core/value_text.h"
+
 namespace utils {
 namespace {
 
@@ -28,7 +30,7 @@ unsigned variant_cast<unsigned>(const VARIANT& value)
 template <>
 std::wstring variant_cast<std::wstring>(const VARIANT& value)
 {
-    return value.vt() == VT_BSTR ? value.bstrVal() : changed(value, VT_BSTR).bstrVal();
+    return variant_to_bstr(value);
 }
 
 }  // namespace utils

@@ -2,7 +2,7 @@
 // Reading a VARIANT as a C++ value, changing its type as the platform does.
 #include <string>
 
-#include "operations/expression/bad_variant_cast.h"
+#include "core/bad_variant_cast.h"
 #include "platform/com/variant.h"
 
 namespace utils {

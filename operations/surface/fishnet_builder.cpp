@@ -17,7 +17,8 @@ VARIANT FishnetBuilder::index_value(long index, IndexStyle style)
     case NumbersFromZero: return VARIANT(std::int32_t(index));
     case NumbersFromOne: return VARIANT(std::int32_t(index + 1));
     case Letters: {
-        // Base 26 with "A" as the zero digit: 25 is "Z", 26 is "BA".
+        // Base 26 with "A" as the zero digit: 25 is "Z", 26 is "BA". Not the
+        // spreadsheet's "AA": labels already written into outputs must match.
         std::wstring text;
         if (index >= 0) {
             do {

@@ -44,6 +44,9 @@ FishnetBuilderOper::FishnetBuilderOper(FishnetBuilder& builder)
     overlay_filter_->put_SubFields(overlay_class->OIDFieldName());
     overlay_filter_->put_GeometryField(overlay_class->ShapeFieldName());
     overlay_filter_->put_SpatialRel(esriSpatialRelIntersects);
+    // An empty selection excludes every cell: the user asked for the selected
+    // features alone, and reading an empty selection as "all features" would
+    // put back cells that choice was meant to drop.
     if (builder.use_selected_overlay_features)
         overlay_selection_ = builder.overlay.selection();
 }

@@ -54,6 +54,9 @@ esriGeometryType shape_type(ITable* table)
 }
 
 // Equal when both are NULL, or of one type and equal by the platform's order.
+// A type change is a new group even for equal numbers: one column's values
+// come in one type, so this never splits a real group, and it spares a
+// conversion for every row.
 bool same_key_value(const VARIANT& left, const VARIANT& right)
 {
     if (left.vt() != right.vt())

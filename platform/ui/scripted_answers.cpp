@@ -95,6 +95,12 @@ bool script_active()
     return active_script != nullptr;
 }
 
+bool script_opens_no_address()
+{
+    const std::lock_guard lock(script_mutex);
+    return active_script && active_script->opens_no_address_;
+}
+
 void record_modal(modal_record record)
 {
     const std::lock_guard lock(script_mutex);

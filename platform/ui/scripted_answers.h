@@ -47,6 +47,9 @@ scripted_turn next_scripted_turn();
 void record_modal(modal_record record);
 // Whether a script is active now.
 bool script_active();
+// Whether the active script stands for a desktop that has no program for
+// the addresses it is asked to open.
+bool script_opens_no_address();
 
 // Told when a script ends with answers that no window took, so that a test
 // whose windows never opened fails (test mains make it a failure of the
@@ -66,6 +69,9 @@ public:
     void push(int answer);
     // The next window is really shown (when there is a GUI) and `step` runs on it.
     void push_live(live_step step);
+    // From now on, addresses given to the desktop to open are refused, as on
+    // a desktop with no program set up for them.
+    void open_no_address() { opens_no_address_ = true; }
 
     // Every window that met this script, in order.
     std::vector<modal_record> shown() const;
@@ -74,10 +80,12 @@ public:
 
 private:
     friend scripted_turn next_scripted_turn();
+    friend bool script_opens_no_address();
     friend void record_modal(modal_record record);
 
     std::deque<std::variant<int, live_step>> steps_;
     std::vector<modal_record> shown_;
+    bool opens_no_address_ = false;
 };
 
 }  // namespace ui

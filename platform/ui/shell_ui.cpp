@@ -146,8 +146,9 @@ extern "C" bool velkor_ui_open_url(const std::wstring& address)
         (scheme != QStringLiteral("http") && scheme != QStringLiteral("https") && scheme != QStringLiteral("file")))
         return false;
     if (ui::showing_nothing()) {
-        ui::record_modal({"url", L"", address, 0, 0});
-        return true;
+        const bool opened = !ui::script_opens_no_address();
+        ui::record_modal({"url", L"", address, 0, opened ? 1 : 0});
+        return opened;
     }
     return QDesktopServices::openUrl(url);
 }

@@ -49,6 +49,9 @@ std::filesystem::path create_unique_file(const std::filesystem::path& folder, st
     for (unsigned step = 0; step < 0x10000; ++step) {
         char unique[8];
         std::snprintf(unique, sizeof unique, "%04X", (first + step) & 0xFFFF);
+        // ".tmp" in lower case, as the system call this stands in for writes
+        // its "TMP" extension; here case matters, and the save records and the
+        // start's clean-up know these files by ".tmp".
         std::filesystem::path path = folder / (start + unique + ".tmp");
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {

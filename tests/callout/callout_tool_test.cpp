@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "core/resource_source.h"
+#include "platform/com/memory_stream.h"
 #include "platform/framework/desktop_ids.h"
 #include "platform/ui/picture_cursor.h"
 #include "res/picture_ids.h"
@@ -264,6 +265,30 @@ TEST_F(CalloutToolTest, PatternFromTheDialogClickSaveAndReopen)
     ASSERT_TRUE(service().has_settings(reopened));
     EXPECT_EQ(service().settings_for_layer(reopened).expressionPattern,
               L"<b>%%FIELD(NAME)%%</b><br>Note: %%FIELD(NOTE)%%");
+}
+
+// A layer without settings is given an empty record: its defaults from its
+// fields are made only where a callout is built for it. The pictures of the
+// last build belong to the document they were made in and to the service's
+// run, so a load and a stop both forget them.
+TEST_F(CalloutToolTest, ALayerWithoutSettingsGetsAnEmptyRecordAndPicturesGoWithTheDocument)
+{
+    ASSERT_FALSE(service().has_settings(layer_));
+    EXPECT_TRUE(service().settings_for_layer(layer_).fields.empty());
+    ASSERT_TRUE(service().has_settings(layer_));
+    service().make_default_settings(layer_);
+    EXPECT_TRUE(service().settings_for_layer(layer_).fields.empty()) << "an existing record stays as it is";
+
+    auto saved = com::make<com::MemoryStream>();
+    ASSERT_TRUE(service().save(*saved, false));
+    service().add_picture(L"PHOTO", {1, 2, 3});
+    saved->Seek(0, STREAM_SEEK_SET);
+    ASSERT_TRUE(service().load(*saved));
+    EXPECT_EQ(service().find_picture(L"PHOTO"), nullptr);
+
+    service().add_picture(L"PHOTO", {1, 2, 3});
+    service().stop();
+    EXPECT_EQ(service().find_picture(L"PHOTO"), nullptr);
 }
 
 TEST_F(CalloutToolTest, TwoCalloutsOnTheMapInAPicture)

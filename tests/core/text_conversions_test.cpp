@@ -2,10 +2,13 @@
 
 #include <map>
 #include <stdexcept>
+#include <typeinfo>
 #include <vector>
 
+#include "core/bad_variant_cast.h"
 #include "core/guid.h"
 #include "core/text_conversions.h"
+#include "core/value_text.h"
 #include "platform/com/com_error.h"
 #include "platform/com/error_info.h"
 #include "platform/com/variant.h"
@@ -151,6 +154,22 @@ TEST(VariantText, TextByType)
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(utils::variant_to_text(value), text) << "type " << value.vt();
+}
+
+TEST(VariantToBstr, AnyValueWithATextFormGivesItsText)
+{
+    EXPECT_EQ(utils::variant_to_bstr(VARIANT(L"abc")), L"abc");
+    EXPECT_EQ(utils::variant_to_bstr(VARIANT(L"")), L"");
+    EXPECT_EQ(utils::variant_to_bstr(VARIANT(std::int32_t{42})), L"42");
+    EXPECT_EQ(utils::variant_to_bstr(VARIANT()), L"");
+    EXPECT_EQ(utils::variant_to_bstr(VARIANT(12.5)), L"12.5");
+    try {
+        utils::variant_to_bstr(VARIANT::make_null());
+        ADD_FAILURE() << "a null has no text";
+    } catch (const std::bad_cast& error) {
+        EXPECT_NE(dynamic_cast<const utils::bad_variant_cast*>(&error), nullptr);
+        EXPECT_STREQ(error.what(), "bad cast");
+    }
 }
 
 TEST(ComErrorDescription, LinesForCodeDescriptionSourceAndInterface)

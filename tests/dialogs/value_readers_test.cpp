@@ -2,8 +2,11 @@
 // utilities the tool dialogs share.
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include <QApplication>
 
+#include "core/from_string.h"
 #include "dialogs/string_utils.h"
 #include "dialogs/value_readers.h"
 #include "tests/support/dialog_driver.h"
@@ -33,6 +36,19 @@ TEST(FromString, ConvertsTheWholeTextOrThrows)
     EXPECT_THROW(utils::from_string<double>(L"2,5"), utils::bad_from_string_cast);
     EXPECT_EQ(utils::from_string<unsigned long>(L"4294967295"), 4294967295ul);
     EXPECT_STREQ(utils::bad_from_string_cast().what(), "failed conversion from string");
+}
+
+TEST(LeadingNumber, ReadsTheNumberATextStartsWithAsTheCRuntimeDoes)
+{
+    const struct {
+        std::wstring text;
+        double value;
+    } cases[] = {{L"12abc", 12},  {L"abc", 0},     {L"", 0},       {L"  7.5m", 7.5}, {L"-3", -3},
+                 {L"+4", 4},      {L"1e3x", 1000}, {L"2,5", 2},    {L"1e-400", 0},  {L"\u00e912", 0}};
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // a decimal comma changes nothing
+    for (const auto& c : cases)
+        EXPECT_EQ(utils::leading_number(c.text), c.value) << std::string(c.text.begin(), c.text.end());
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 TEST(Trim, CutsOnlyTheEnds)

@@ -201,6 +201,27 @@ TEST_F(UpdateNotice, OnlyHttpsOrThisMachineServesTheFeed)
     }
 }
 
+// Only an https feed, or one on this machine, is ever loaded: a plain http
+// address elsewhere could be answered by anyone on the way.
+TEST_F(UpdateNotice, TheFeedAddressIsHttpsOrOnThisMachine)
+{
+    const struct {
+        std::wstring stored;
+        bool polled;
+    } cases[] = {{L"https://www.velkorpro.example/news.xml", true},
+                 {L"http://127.0.0.1:8080/news.xml", true},
+                 {L"http://localhost/news.xml", true},
+                 {L"http://www.velkorpro.example/news.xml", false},
+                 {L"http://127.0.0.1.velkorpro.example/news.xml", false},
+                 {L"ftp://127.0.0.1/news.xml", false},
+                 {L"file:///tmp/news.xml", false},
+                 {L"", false}};
+    for (const auto& c : cases) {
+        point_feed_at(c.stored);
+        EXPECT_EQ(news_feed_address(), c.polled ? c.stored : L"") << utils::to_utf8(c.stored);
+    }
+}
+
 TEST_F(UpdateNotice, ADownloadLinkThatIsNotHttpsIsNotOffered)
 {
     loopback_http_server server(feed(item("5.2", "javascript:alert(1)")));

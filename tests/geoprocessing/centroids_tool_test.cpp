@@ -112,10 +112,10 @@ TEST_F(CentroidsTool, BadInputsFailWithTheirMessages)
     EXPECT_TRUE(read_layer(dir_.path(), "out.gpkg/none").features.empty());
 }
 
-// A feature without a shape has no point to give: it is skipped and counted
-// as the other tools count theirs, not written as a row without a shape
-// under a warning about an error value.
-TEST_F(CentroidsTool, FeaturesWithoutAShapeAreSkippedAndCounted)
+// A feature without a shape has no point to give: its row is written with
+// its attributes and no shape, and one warning counts such rows and says
+// why, instead of a warning about an error value.
+TEST_F(CentroidsTool, FeaturesWithoutAShapeAreKeptWithoutAPointAndCounted)
 {
     const std::vector<std::vector<std::string>> polygons{
         {"POLYGON ((0 0,0 10,10 10,10 0,0 0))", "square", "1"}, {"", "none", "2"}, {"", "none", "3"}};
@@ -126,10 +126,14 @@ TEST_F(CentroidsTool, FeaturesWithoutAShapeAreSkippedAndCounted)
         const std::string output = std::string("out.gpkg/points_") + (input[0] == 'h' ? "shp" : "gpkg");
         const RunResult run = centroids(input, output);
         ASSERT_TRUE(run.succeeded) << run;
-        EXPECT_EQ(run.warnings, std::vector<std::wstring>{L"2 feature(s) without a shape were skipped"}) << run;
+        EXPECT_EQ(run.warnings, std::vector<std::wstring>{L"2 feature(s) have no shape, so they have no centroid: "
+                                                          L"they were written with their attributes and no shape."})
+            << run;
         const LayerContents out = read_layer(dir_.path(), output);
-        ASSERT_EQ(out.features.size(), 1u);
+        ASSERT_EQ(out.features.size(), 3u);
         EXPECT_TRUE(same_shape(out.features[0].wkt, "POINT (5 5)")) << out.features[0].wkt;
+        for (std::size_t i : {1u, 2u})
+            EXPECT_EQ(out.features[i].wkt, "") << i;
     }
 }
 

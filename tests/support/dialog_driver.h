@@ -121,6 +121,8 @@ public:
     void answer_next_open_file(const std::filesystem::path& file);
     void answer_next_font(const font_choice& font);
     void answer_next_colour(unsigned rgb);
+    // The desktop has no program for any address it is asked to open.
+    void open_no_address() { script_->open_no_address(); }
 
     std::vector<modal_record> shown() const;
     // The texts of the message boxes shown so far, in order.

@@ -115,9 +115,9 @@ TEST_F(ConversionCommands, EachCommandListsItsLayersRunsAndShowsTheResult)
     }
 }
 
-// A feature without a shape gives no centroid: it is skipped and counted in
-// the shared warning, not written as a row without a shape.
-TEST_F(ConversionCommands, ShapesToCentroidsSkipsAndCountsFeaturesWithoutAShape)
+// A feature without a shape gives no centroid: its row is kept with no shape
+// and a warning counts such rows and says why.
+TEST_F(ConversionCommands, ShapesToCentroidsKeepsAndCountsFeaturesWithoutAShape)
 {
     IFeatureClassPtr lots = make_class(gpkg_.get(), L"lots", esriGeometryPolygon,
                                        {{"POLYGON ((0 0,0 4,4 4,4 0,0 0))", L"whole"}});
@@ -140,12 +140,13 @@ TEST_F(ConversionCommands, ShapesToCentroidsSkipsAndCountsFeaturesWithoutAShape)
     tool.execute(document_.get(), tracker_);
     IFeatureClassPtr output = gpkg_->OpenFeatureClass(L"lot_centres");
     ASSERT_TRUE(output) << "no output";
-    EXPECT_EQ(shapes_of(ITablePtr(output).get()), std::vector<std::string>{"POINT (2 2)"});
+    EXPECT_EQ(shapes_of(ITablePtr(output).get()), (std::vector<std::string>{"POINT (2 2)", ""}));
     std::vector<std::wstring> warnings;
     for (const auto& text : tracker_.texts())
         if (text.kind == HeadlessProgressTracker::TextKind::warning)
             warnings.push_back(text.text);
-    EXPECT_EQ(warnings, std::vector<std::wstring>{L"1 feature(s) without a shape were skipped"});
+    EXPECT_EQ(warnings, std::vector<std::wstring>{L"1 feature(s) have no shape, so they have no centroid: they were "
+                                                  L"written with their attributes and no shape."});
 }
 
 // A tool's output may be typed into its box: a whole path into a folder, a

@@ -173,6 +173,17 @@ TEST_F(GoToTest, GoogleEarthOpensAPlacemarkOfTheView)
 
 // Making the command (as the host does at every start) asks the desktop
 // nothing; the first use asks, and says so when no program opens KML files.
+// A placemark the desktop does not open is said, not dropped in silence.
+TEST_F(GoToTest, GoogleEarthSaysSoWhenTheDesktopOpensNoPlacemark)
+{
+    GoToGoogleEarth command(true);
+    show(extent_in(4326, 10, 40, 20, 50));
+    ui::dialog_driver driver;
+    driver.open_no_address();
+    command.execute(app_.get());
+    EXPECT_EQ(driver.last_message(), load_string(res::str::no_viewer_text));
+}
+
 TEST_F(GoToTest, GoogleEarthAsksTheDesktopForAViewerOnlyWhenUsed)
 {
     TempDir bin;

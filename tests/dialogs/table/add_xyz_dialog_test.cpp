@@ -4,6 +4,8 @@
 
 #include "core/layer_utils_filter.h"
 #include "dialogs/add_xyz_dlg.h"
+#include "core/text_conversions.h"
+#include "platform/carto/feature_layer.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geometry/spatial_reference.h"
 #include "res/dialog_ids.h"
@@ -86,6 +88,26 @@ TEST_F(AddXYZDialog, WrongNamesAndNoLayerGetTheirMessageAndKeepTheDialogOpen)
         });
         EXPECT_EQ(dialog.DoModal(), IDCANCEL) << c.name;
     }
+}
+
+// A layer that lost its data fails in OK's checks: the failure is shown with
+// its text and the dialog stays open for another choice.
+TEST_F(AddXYZDialog, AFailureInOkIsShownAndTheDialogStaysOpen)
+{
+    ILayerPtr lost(carto::make_feature_layer(nullptr));
+    lost->put_Name(L"Lost");
+    focus_map()->AddLayer(lost.get());
+    ui::dialog_driver driver;
+    add_xyz_dialog dialog(nullptr, document_.get(), &filter_);
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.choose(res::add_xyz_dlg::layer_list, L"Lost");
+        w.type(res::add_xyz_dlg::x_name, L"EAST");
+        w.press(IDOK);
+        EXPECT_TRUE(w.is_open());
+        w.press(IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(driver.last_message().rfind(L"COM Error:", 0), 0u) << utils::to_utf8(driver.last_message());
 }
 
 TEST_F(AddXYZDialog, AnExistingNumberFieldIsQuestionedAndNoSkipsTheLayer)

@@ -121,8 +121,8 @@ TEST_F(CalcSizeDialog, TheProposedOutputUnitIsTheSettingsDefaultElseTheLayersOwn
         std::wstring proposed;
     };
     const std::vector<unit_case> cases = {
-        {0, L"Meter [projection defined]"},
-        {11, L"Meter [projection defined]"},  // degrees: no unit for a projected layer
+        {0, L"Meter[projection defined]"},
+        {11, L"Meter[projection defined]"},  // degrees: no unit for a projected layer
         {10, L"Kilometer"},
         {3, L"Foot"},
     };

@@ -240,6 +240,27 @@ TEST_F(TableStatisticsWizard, AnUnsavedResultGoesToATemporaryTableAndACancelledR
     EXPECT_FALSE(std::filesystem::exists(created));
 }
 
+// A Finish that cannot make its table says why and keeps the wizard open.
+TEST_F(TableStatisticsWizard, AFailedFinishIsShownAndKeepsTheWizardOpen)
+{
+    ui::dialog_driver driver;
+    CTableStatisticsDlg wizard(14800, nullptr, document_.get(), nullptr);
+    offer_items(wizard);
+    wizard.temp_directory = nullptr;  // no folder for the unsaved result
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.tick(res::table_statistics_source_page::do_not_save_box);
+        choose_zone_and_depth(w);
+        w.press(res::table_statistics_dlg::next);
+        w.press(finish);
+        EXPECT_TRUE(w.is_open());
+        w.press(IDCANCEL);
+    });
+    EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+    ASSERT_FALSE(driver.messages().empty());
+    EXPECT_NE(driver.last_message().find(L"Cannot create temp file."), std::wstring::npos)
+        << testing::PrintToString(driver.messages());
+}
+
 // A saved result onto a table that exists already replaces it only after
 // one question; No keeps the wizard open and the old table.
 TEST_F(TableStatisticsWizard, AnExistingOutputIsReplacedOnlyAfterOneQuestion)

@@ -116,11 +116,15 @@ TEST_F(ExtractMapCommand, TheVisibleLayersClippedToTheSelectedAreaGoIntoAFolderA
         w.press(storage::folder_browse);
         EXPECT_EQ(w.state(storage::folder_edit).text, com::path_text(out));
         w.tick(storage::add_to_map, true);
+        EXPECT_EQ(w.state(storage::spatial_index_list).items,
+                  (std::vector<std::wstring>{L"Never", L"Always", L"Only if source index exists"}));
+        w.choose(storage::spatial_index_list, L"Always");
         w.save_png(picture("extract_map_storage_page_12000.png"));
         w.press(frame::next_button);
 
         // Summary page.
         const std::wstring text = w.state(summary::summary_text).text;
+        EXPECT_NE(text.find(L"Create spatial index = Yes"), std::wstring::npos) << text;
         EXPECT_NE(text.find(L"Selected features from layer Area"), std::wstring::npos) << text;
         EXPECT_NE(text.find(L"    Parcels"), std::wstring::npos) << text;
         EXPECT_EQ(text.find(L"    Area"), std::wstring::npos) << "the hidden area layer stays out";

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "core/exception.h"
-#include "operations/expression/bad_variant_cast.h"
+#include "core/bad_variant_cast.h"
 #include "operations/expression/parse_expression.h"
 #include "operations/expression/tr_expression_exceptions.h"
 #include "platform/com/com_error.h"

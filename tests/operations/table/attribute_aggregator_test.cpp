@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "core/exception.h"
-#include "operations/expression/bad_variant_cast.h"
+#include "core/bad_variant_cast.h"
 #include "operations/table/make_attribute_aggregator.h"
 #include "tests/operations/table/table_fixture.h"
 
