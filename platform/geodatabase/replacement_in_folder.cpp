@@ -215,8 +215,6 @@ bool finish_in_folder(const ReplacementState& pending, std::vector<std::wstring>
         const std::wstring differs = what_differs(pending, aside, named, true);
         if (!differs.empty() && !aside.empty()) {
             notes.push_back(differs_text(pending, differs));
-            for (const auto& file : aside)
-                repair.leave(file);
             repair.keep();
             break;
         }
@@ -231,8 +229,6 @@ bool finish_in_folder(const ReplacementState& pending, std::vector<std::wstring>
         const std::wstring differs = what_differs(pending, aside, named, false);
         if (!differs.empty() && !aside.empty()) {
             notes.push_back(differs_text(pending, differs));
-            for (const auto& file : aside)
-                repair.leave(file);
             repair.keep();
             break;
         }
