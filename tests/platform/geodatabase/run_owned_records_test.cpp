@@ -14,6 +14,7 @@
 
 #include "platform/com/path_text.h"
 #include "platform/com/text_encoding.h"
+#include "platform/geodatabase/append_record.h"
 #include "platform/geodatabase/replacement_journal.h"
 #include "platform/geodatabase/replacement_record_text.h"
 #include "platform/geodatabase/run_id.h"
@@ -207,6 +208,49 @@ TEST_F(RunOwnedRecords, ARunWhoseRecordCannotBeRemovedKeepsItsOutput)
     EXPECT_EQ(faults::test::folder_bytes(data_), before) << notes;
     EXPECT_EQ(notes, "");
     EXPECT_TRUE(fs::is_empty(journal()));
+}
+
+// An append that wrote its rows and ended well, but could not remove its
+// record: the next start neither takes the rows out nor warns of them.
+TEST_F(RunOwnedRecords, AnAppendWhoseRecordCannotBeRemovedKeepsItsRowsWithoutAWord)
+{
+    make_shapefile(L"roads", 2);
+    const fs::path appends = dir_ / "registry" / "appends";
+    const auto append = [&] {
+        AppendRecord record(data_, L"roads");
+        IFeatureClassPtr roads = IFeatureWorkspacePtr(workspace_)->OpenFeatureClass(L"roads");
+        add_rows(roads, 3);
+        return 0;
+    };
+    const auto [counted, unused] = faults::test::report_of_child(
+        [&] {
+            velkor::test::RenameShim::watch({appends}, velkor::test::RenameShim::Counted::changes);
+            append();
+            return std::to_string(velkor::test::RenameShim::calls());
+        },
+        {});
+    const int removal = std::stoi(counted);
+    fs::remove_all(appends);
+    for (const auto& entry : fs::directory_iterator(data_))
+        fs::remove(entry.path());
+    make_shapefile(L"roads", 2);
+    auto child = faults::test::Child::function(
+        [&] {
+            velkor::test::RenameShim::watch({appends}, velkor::test::RenameShim::Counted::changes);
+            velkor::test::RenameShim::fail_call(removal, EIO);
+            return append();
+        },
+        {});
+    ASSERT_EQ(child.wait().exit_code, 0);
+    ASSERT_FALSE(fs::is_empty(appends));
+    const auto before = faults::test::folder_bytes(data_);
+
+    std::string notes;
+    for (const auto& note : finish_interrupted_appends())
+        notes += com::utf8_from_wide(note) + "\n";
+    EXPECT_EQ(notes, "");
+    EXPECT_EQ(faults::test::folder_bytes(data_), before);
+    EXPECT_TRUE(fs::is_empty(appends));
 }
 
 }  // namespace
