@@ -19,6 +19,7 @@
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/com/text_encoding.h"
+#include "platform/geodatabase/append_record.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/file_gdb_table_check.h"
 #include "platform/geodatabase/replacement_journal.h"
@@ -277,7 +278,7 @@ TEST(ReplacementJournalRecord, NamingAnotherDatasetIsRefused)
 
 // A draft is a record being made: a start leaves a young one to its run,
 // even unlocked, and removes only one that its run left long ago. Saves of
-// edits keep theirs by the same rule.
+// edits and appends keep theirs by the same rule.
 TEST(RecordDrafts, OnlyADraftLeftLongAgoIsRemoved)
 {
     struct Folder {
@@ -285,7 +286,8 @@ TEST(RecordDrafts, OnlyADraftLeftLongAgoIsRemoved)
         std::function<std::vector<std::wstring>()> start;
     };
     const Folder folders[] = {{"replacements", [] { return finish_interrupted_replacements(); }},
-                              {"edit-saves", [] { return finish_interrupted_shapefile_saves(); }}};
+                              {"edit-saves", [] { return finish_interrupted_shapefile_saves(); }},
+                              {"appends", [] { return finish_interrupted_appends(); }}};
     for (const auto& one : folders) {
         SCOPED_TRACE(one.name);
         velkor::test::TempDir dir;
