@@ -118,6 +118,9 @@ public:
 
     void leave(const std::wstring& name) { left_ += (left_.empty() ? L"'" : L", '") + name + L"'"; }
 
+    // What the record names stays as it is for a later look: the record too.
+    void keep() { done_ = false; }
+
     // True when every delete and rename went through.
     bool end()
     {
@@ -224,8 +227,10 @@ bool finish_in_geodatabase(const ReplacementState& pending, std::vector<std::wst
             if (!repair.old(pending.aside)) {
                 repair.leave(pending.aside);
             } else if (repair.exists(pending.name)) {
-                repair.leave(pending.name);
-                repair.leave(pending.aside);
+                // What has the name now is nothing the run proves its own:
+                // the old one stays whole where it is, with the record.
+                notes.push_back(differs_text(pending, L"'" + pending.name + L"'"));
+                repair.keep();
             } else {
                 put_back = repair.rename(pending.aside, pending.name);
             }

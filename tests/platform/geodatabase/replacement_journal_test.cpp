@@ -115,6 +115,10 @@ struct JournalCase {
     Kind kind;
     Step step;
     std::vector<std::string> labels;  // of "roads" afterwards
+    // The new table under the name is nothing a start can prove the run's
+    // (a GeoPackage's root page alone): the old one stays set aside, whole,
+    // with the record.
+    bool old_stays_aside = false;
 };
 
 class ReplacementJournal : public ::testing::TestWithParam<JournalCase> {
@@ -180,8 +184,12 @@ TEST_P(ReplacementJournal, TheNextStartPutsRightWhatAKilledRunLeft)
     const auto notes = finish_interrupted_replacements();
     EXPECT_FALSE(notes.empty());
     using Contents = decltype(contents(container_));
-    EXPECT_EQ(contents(container_), (Contents{{"roads", GetParam().labels}, {"roads_old2", {"mine"}}}));
-    EXPECT_TRUE(fs::is_empty(journal()));
+    Contents expected{{"roads", GetParam().labels}, {"roads_old2", {"mine"}}};
+    if (GetParam().old_stays_aside)
+        expected.emplace_back(com::utf8_from_wide(dataset_starting(container_, "roads_old_")),
+                              std::vector<std::string>{"old", "old"});
+    EXPECT_EQ(contents(container_), expected);
+    EXPECT_EQ(fs::is_empty(journal()), !GetParam().old_stays_aside);
     if (GetParam().kind == Kind::Shapefile) {
         for (const auto& entry : fs::directory_iterator(container_))
             EXPECT_TRUE(entry.path().stem() == "roads" || entry.path().stem() == "roads_old2") << entry.path();
@@ -196,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                       JournalCase{"ShapefileBothMoved", Kind::Shapefile, Step::BothMoved, {"old", "old"}},
                       JournalCase{"ShapefileStood", Kind::Shapefile, Step::Stood, {"new", "new", "new"}},
                       JournalCase{"GeoPackageWriting", Kind::GeoPackage, Step::Writing, {"old", "old"}},
-                      JournalCase{"GeoPackageBothMoved", Kind::GeoPackage, Step::BothMoved, {"old", "old"}},
+                      JournalCase{"GeoPackageBothMoved", Kind::GeoPackage, Step::BothMoved, {"new", "new", "new"}, true},
                       JournalCase{"GeoPackageStood", Kind::GeoPackage, Step::Stood, {"new", "new", "new"}},
                       JournalCase{"FileGdbWriting", Kind::FileGdb, Step::Writing, {"old", "old"}},
                       JournalCase{"FileGdbBothMoved", Kind::FileGdb, Step::BothMoved, {"old", "old"}},

@@ -52,12 +52,31 @@ protected:
         data_ = com::to_path(workspace_->PathName());
     }
 
+    // Empties the data folder, and opens it anew so that nothing of what
+    // was there is remembered.
+    void clear_data()
+    {
+        workspace_ = nullptr;
+        for (const auto& entry : fs::directory_iterator(data_))
+            fs::remove(entry.path());
+        workspace_ = factory_for(Kind::Shapefile)->OpenFromFile(com::path_text(data_));
+    }
+
     void make_shapefile(const std::wstring& name, int rows)
     {
         add_rows(create_feature_class(IFeatureWorkspacePtr(workspace_), name, esriGeometryPoint), rows);
     }
 
     fs::path journal() const { return dir_ / "registry" / "replacements"; }
+
+    // The files of shapefile `from` renamed one by one, as the driver does.
+    void rename_files(const std::wstring& from, const std::wstring& to) const
+    {
+        const std::string old_stem = com::utf8_from_wide(from), new_stem = com::utf8_from_wide(to);
+        for (const auto& entry : fs::directory_iterator(data_))
+            if (entry.path().stem() == old_stem)
+                fs::rename(entry.path(), data_ / (new_stem + entry.path().extension().string()));
+    }
 
     void plant(const std::string& text)
     {
@@ -121,8 +140,7 @@ TEST_F(RunOwnedRecords, APlantedRecordLeavesEveryShapefileOfTheUsersAsItWas)
         EXPECT_EQ(notes.find("deleted"), std::string::npos) << notes;
         EXPECT_EQ(notes.find("put back"), std::string::npos) << notes;
         fs::remove_all(journal());
-        for (const auto& entry : fs::directory_iterator(data_))
-            fs::remove(entry.path());
+        clear_data();
     }
 }
 
@@ -141,8 +159,8 @@ TEST_F(RunOwnedRecords, ASetAsideShapefileWithAChangedMemberIsLeftWhole)
             make_shapefile(unfinished, 3);
             record.created();
             record.set_aside(record.owned_name(L"old"));
-            IDatasetPtr(IFeatureWorkspacePtr(workspace_)->OpenTable(L"roads"))->Rename(record.owned_name(L"old"));
-            IDatasetPtr(IFeatureWorkspacePtr(workspace_)->OpenTable(unfinished))->Rename(L"roads");
+            rename_files(L"roads", record.owned_name(L"old"));
+            rename_files(unfinished, L"roads");
             record.stand();
             ::raise(SIGKILL);
             return 0;
@@ -163,8 +181,8 @@ TEST_F(RunOwnedRecords, ASetAsideShapefileWithAChangedMemberIsLeftWhole)
 
     const std::string notes = notes_of_start();
     EXPECT_EQ(faults::test::folder_bytes(data_), before) << notes;
-    EXPECT_NE(notes.find("'" + dbf.filename().string() + "' differ from what the run recorded"), std::string::npos)
-        << notes;
+    const std::string differs = dbf.filename().string() + "' differ from what the run recorded";
+    EXPECT_NE(notes.find(differs), std::string::npos) << notes;
     EXPECT_FALSE(fs::is_empty(journal()));
 }
 
@@ -179,7 +197,7 @@ TEST_F(RunOwnedRecords, ARunWhoseRecordCannotBeRemovedKeepsItsOutput)
         make_shapefile(unfinished, 3);
         record.created();
         record.take_name();
-        IDatasetPtr(IFeatureWorkspacePtr(workspace_)->OpenTable(unfinished))->Rename(L"roads");
+        rename_files(unfinished, L"roads");
         return 0;
     };
     const auto [counted, unused] = faults::test::report_of_child(
@@ -191,8 +209,7 @@ TEST_F(RunOwnedRecords, ARunWhoseRecordCannotBeRemovedKeepsItsOutput)
         {});
     const int removal = std::stoi(counted);
     fs::remove_all(journal());
-    for (const auto& entry : fs::directory_iterator(data_))
-        fs::remove(entry.path());
+    clear_data();
     auto child = faults::test::Child::function(
         [&] {
             velkor::test::RenameShim::watch({journal()}, velkor::test::RenameShim::Counted::changes);
@@ -231,8 +248,7 @@ TEST_F(RunOwnedRecords, AnAppendWhoseRecordCannotBeRemovedKeepsItsRowsWithoutAWo
         {});
     const int removal = std::stoi(counted);
     fs::remove_all(appends);
-    for (const auto& entry : fs::directory_iterator(data_))
-        fs::remove(entry.path());
+    clear_data();
     make_shapefile(L"roads", 2);
     auto child = faults::test::Child::function(
         [&] {

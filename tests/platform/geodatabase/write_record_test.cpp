@@ -7,6 +7,7 @@
 #include <gdal_priv.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/com/path_text.h"
@@ -95,7 +96,7 @@ TEST(WriteRecord, AGeoPackageAKilledRunWasWritingIsRolledBackAtTheNextStart)
 
 // A GeoPackage with a hot journal, as a run of the user's killed mid-save
 // leaves it.
-fs::path geopackage_with_hot_journal(const fs::path& folder)
+fs::path geopackage_with_hot_journal(const fs::path& folder, const fs::path& users_registry)
 {
     IWorkspacePtr workspace = create_workspace(Kind::GeoPackage, folder);
     const fs::path gpkg = com::to_path(workspace->PathName());
@@ -103,6 +104,8 @@ fs::path geopackage_with_hot_journal(const fs::path& folder)
     workspace = nullptr;
     auto child = faults::test::Child::function(
         [&] {
+            // Another program's, as far as this registry knows.
+            ::setenv("VELKOR_REGISTRY_DIR", users_registry.c_str(), 1);
             IWorkspacePtr opened = new_access_workspace_factory()->OpenFromFile(com::path_text(gpkg));
             IWorkspaceEditPtr edit(opened);
             edit->StartEditing(false);
@@ -125,7 +128,7 @@ TEST(WriteRecord, APlantedRecordLeavesTheUsersFilesAsTheyAre)
     velkor::test::TempDir dir;
     velkor::test::TempDir home;
     const velkor::test::ScopedEnv registry("VELKOR_REGISTRY_DIR", (home / "registry").string());
-    const fs::path gpkg = geopackage_with_hot_journal(dir.path());
+    const fs::path gpkg = geopackage_with_hot_journal(dir.path(), home / "elsewhere");
     ASSERT_TRUE(fs::exists(gpkg.string() + "-journal"));
     std::ofstream(dir / "notes.tmp") << "the user's notes";
     std::ofstream(dir / "vks0123456789abcdef.tmp") << "the user's too";
