@@ -400,6 +400,9 @@ struct PlantedTableCase {
     // written into the record; null leaves the record without them, as an
     // older record or a planted one is.
     std::function<void(std::optional<RecordedTable>& made, std::optional<RecordedTable>& old)> identities;
+    // The killed run's own new table is there under its unfinished name
+    // too: the start deletes it, and only it.
+    bool with_run_table = false;
 };
 
 void one_more_row(std::optional<RecordedTable>&, std::optional<RecordedTable>& old)
@@ -442,6 +445,8 @@ TEST_P(PlantedTableRecord, LeavesEveryTableOfTheUsersAsItWas)
         planted.unfinished = c.stage == Stage::standing ? L"" : run_owned_name(L"counties", L"unfinished", planted.run);
         planted.aside = c.stage == Stage::writing ? L"" : run_owned_name(L"counties", L"old", planted.run);
         planted.stage = c.stage;
+        if (c.with_run_table)
+            add_rows(create_feature_class(features, planted.unfinished, esriGeometryPoint), L"run", 1);
         if (c.identities) {
             planted.made_table = table_identity(features, L"counties", false);
             planted.old_table = table_identity(features, L"counties_old1", true);
@@ -453,13 +458,15 @@ TEST_P(PlantedTableRecord, LeavesEveryTableOfTheUsersAsItWas)
     fs::create_directories(journal);
     std::ofstream(journal / "planted.replacement") << record_text(planted);
     using Contents = decltype(contents(container));
-    const Contents before = contents(container);
+    Contents before = contents(container);
+    std::erase_if(before, [](const auto& table) { return table.first.starts_with("counties_unfinished_"); });
     ASSERT_EQ(before.size(), 3u);
 
     const auto notes = finish_interrupted_replacements();
     EXPECT_EQ(contents(container), before);
     for (const auto& note : notes) {
-        EXPECT_EQ(note.find(L"deleted"), std::wstring::npos) << com::utf8_from_wide(note);
+        for (const wchar_t* users : {L"'counties'", L"'counties_old1'", L"'counties_unfinished'"})
+            EXPECT_EQ(note.find(users), std::wstring::npos) << com::utf8_from_wide(note);
         EXPECT_EQ(note.find(L"put back"), std::wstring::npos) << com::utf8_from_wide(note);
     }
     EXPECT_TRUE(fs::is_empty(journal));
@@ -476,7 +483,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlantedTableCase{"GeoPackageSwappingOtherTables", Kind::GeoPackage, ReplacementState::Stage::swapping,
                          another_table},
         PlantedTableCase{"GeoPackageSwappingRootPageOfTheUsersTable", Kind::GeoPackage,
-                         ReplacementState::Stage::swapping, as_they_are},
+                         ReplacementState::Stage::swapping, as_they_are, true},
         PlantedTableCase{"FileGdbStandingUnidentified", Kind::FileGdb, ReplacementState::Stage::standing, {}},
         PlantedTableCase{"FileGdbSwappingUnidentified", Kind::FileGdb, ReplacementState::Stage::swapping, {}},
         PlantedTableCase{"FileGdbWritingOtherTables", Kind::FileGdb, ReplacementState::Stage::writing, another_table},
