@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <climits>
-#include <ctime>
 #include <functional>
 #include <optional>
 #include <string_view>

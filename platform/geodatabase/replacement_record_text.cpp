@@ -1,6 +1,5 @@
 #include "platform/geodatabase/replacement_record_text.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
 

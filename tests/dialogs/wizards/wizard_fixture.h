@@ -4,6 +4,7 @@
 #include <QTreeWidget>
 
 #include <gdal_priv.h>
+#include <ogrsf_frmts.h>
 
 #include <filesystem>
 #include <string>
