@@ -26,7 +26,7 @@ for run in $(seq "$runs"); do
     printf 'empty journal      %s s\n' "$(elapsed)"
     i=0
     while [ $i -lt 10000 ]; do
-        printf 'kind=1\nworkspace=%s/gone%d\nhost=%s\nprocess=1\nname=roads\nunfinished=roads_unfinished\naside=\nstage=writing\nend\n' \
+        printf 'kind=1\nworkspace=%s/gone%d\nhost=%s\nprocess=1\nrun=0123456789abcdef\nname=roads\nunfinished=roads_unfinished_0123456789abcdef\naside=\nstage=writing\nend\n' \
             "$work" $i "$host" >"$journal/$i.replacement"
         i=$((i + 1))
     done

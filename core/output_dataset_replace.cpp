@@ -1,10 +1,5 @@
 #include "core/output_dataset_replace.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <iostream>
 #include <string>
@@ -20,7 +15,6 @@
 #include "platform/geodatabase/existing_dataset.h"
 #include "platform/geodatabase/shapefile_members.h"
 #include "platform/geodatabase/workspace_object.h"
-#include "platform/win/file_descriptor.h"
 #include "platform/win/file_operations.h"
 #include "res/string_ids.h"
 
@@ -28,14 +22,6 @@ namespace utils::detail {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Records an earlier version of this program kept beside the datasets of a
-// folder: while the old dataset waited to be restored, and once the
-// replacement had succeeded and the old one was being deleted. They hold a
-// name, nothing more.
-const wchar_t* const restoring_suffix = L".replacing";
-const wchar_t* const discarding_suffix = L".replaced";
-constexpr std::size_t old_record_size_limit = 4096;
 
 void log(const std::wstring& text)
 {
@@ -49,38 +35,6 @@ fs::path folder_of(IFeatureWorkspace* workspace)
     if (!plain || plain->Type() != esriFileSystemWorkspace)
         return {};
     return com::to_path(plain->PathName());
-}
-
-fs::path record_path(const fs::path& folder, const std::wstring& name, const wchar_t* suffix)
-{
-    return folder / com::to_path(L"." + name + suffix);
-}
-
-void finish_record(IFeatureWorkspace* workspace, const fs::path& record, const std::wstring& name, bool restore)
-{
-    win::file_descriptor fd(::open(record.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    struct stat status {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        return;
-    // Held by a run that still lives: its own ending deals with it.
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
-        return;
-    const auto text = win::read_at_most(fd.get(), old_record_size_limit);
-    if (!text)
-        return;
-    const std::wstring aside_name = com::wide_from_utf8_replacing(*text);
-    if (IDatasetPtr aside = gdb::existing_dataset(workspace, aside_name)) {
-        if (restore) {
-            // The killed run's own dataset was never finished.
-            if (IDatasetPtr unfinished = gdb::existing_dataset(workspace, name))
-                unfinished->Delete();
-            aside->Rename(name);
-            log(L"'" + name + L"' was put back from '" + aside_name + L"', where an interrupted run had left it.");
-        } else {
-            aside->Delete();
-        }
-    }
-    ::unlink(record.c_str());
 }
 
 // A dataset has the name, or, in a folder, a stray file of a shapefile of
@@ -105,11 +59,6 @@ void log_all(const std::vector<std::wstring>& notes)
 void finish_interrupted_replacement(IFeatureWorkspace* workspace, const std::wstring& name)
 {
     log_all(gdb::finish_interrupted_replacements(IWorkspacePtr(workspace), replaced_name(workspace, name)));
-    const fs::path folder = folder_of(workspace);
-    if (folder.empty())
-        return;
-    finish_record(workspace, record_path(folder, name, restoring_suffix), name, true);
-    finish_record(workspace, record_path(folder, name, discarding_suffix), name, false);
 }
 
 void refuse_unrenamable(IDataset* dataset)
@@ -118,13 +67,13 @@ void refuse_unrenamable(IDataset* dataset)
         _com_issue_errorex(E_FAIL, L"'" + dataset->Name() + L"' cannot be replaced: it cannot be renamed.");
 }
 
-std::wstring unfinished_name(IFeatureWorkspace* workspace, const std::wstring& name)
+std::wstring unfinished_name(IFeatureWorkspace* workspace, const gdb::ReplacementRecord& record)
 {
-    for (int counter = 1;; ++counter) {
-        std::wstring candidate = name + L"_unfinished" + (counter > 1 ? std::to_wstring(counter) : std::wstring());
-        if (!name_taken(workspace, candidate))
-            return candidate;
-    }
+    std::wstring name = record.owned_name(L"unfinished");
+    // A random name that is taken is no one's to write over.
+    if (name_taken(workspace, name))
+        _com_issue_errorex(E_FAIL, L"'" + name + L"' already exists.");
+    return name;
 }
 
 std::wstring replaced_name(IFeatureWorkspace* workspace, const std::wstring& name)
@@ -146,9 +95,10 @@ void take_name(IDataset* created, const std::wstring& name, gdb::ReplacementReco
 }
 
 staged_replacement::staged_replacement(IFeatureWorkspace* workspace, const std::wstring& name, IDataset* old)
-    : workspace_(workspace), name_(name), unfinished_(detail::unfinished_name(workspace, name)), replaced_(old),
+    : workspace_(workspace), name_(name), replaced_(old),
       record_(std::make_unique<gdb::ReplacementRecord>(IWorkspacePtr(workspace), name))
 {
+    unfinished_ = detail::unfinished_name(workspace, *record_);
     // Recorded before it exists, so that what a killed run leaves goes at
     // the next start.
     record_->write_under(unfinished_);
@@ -376,15 +326,13 @@ dataset_set_aside::dataset_set_aside(IFeatureWorkspace* workspace, IDataset* dat
     : dataset_(dataset), original_name_(dataset->Name()), record_(record)
 {
     refuse_unrenamable(dataset_);
-    for (int counter = 1;; ++counter) {
-        aside_name_ = original_name_ + L"_old" + std::to_wstring(counter);
-        if (!name_taken(workspace, aside_name_))
-            break;
-    }
     if (!record_) {
         own_record_ = std::make_unique<gdb::ReplacementRecord>(IWorkspacePtr(workspace), original_name_);
         record_ = own_record_.get();
     }
+    aside_name_ = record_->owned_name(L"old");
+    if (name_taken(workspace, aside_name_))
+        _com_issue_errorex(E_FAIL, L"'" + aside_name_ + L"' already exists.");
     record_->set_aside(aside_name_);
     try {
         dataset_->Rename(aside_name_);

@@ -57,10 +57,10 @@ private:
 // aside for its replacement.
 void refuse_unrenamable(IDataset* dataset);
 
-// A free name after `name` that shows the dataset is not finished
-// ("roads_unfinished", "roads_unfinished2"): what a killed run leaves never
-// looks like its result.
-std::wstring unfinished_name(IFeatureWorkspace* workspace, const std::wstring& name);
+// The name the record's run writes its new dataset under
+// ("roads_unfinished_" and the run's id): what a killed run leaves never
+// looks like its result, and the next start knows it as the run's own.
+std::wstring unfinished_name(IFeatureWorkspace* workspace, const gdb::ReplacementRecord& record);
 
 // The name a replacement of `name` records: a shapefile's without ".shp".
 std::wstring replaced_name(IFeatureWorkspace* workspace, const std::wstring& name);

@@ -79,7 +79,8 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
         if (gdb::edited_in_session(com::to_path(IWorkspacePtr(workspace)->PathName()), gdb::shapefile_base_name(asked)))
             throw velkor::exception(velkor::format_string_1(res::str::dataset_being_edited, asked));
         // Recorded here, so that the new files made under the name are known
-        // as the run's own.
+        // as the run's own once the record holds them (until then a start
+        // leaves them, and the old one set aside, as they are).
         record_ = std::make_unique<gdb::ReplacementRecord>(IWorkspacePtr(workspace), gdb::shapefile_base_name(asked));
         try {
             aside_ = std::make_unique<utils::detail::dataset_set_aside>(workspace, old, record_.get());

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <ctime>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -89,9 +90,11 @@ std::optional<AppendedFile> file_now(const fs::path& path)
     return AppendedFile{path, *id, *head, *end};
 }
 
-std::string record_text(const std::vector<AppendedFile>& files)
+// `finished`: the append ended, its rows written or taken out: a start
+// only removes the record.
+std::string record_text(const std::vector<AppendedFile>& files, bool finished = false)
 {
-    std::string text = "host=" + escaped(record_host()) + "\n";
+    std::string text = "host=" + escaped(record_host()) + "\n" + (finished ? "finished=1\n" : "");
     for (const AppendedFile& file : files)
         text += "file=" + escaped(file.path.native()) + "\nid=" + std::to_string(file.id.device) + " " +
             std::to_string(file.id.inode) + " " + std::to_string(file.id.born) + " " + std::to_string(file.id.size) +
@@ -130,6 +133,7 @@ bool parse_id(std::string_view text, AppendedFile& file)
 struct Appended {
     std::string host;
     std::vector<AppendedFile> files;
+    bool finished = false;
 };
 
 std::optional<Appended> parse_record(std::string_view text)
@@ -148,6 +152,8 @@ std::optional<Appended> parse_record(std::string_view text)
         } else if (key == "id") {
             if (appended.files.empty() || !parse_id(value, appended.files.back()))
                 return std::nullopt;
+        } else if (key == "finished") {
+            appended.finished = value == "1";
         }
     }
     return appended;
@@ -207,9 +213,11 @@ void finish_record(const fs::path& path, std::vector<std::wstring>& notes)
     // Held by an append that runs now.
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(fd.get(), &info) != 0 || info.st_nlink == 0)
         return;
-    // A draft comes before the append wrote anything.
+    // A draft comes before the append wrote anything; a young one may be
+    // one whose writer has not locked it yet.
     if (draft) {
-        ::unlink(path.c_str());
+        if (std::time(nullptr) - info.st_mtime >= draft_age_limit_seconds)
+            ::unlink(path.c_str());
         return;
     }
     std::string text(static_cast<std::size_t>(info.st_size), '\0');
@@ -226,8 +234,9 @@ void finish_record(const fs::path& path, std::vector<std::wstring>& notes)
     }
     bool whole = true;
     bool cut = false;
-    for (const AppendedFile& file : appended->files)
-        whole = cut_back(file, cut, notes) && whole;
+    if (!appended->finished)
+        for (const AppendedFile& file : appended->files)
+            whole = cut_back(file, cut, notes) && whole;
     if (whole && cut)
         notes.push_back(L"The rows an append that did not finish had written into " +
                         com::quoted_path(appended->files.front().path.parent_path()) + L" were taken out again.");
@@ -260,8 +269,12 @@ AppendRecord::AppendRecord(const fs::path& folder, const std::wstring& base_name
 
 AppendRecord::~AppendRecord()
 {
-    if (!kept_)
+    // A record whose removal fails must not have a start take the rows out
+    // or warn of them: it says first that the append ended.
+    if (!kept_) {
+        replace_record(descriptor_, path_, draft_suffix, record_text(files_, true));
         ::unlink(path_.c_str());
+    }
     ::close(descriptor_);
 }
 

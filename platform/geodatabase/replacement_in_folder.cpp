@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -34,13 +35,9 @@ bool recorded(const std::vector<RecordedFile>& files, const std::wstring& extens
     return false;
 }
 
-// Whether the files under `base_name` are the run's when born since its
-// claim.
-enum class Claim { none, since_claimed };
-
 // The new files were written to after they were recorded; the old ones
 // were not.
-Owner owner_of(const ReplacementState& pending, const std::wstring& extension, const fs::path& path, Claim claim)
+Owner owner_of(const ReplacementState& pending, const std::wstring& extension, const fs::path& path)
 {
     const auto now = win::regular_file_identity(path);
     if (!now)
@@ -49,35 +46,63 @@ Owner owner_of(const ReplacementState& pending, const std::wstring& extension, c
         return Owner::made;
     if (recorded(pending.old, extension, *now, win::same_unchanged_file))
         return Owner::old;
-    // Made before the run could record it (a kill, or a creation that failed).
-    if (claim == Claim::since_claimed && pending.claimed > 0 && now->born >= pending.claimed)
-        return Owner::made;
     return Owner::other;
 }
 
-std::vector<Found> found_under(const ReplacementState& pending, const std::wstring& base_name,
-                               Claim claim = Claim::none)
+std::vector<Found> found_under(const ReplacementState& pending, const std::wstring& base_name)
 {
     std::vector<Found> found;
     if (base_name.empty())
         return found;
     for (const auto& path : shapefile_own_files(pending.workspace, base_name)) {
         std::wstring extension = com::path_text(path.filename()).substr(base_name.size());
-        const Owner owner = owner_of(pending, extension, path, claim);
+        const Owner owner = owner_of(pending, extension, path);
         found.push_back({path, std::move(extension), owner});
     }
     return found;
 }
 
 // The files under the unfinished name and the driver's packed copies of
-// them; without one, the packed copies of the new files made under the name.
+// them: that name carries the record's run id, so all of them are the
+// run's, recorded or not (a kill before the run could record them).
 std::vector<Found> found_unfinished(const ReplacementState& pending)
 {
-    auto found = found_under(pending, pending.unfinished, Claim::since_claimed);
-    const std::wstring& made_under = pending.unfinished.empty() ? pending.name : pending.unfinished;
-    auto packed = found_under(pending, made_under + L"_packed", Claim::since_claimed);
+    auto found = found_under(pending, pending.unfinished);
+    auto packed = found_under(pending, pending.unfinished.empty() ? std::wstring() : pending.unfinished + L"_packed");
     found.insert(found.end(), packed.begin(), packed.end());
+    for (auto& file : found)
+        file.owner = Owner::made;
     return found;
+}
+
+// The names of the files of `aside` that keep it from being put back or
+// deleted whole: one that is not the old file as recorded and, when it is
+// to take the name back, an old file missing from both names or a file in
+// the way that is not the run's (the deletion of a set-aside dataset may
+// have been cut short: its missing files are gone already). Empty when
+// every member matches.
+std::wstring what_differs(const ReplacementState& pending, const std::vector<Found>& aside,
+                          const std::vector<Found>& named, bool taking_name)
+{
+    std::wstring names;
+    const auto add = [&](const std::wstring& name) { names += (names.empty() ? L"'" : L", '") + name + L"'"; };
+    for (const auto& file : aside)
+        if (file.owner != Owner::old)
+            add(com::path_text(file.path.filename()));
+    for (const auto& old : pending.old) {
+        if (!taking_name)
+            break;
+        const auto matches = [&](const Found& file) { return file.owner == Owner::old && file.extension == old.extension; };
+        if (std::none_of(aside.begin(), aside.end(), matches) && std::none_of(named.begin(), named.end(), matches))
+            add(pending.aside + old.extension);
+    }
+    if (taking_name)
+        for (const auto& file : named)
+            if (file.owner == Owner::other && std::any_of(aside.begin(), aside.end(), [&](const Found& moved) {
+                    return moved.extension == file.extension;
+                }))
+                add(com::path_text(file.path.filename()));
+    return names;
 }
 
 // Deletes and renames, telling what failed; files in the way are named
@@ -115,6 +140,9 @@ public:
     }
 
     void leave(const Found& file) { left_.push_back(file.path); }
+
+    // What the record names stays as it is for a later look: the record too.
+    void keep() { done_ = false; }
 
     // Deletes the files of the owner and leaves the others; true when any
     // was deleted.
@@ -165,17 +193,18 @@ std::vector<RecordedFile> shapefile_identities(const fs::path& folder, const std
 bool finish_in_folder(const ReplacementState& pending, std::vector<std::wstring>& notes)
 {
     const auto unfinished = found_unfinished(pending);
-    const auto named =
-        found_under(pending, pending.name, pending.unfinished.empty() ? Claim::since_claimed : Claim::none);
+    const auto named = found_under(pending, pending.name);
     const auto aside = found_under(pending, pending.aside);
     FolderRepair repair(pending, notes);
     bool new_deleted = false, old_deleted = false;
     std::size_t old_aside = 0, moved = 0;
     switch (pending.stage) {
     case Stage::writing: new_deleted = repair.remove_all(unfinished, Owner::made); break;
-    case Stage::swapping:
-        // The new files go wherever the rename left them; the old ones
-        // still under the name stay, those set aside take it back.
+    case Stage::swapping: {
+        // The new files go wherever the rename left them: under the run's
+        // own name all of them, under the user's name only those recorded.
+        // The old ones still under the name stay; those set aside take it
+        // back only when all of them are as recorded.
         for (const auto* files : {&unfinished, &named})
             for (const auto& file : *files) {
                 if (file.owner == Owner::made)
@@ -183,16 +212,30 @@ bool finish_in_folder(const ReplacementState& pending, std::vector<std::wstring>
                 else if (files == &unfinished || file.owner != Owner::old)
                     repair.leave(file);
             }
+        const std::wstring differs = what_differs(pending, aside, named, true);
+        if (!differs.empty() && !aside.empty()) {
+            notes.push_back(differs_text(pending, differs));
+            repair.keep();
+            break;
+        }
         for (const auto& file : aside) {
-            if (file.owner != Owner::old) {
-                repair.leave(file);
-                continue;
-            }
             ++old_aside;
             moved += repair.move(file, pending.name) ? 1 : 0;
         }
         break;
-    case Stage::standing: old_deleted = repair.remove_all(aside, Owner::old); break;
+    }
+    case Stage::standing: {
+        // The old dataset goes whole or not at all.
+        const std::wstring differs = what_differs(pending, aside, named, false);
+        if (!differs.empty() && !aside.empty()) {
+            notes.push_back(differs_text(pending, differs));
+            repair.keep();
+            break;
+        }
+        old_deleted = repair.remove_all(aside, Owner::old);
+        break;
+    }
+    case Stage::finished: break;
     }
     const bool done = repair.end();
     // Put back only when every old file took its name back; while any stays

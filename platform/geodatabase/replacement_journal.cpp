@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <climits>
-#include <ctime>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -27,6 +26,7 @@
 #include "platform/geodatabase/replacement_in_folder.h"
 #include "platform/geodatabase/replacement_notes.h"
 #include "platform/geodatabase/replacement_tables.h"
+#include "platform/geodatabase/run_id.h"
 #include "platform/geodatabase/workspace_core.h"
 #include "platform/geodatabase/workspace_object.h"
 #include "platform/geodatabase/workspace_open.h"
@@ -78,6 +78,8 @@ bool workspace_is_there(const ReplacementState& pending)
 // left to do.
 bool finish(const ReplacementState& pending, std::vector<std::wstring>& notes, const RecordRewrite& rewrite)
 {
+    if (pending.stage == Stage::finished)
+        return true;
     if (pending.kind == WorkspaceKind::FileGdb) {
         const bool done = finish_in_geodatabase(pending, notes, rewrite);
         // A run whose sync of the geodatabase failed left its record for this one.
@@ -302,6 +304,7 @@ ReplacementRecord::ReplacementRecord(IWorkspace* workspace, std::wstring name)
     workspace_ = IFeatureWorkspacePtr(IWorkspacePtr(workspace));
     state_.host = record_host();
     state_.process = static_cast<long>(::getpid());
+    state_.run = new_run_id();
     const NewRecord record = new_record(journal_folder(), draft_suffix, record_suffix, record_text(state_));
     if (record.descriptor < 0)
         raise_journal_failure(record.path, record.error);
@@ -319,26 +322,23 @@ ReplacementRecord::~ReplacementRecord()
         ::close(descriptor_);
         return;
     }
+    // A record whose removal fails must not lead a start to undo a run that
+    // succeeded: it says so first. One that cannot say so is still removed.
+    state_.stage = Stage::finished;
+    replace_record(descriptor_, path_, draft_suffix, record_text(state_));
     ::unlink(path_.c_str());
     ::close(descriptor_);
+}
+
+std::wstring ReplacementRecord::owned_name(std::wstring_view role) const
+{
+    return run_owned_name(state_.name, role, state_.run.empty() ? new_run_id() : state_.run);
 }
 
 void ReplacementRecord::write_under(std::wstring unfinished)
 {
     state_.unfinished = std::move(unfinished);
-    claim_new_files();
     write();
-}
-
-void ReplacementRecord::claim_new_files()
-{
-    // The clock the file system stamps births with, so that no file made
-    // after this reads as born before it.
-    if (state_.kind == WorkspaceKind::ShapefileFolder || state_.kind == WorkspaceKind::FileGdb) {
-        timespec now {};
-        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-        state_.claimed = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-    }
 }
 
 void ReplacementRecord::note_new_files()
@@ -384,9 +384,6 @@ void ReplacementRecord::set_aside(std::wstring aside)
         if (!state_.unfinished.empty())
             note_new_files();
         state_.old = shapefile_identities(state_.workspace, state_.name);
-        // The new files are then made under the name itself.
-        if (state_.unfinished.empty())
-            claim_new_files();
     } else if (workspace_) {
         note_new_table();
         state_.old_table = recorded_table(workspace_, state_.name, true);

@@ -12,6 +12,7 @@
 // renamed.
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/geodatabase/replacement_in_folder.h"
@@ -31,6 +32,9 @@ public:
     ReplacementRecord(const ReplacementRecord&) = delete;
     ReplacementRecord& operator=(const ReplacementRecord&) = delete;
 
+    // `name` with `role` and this run's id: the only names, beside the
+    // dataset's own, that the next start may delete or rename.
+    std::wstring owned_name(std::wstring_view role) const;
     // The new dataset is written under `unfinished` until it takes the name.
     void write_under(std::wstring unfinished);
     // The new dataset was created (under the unfinished name, or under the
@@ -59,9 +63,6 @@ public:
 
 private:
     void write();
-    // Files born from now on under the name the new dataset is made under
-    // are the run's.
-    void claim_new_files();
     void note_new_files();
     void note_new_table();
     bool move_back(CutShortRename rename, std::vector<std::wstring>& notes);

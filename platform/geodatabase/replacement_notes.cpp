@@ -40,6 +40,12 @@ std::wstring as_it_was_text(const ReplacementState& pending)
     return L"'" + pending.name + L"' in '" + where(pending) + L"' is as it was before a run that did not finish.";
 }
 
+std::wstring differs_text(const ReplacementState& pending, const std::wstring& names)
+{
+    return L"In '" + where(pending) + L"', nothing of '" + pending.aside + L"', which a run that did not finish set aside, "
+        L"was touched: " + names + L" differ from what the run recorded.";
+}
+
 std::wstring left_alone_text(const ReplacementState& pending, const std::wstring& names)
 {
     return L"In '" + where(pending) + L"', " + names +

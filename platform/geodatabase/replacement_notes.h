@@ -14,6 +14,9 @@ std::wstring unfinished_deleted_text(const ReplacementState& pending);
 std::wstring aside_deleted_text(const ReplacementState& pending);
 std::wstring put_back_text(const ReplacementState& pending);
 std::wstring as_it_was_text(const ReplacementState& pending);
+// The set-aside dataset was left whole: `names`, quoted and joined, are
+// what differs from the record.
+std::wstring differs_text(const ReplacementState& pending, const std::wstring& names);
 // Datasets or files under the run's names that it neither made nor set
 // aside, named once: `names` quoted and joined.
 std::wstring left_alone_text(const ReplacementState& pending, const std::wstring& names);

@@ -1,18 +1,18 @@
 #include "platform/geodatabase/replacement_record_text.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/record_lines.h"
+#include "platform/geodatabase/run_id.h"
 
 namespace gdb {
 namespace {
 
 using Stage = ReplacementState::Stage;
 
-const char* const stage_names[] = {"writing", "swapping", "standing"};
+const char* const stage_names[] = {"writing", "swapping", "standing", "finished"};
 
 std::string file_text(const RecordedFile& file)
 {
@@ -54,27 +54,21 @@ std::optional<RecordedTable> parse_table(std::string_view text)
     return table;
 }
 
-// Whether `derived` is `name`, `mark` and a counter, or empty.
-bool derived_name(const std::wstring& derived, const std::wstring& name, std::wstring_view mark)
+// Whether `derived` is empty or `name` and `role` with the record's run id.
+bool owned_name(const std::wstring& derived, const ReplacementState& pending, std::wstring_view role)
 {
-    if (derived.empty())
-        return true;
-    const std::wstring stem = name + std::wstring(mark);
-    if (!derived.starts_with(stem))
-        return false;
-    return std::all_of(derived.begin() + static_cast<std::ptrdiff_t>(stem.size()), derived.end(),
-                       [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+    return derived.empty() || derived == run_owned_name(pending.name, role, pending.run);
 }
 
-// A record names no dataset but the one replaced and the ones its run
-// makes by that name: whatever else its text says, a start touches nothing
-// else of the user's.
+// A record names no dataset but the one replaced and the ones that carry
+// its run id: whatever else its text says, a start touches nothing else of
+// the user's.
 bool names_own_datasets(const ReplacementState& pending)
 {
     if (pending.name.find(L'/') != std::wstring::npos || pending.name == L"." || pending.name == L"..")
         return false;
-    return derived_name(pending.unfinished, pending.name, L"_unfinished") &&
-        derived_name(pending.aside, pending.name, L"_old") && pending.workspace.is_absolute();
+    return is_run_id(pending.run) && owned_name(pending.unfinished, pending, L"unfinished") &&
+        owned_name(pending.aside, pending, L"old") && pending.workspace.is_absolute();
 }
 
 }  // namespace
@@ -83,7 +77,7 @@ std::string record_text(const ReplacementState& pending)
 {
     std::string text = "kind=" + std::to_string(static_cast<int>(pending.kind)) +
         "\nworkspace=" + escaped(pending.workspace.native()) + "\nhost=" + escaped(pending.host) +
-        "\nprocess=" + std::to_string(pending.process) + "\nname=" + escaped(com::utf8_from_wide(pending.name)) +
+        "\nprocess=" + std::to_string(pending.process) + "\nrun=" + pending.run + "\nname=" + escaped(com::utf8_from_wide(pending.name)) +
         "\nunfinished=" + escaped(com::utf8_from_wide(pending.unfinished)) +
         "\naside=" + escaped(com::utf8_from_wide(pending.aside)) + '\n';
     for (const auto& file : pending.made)
@@ -94,8 +88,6 @@ std::string record_text(const ReplacementState& pending)
         text += "made_table=" + table_text(*pending.made_table) + '\n';
     if (pending.old_table)
         text += "old_table=" + table_text(*pending.old_table) + '\n';
-    if (pending.claimed != 0)
-        text += "claimed=" + std::to_string(pending.claimed) + '\n';
     return text + "stage=" + stage_names[static_cast<int>(pending.stage)] + "\nend\n";
 }
 
@@ -141,12 +133,10 @@ std::optional<ReplacementState> parse_record(std::string_view text)
             if (!table)
                 return std::nullopt;
             (key == "made_table" ? pending.made_table : pending.old_table) = *table;
-        } else if (key == "claimed") {
-            std::string_view rest = value;
-            if (!next_number(rest, pending.claimed) || !rest.empty() || pending.claimed <= 0)
-                return std::nullopt;
+        } else if (key == "run") {
+            pending.run = value;
         } else if (key == "stage") {
-            for (int stage = 0; stage < 3; ++stage)
+            for (int stage = 0; stage < 4; ++stage)
                 if (value == stage_names[stage]) {
                     pending.stage = static_cast<Stage>(stage);
                     has_stage = true;

@@ -41,12 +41,15 @@ struct RecordedTable {
 struct ReplacementState {
     // writing: the new dataset is written under `unfinished`. swapping: the
     // old one is set aside as `aside` (when there is one) and the new one
-    // takes the name. standing: the new one has the name.
-    enum class Stage { writing, swapping, standing };
+    // takes the name. standing: the new one has the name. finished: the run
+    // ended, or undid all it did: nothing is left to a start.
+    enum class Stage { writing, swapping, standing, finished };
     WorkspaceKind kind = WorkspaceKind::ShapefileFolder;
     std::filesystem::path workspace;
     std::string host;
     long process = 0;
+    // The random id that `unfinished` and `aside` carry (run_id.h).
+    std::string run;
     std::wstring name;
     std::wstring unfinished;
     std::wstring aside;
@@ -58,21 +61,13 @@ struct ReplacementState {
     // aside.
     std::optional<RecordedTable> made_table;
     std::optional<RecordedTable> old_table;
-    // Shapefile folders and file geodatabases: nanoseconds since the epoch,
-    // read before the run made any file under the unfinished name (or under
-    // the name, once the old dataset was set aside, when there is none).
-    // Files of that name, the driver's packed copies of them, and a
-    // geodatabase's table of that name whose table file was born since are
-    // the run's own, recorded or not: that name was free when it was
-    // claimed. 0: none.
-    std::int64_t claimed = 0;
     Stage stage = Stage::writing;
 };
 
 std::string record_text(const ReplacementState& pending);
 
 // Nothing when the text is cut short or malformed, or names a dataset other
-// than the one replaced and those its run names after it.
+// than the one replaced and those that carry its run id.
 std::optional<ReplacementState> parse_record(std::string_view text);
 
 }  // namespace gdb

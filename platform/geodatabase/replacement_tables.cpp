@@ -53,16 +53,18 @@ public:
 
     bool exists(const std::wstring& name) const { return !name.empty() && existing_dataset(workspace_, name); }
 
-    // The new table the record names, under `name`; in a geodatabase whose
-    // run was killed before it could record its new table (the driver had
-    // committed it), the table of that name whose file was born since the
-    // run claimed the name.
+    // The run's new table under `name`: any table under the unfinished
+    // name, which carries the record's run id (a kill may come before the
+    // run recorded it); under the dataset's own name only a geodatabase's
+    // class whose table file is the one recorded. A GeoPackage table's root
+    // page alone tells nothing: another table may have it now.
     bool made(const std::wstring& name) const
     {
-        if (pending_.made_table || pending_.kind != WorkspaceKind::FileGdb || pending_.claimed <= 0)
-            return is(name, pending_.made_table, false);
-        const auto now = name.empty() ? std::nullopt : table_identity(workspace_, name, false);
-        return now && now->file.born >= pending_.claimed;
+        if (name.empty())
+            return false;
+        if (name == pending_.unfinished)
+            return exists(name);
+        return pending_.kind == WorkspaceKind::FileGdb && is(name, pending_.made_table, false);
     }
     // The old one, unchanged, under `name`.
     bool old(const std::wstring& name) const { return is(name, pending_.old_table, true); }
@@ -115,6 +117,9 @@ public:
     }
 
     void leave(const std::wstring& name) { left_ += (left_.empty() ? L"'" : L", '") + name + L"'"; }
+
+    // What the record names stays as it is for a later look: the record too.
+    void keep() { done_ = false; }
 
     // True when every delete and rename went through.
     bool end()
@@ -222,8 +227,10 @@ bool finish_in_geodatabase(const ReplacementState& pending, std::vector<std::wst
             if (!repair.old(pending.aside)) {
                 repair.leave(pending.aside);
             } else if (repair.exists(pending.name)) {
-                repair.leave(pending.name);
-                repair.leave(pending.aside);
+                // What has the name now is nothing the run proves its own:
+                // the old one stays whole where it is, with the record.
+                notes.push_back(differs_text(pending, L"'" + pending.name + L"'"));
+                repair.keep();
             } else {
                 put_back = repair.rename(pending.aside, pending.name);
             }
@@ -237,6 +244,7 @@ bool finish_in_geodatabase(const ReplacementState& pending, std::vector<std::wst
         else if (repair.exists(pending.aside))
             repair.leave(pending.aside);
         break;
+    case Stage::finished: break;
     }
     const bool done = repair.end();
     if (put_back)

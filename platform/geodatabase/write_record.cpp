@@ -9,14 +9,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <random>
+#include <optional>
 #include <system_error>
 
 #include "platform/com/path_text.h"
 #include "platform/com/system_error_text.h"
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/record_lines.h"
+#include "platform/geodatabase/run_id.h"
 #include "platform/win/file_descriptor.h"
 #include "platform/win/file_operations.h"
 #include "platform/win/registry_location.h"
@@ -40,22 +40,24 @@ fs::path record_folder()
     return win::registry_directory() / "writes";
 }
 
-std::string record_text(const char* kind, const fs::path& file)
+// `identity`: the GeoPackage as the run found it, so that a start acts on
+// that file only. `run`: the id a temporary file's name carries.
+std::string record_text(const char* kind, const fs::path& file, const std::optional<win::file_identity>& identity,
+                        const std::string& run)
 {
-    return "host=" + escaped(record_host()) + "\nkind=" + kind + "\nfile=" + escaped(file.native()) + "\nend\n";
+    std::string text = "host=" + escaped(record_host()) + "\nkind=" + kind + "\nfile=" + escaped(file.native()) + '\n';
+    if (identity)
+        text += "identity=" + identity_text(*identity) + '\n';
+    if (!run.empty())
+        text += "run=" + run + '\n';
+    return text + "end\n";
 }
 
-// A name `prefix`XXXX.tmp that nothing in `folder` has now.
-fs::path free_temporary_name(const fs::path& folder, const std::string& prefix, std::mt19937& random)
+// `prefix`, the run id and ".tmp": a name no user is expected to choose,
+// and the only one a start removes for the record of that id.
+fs::path temporary_name(const fs::path& folder, const std::string& prefix, const std::string& run)
 {
-    struct stat status {};
-    for (;;) {
-        char unique[8];
-        std::snprintf(unique, sizeof unique, "%04X", static_cast<unsigned>(random() & 0xFFFF));
-        fs::path path = folder / (prefix + unique + ".tmp");
-        if (::lstat(path.c_str(), &status) != 0 && errno == ENOENT)
-            return path;
-    }
+    return folder / (prefix + run + ".tmp");
 }
 
 // Whether the journal holds pages to put back: SQLite writes its header
@@ -104,14 +106,14 @@ bool roll_back(const fs::path& gpkg, std::vector<std::wstring>& notes)
     return true;
 }
 
-// Removes a temporary file a dead run left. False, with a note, when it
-// stays.
-bool remove_temporary(const fs::path& file, std::vector<std::wstring>& notes)
+// Removes a temporary file a dead run left: one whose name carries the
+// record's run id. False, with a note, when it stays.
+bool remove_temporary(const fs::path& file, const std::string& run, std::vector<std::wstring>& notes)
 {
     struct stat status {};
     if (::lstat(file.c_str(), &status) != 0)
         return true;
-    if (!S_ISREG(status.st_mode) || !file.filename().native().ends_with(".tmp")) {
+    if (!S_ISREG(status.st_mode) || !is_run_id(run) || !file.filename().native().ends_with(run + ".tmp")) {
         notes.push_back(com::quoted_path(file) + L", named by the record of a run that did not finish, is no "
                                                  L"temporary file of a run; it was left alone.");
         return true;
@@ -131,7 +133,23 @@ struct Pending {
     std::string host;
     std::string kind;
     fs::path file;
+    std::optional<win::file_identity> identity;
+    std::string run;
 };
+
+// Rolls back the GeoPackage only when it is the file the run recorded.
+bool roll_back_recorded(const Pending& pending, std::vector<std::wstring>& notes)
+{
+    const auto now = win::regular_file_identity(pending.file);
+    if (!now)
+        return true;
+    if (!pending.identity || !win::same_file(*pending.identity, *now)) {
+        notes.push_back(com::quoted_path(pending.file) + L", named by the record of a run that did not finish, is "
+                                                         L"not the file that run wrote; it was left alone.");
+        return true;
+    }
+    return roll_back(pending.file, notes);
+}
 
 std::optional<Pending> parse_record(std::string_view text)
 {
@@ -146,6 +164,15 @@ std::optional<Pending> parse_record(std::string_view text)
             pending.kind = value;
         else if (key == "file")
             pending.file = value;
+        else if (key == "run")
+            pending.run = value;
+        else if (key == "identity") {
+            std::string_view rest = value;
+            win::file_identity identity;
+            if (!next_identity(rest, identity) || !rest.empty())
+                return std::nullopt;
+            pending.identity = identity;
+        }
     }
     if ((pending.kind != geopackage_kind && pending.kind != temporary_kind) || !pending.file.is_absolute())
         return std::nullopt;
@@ -176,37 +203,38 @@ bool finish_record(int folder, const fs::path& path, std::vector<std::wstring>& 
     }
     if (pending->host != record_host())
         return false;
-    return pending->kind == geopackage_kind ? roll_back(pending->file, notes)
-                                            : remove_temporary(pending->file, notes);
+    return pending->kind == geopackage_kind ? roll_back_recorded(*pending, notes)
+                                            : remove_temporary(pending->file, pending->run, notes);
 }
 
 }  // namespace
 
-WriteRecord::WriteRecord(fs::path file, fs::path record, int descriptor, bool temporary)
-    : file_(std::move(file)), record_(std::move(record)), descriptor_(descriptor), temporary_(temporary)
+WriteRecord::WriteRecord(fs::path file, fs::path record, int descriptor, std::optional<win::file_identity> made)
+    : file_(std::move(file)), record_(std::move(record)), descriptor_(descriptor), made_(made)
 {
 }
 
 std::unique_ptr<WriteRecord> WriteRecord::geopackage(const fs::path& gpkg)
 {
     const fs::path file = fs::absolute(gpkg);
-    const NewRecord record = new_record(record_folder(), draft_suffix, record_suffix, record_text(geopackage_kind, file));
+    const NewRecord record = new_record(record_folder(), draft_suffix, record_suffix,
+                                        record_text(geopackage_kind, file, win::regular_file_identity(file), {}));
     if (record.descriptor < 0)
         throw std::system_error(record.error, std::generic_category(),
                                 "cannot record the write in '" + record.path.string() + "'");
-    return std::unique_ptr<WriteRecord>(new WriteRecord(file, record.path, record.descriptor, false));
+    return std::unique_ptr<WriteRecord>(new WriteRecord(file, record.path, record.descriptor, std::nullopt));
 }
 
 std::unique_ptr<WriteRecord> WriteRecord::temporary(const fs::path& folder, std::wstring_view prefix)
 {
     const fs::path where = fs::absolute(folder);
     const std::string start = fs::path(prefix).string();
-    std::mt19937 random(std::random_device{}());
-    // Another program may take the free name between the look and the make.
+    // A name taken (by chance, or by another program meanwhile) is tried anew.
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const fs::path file = free_temporary_name(where, start, random);
-        const NewRecord record =
-            new_record(record_folder(), draft_suffix, record_suffix, record_text(temporary_kind, file));
+        const std::string run = new_run_id();
+        const fs::path file = temporary_name(where, start, run);
+        const NewRecord record = new_record(record_folder(), draft_suffix, record_suffix,
+                                            record_text(temporary_kind, file, std::nullopt, run));
         if (record.descriptor < 0)
             throw std::system_error(record.error, std::generic_category(),
                                     "cannot record a temporary file in '" + record.path.string() + "'");
@@ -215,7 +243,8 @@ std::unique_ptr<WriteRecord> WriteRecord::temporary(const fs::path& folder, std:
             ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         const int failure = errno;
         if (made.get() >= 0)
-            return std::unique_ptr<WriteRecord>(new WriteRecord(file, record.path, held.release(), true));
+            return std::unique_ptr<WriteRecord>(
+                new WriteRecord(file, record.path, held.release(), win::regular_file_identity(file)));
         ::unlink(record.path.c_str());
         if (failure != EEXIST)
             throw std::system_error(failure, std::generic_category(),
@@ -227,9 +256,14 @@ std::unique_ptr<WriteRecord> WriteRecord::temporary(const fs::path& folder, std:
 
 WriteRecord::~WriteRecord()
 {
-    // A temporary file that stays leaves its record to the next start.
-    if (temporary_ && ::unlink(file_.c_str()) != 0 && errno != ENOENT)
-        return;
+    // Only the file this run made goes: its name may have gone to another
+    // since (the temporary took a document's place). One that stays leaves
+    // its record to the next start.
+    if (made_) {
+        const auto now = win::regular_file_identity(file_);
+        if (now && win::same_file(*made_, *now) && ::unlink(file_.c_str()) != 0 && errno != ENOENT)
+            return;
+    }
     ::unlink(record_.c_str());
 }
 

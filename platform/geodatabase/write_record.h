@@ -9,11 +9,13 @@
 // GeoPackage back to its last commit, or removes the temporary file.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/win/file_descriptor.h"
+#include "platform/win/file_identity.h"
 
 namespace gdb {
 
@@ -22,7 +24,8 @@ public:
     // Records that this run writes the GeoPackage `gpkg`. Throws
     // std::system_error when the record cannot be made.
     static std::unique_ptr<WriteRecord> geopackage(const std::filesystem::path& gpkg);
-    // Records a temporary file `prefix`XXXX.tmp in `folder`, then makes it
+    // Records a temporary file in `folder`, named `prefix`, a random run id
+    // that the record holds and ".tmp", then makes it
     // (empty). Throws std::system_error when either cannot be made, and
     // leaves neither.
     static std::unique_ptr<WriteRecord> temporary(const std::filesystem::path& folder, std::wstring_view prefix);
@@ -36,13 +39,15 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
 private:
-    WriteRecord(std::filesystem::path file, std::filesystem::path record, int descriptor, bool temporary);
+    WriteRecord(std::filesystem::path file, std::filesystem::path record, int descriptor,
+                std::optional<win::file_identity> made);
 
     std::filesystem::path file_;
     std::filesystem::path record_;
     // Open and locked while the run lives: a start leaves the record alone.
     win::file_descriptor descriptor_;
-    bool temporary_;
+    // The temporary file as this run made it; none for a GeoPackage.
+    std::optional<win::file_identity> made_;
 };
 
 // Puts right what runs no longer alive left: each GeoPackage they were

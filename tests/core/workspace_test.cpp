@@ -13,6 +13,7 @@
 #include "core/workspace_utils.h"
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
+#include "platform/com/text_encoding.h"
 #include "platform/geodatabase/workspace_factory.h"
 #include "tests/core/output_dataset_fixture.h"
 #include "tests/support/ogrinfo.h"
@@ -262,7 +263,6 @@ protected:
         IWorkspacePtr workspace = make_workspace(GetParam().kind, dir_.path());
         workspace_ = com::to_path(workspace->PathName());
         path_ = path_of(L"roads");
-        aside_ = path_of(L"roads_old1");
     }
 
     std::wstring path_of(const std::wstring& name) const
@@ -311,7 +311,6 @@ protected:
     TempDir dir_;
     fs::path workspace_;
     std::wstring path_;
-    std::wstring aside_;
 };
 
 TEST_P(OutputDatasets, ExistingOutputKeepsItsNameUntilTheNewOneIsKept)
@@ -325,12 +324,13 @@ TEST_P(OutputDatasets, ExistingOutputKeepsItsNameUntilTheNewOneIsKept)
     ITablePtr kept = utils::open_table(path_);
     EXPECT_EQ(kept->RowCount(nullptr), 3);
     EXPECT_GE(kept->FindField(L"first"), 0);
-    EXPECT_THROW(utils::open_table(aside_), _com_error);
+    EXPECT_EQ(layers(), (std::map<std::string, long long>{{"roads", 3}}));
     kept = nullptr;
 
     utils::staged_output replaced = create(fields(L"second"), true);
     ASSERT_TRUE(replaced);
-    EXPECT_EQ(IDatasetPtr(replaced.table())->Name(), L"roads_unfinished");
+    const std::wstring unfinished = IDatasetPtr(replaced.table())->Name();
+    EXPECT_TRUE(unfinished.starts_with(L"roads_unfinished_")) << com::utf8_from_wide(unfinished);
     {
         // Rows written in an edit session are committed before the swap.
         utils::edit_session_guard session(IWorkspaceEditPtr(IDatasetPtr(replaced.table())->Workspace()));
@@ -338,14 +338,13 @@ TEST_P(OutputDatasets, ExistingOutputKeepsItsNameUntilTheNewOneIsKept)
         session.commit = true;
     }
     // Readers still find the old output whole under its name.
-    EXPECT_EQ(layers(), (std::map<std::string, long long>{{"roads", 3}, {"roads_unfinished", 2}}));
+    EXPECT_EQ(layers(), (std::map<std::string, long long>{{"roads", 3}, {com::utf8_from_wide(unfinished), 2}}));
     replaced.keep();
     EXPECT_EQ(IDatasetPtr(replaced.table())->Name(), L"roads");
     EXPECT_EQ(layers(), (std::map<std::string, long long>{{"roads", 2}}));
     const std::string fields_read = described();
     EXPECT_NE(fields_read.find("second: Integer"), std::string::npos) << fields_read;
     EXPECT_EQ(fields_read.find("first: Integer"), std::string::npos) << fields_read;
-    EXPECT_THROW(utils::open_table(aside_), _com_error);
 }
 
 struct FailedWriteCase {

@@ -281,7 +281,7 @@ TEST_P(KMLImportAfterAKill, TheNextStartOfEitherProgramPutsTheEarlierClassBack)
         EXPECT_EQ(contents(container()), (decltype(contents(container())){{"imp_points", {"old0", "old1"}}}));
         for (const auto& name : file_names(folder)) {
             EXPECT_EQ(name.find("_unfinished"), std::string::npos) << name;
-            EXPECT_EQ(name.find("_old1"), std::string::npos) << name;
+            EXPECT_EQ(name.find("_old_"), std::string::npos) << name;
             EXPECT_FALSE(fs::path(name).filename().string().starts_with(".imp_points")) << name;
         }
         EXPECT_TRUE(!fs::exists(journal) || fs::is_empty(journal)) << testing::PrintToString(file_names(journal));

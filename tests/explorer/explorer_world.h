@@ -42,7 +42,10 @@ public:
     fs::path tmp() const { return root_ / "tmp"; }
     fs::path logs() const { return root_ / "logs"; }
     // The journal folders the starts read.
-    std::vector<fs::path> journals() const { return {registry() / "replacements", registry() / "edit-saves", registry() / "writes"}; }
+    std::vector<fs::path> journals() const
+    {
+        return {registry() / "replacements", registry() / "edit-saves", registry() / "writes", registry() / "appends"};
+    }
     // The folders the shim watches: the data first (the one made read-only).
     std::vector<fs::path> watched() const;
 

@@ -1,8 +1,8 @@
 #include "tests/explorer/repair_kind.h"
 
 #include <regex>
-#include <set>
 #include <sstream>
+#include <utility>
 
 namespace velkor::test::explorer {
 
@@ -12,18 +12,22 @@ std::string repair_kind(const std::string& steps)
     // extension for each of its files.
     static const std::regex table_file("a[0-9a-f]{8}\\.[a-z]+");
     std::istringstream lines(steps);
-    std::set<std::string> kinds;
     std::string kind;
+    std::string last;
     int start = 0;
     for (std::string line; std::getline(lines, line);) {
         if (line.empty()) {
             ++start;
             continue;
         }
-        kinds.insert(std::to_string(start) + " " + std::regex_replace(line, table_file, "*"));
+        // The same step again on another table or file is the same part of
+        // the repair; a step that comes back after another is not.
+        std::string step = std::to_string(start) + " " + std::regex_replace(line, table_file, "*");
+        if (step == last)
+            continue;
+        kind.append(step).append("\n");
+        last = std::move(step);
     }
-    for (const auto& each : kinds)
-        kind.append(each).append("\n");
     return kind;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // What kind of repair a start makes, told from the steps it takes: the
 // same calls in the same places (a table's files, the backup folder, a
-// record), whatever tables and files of a table they fall on and however
-// many. A sampled repair sweep kills one repair of each kind.
+// record) in the same order, whatever tables and files of a table they
+// fall on and however many of them in a row. A sampled repair sweep kills
+// one repair of each kind.
 #include <string>
 
 namespace velkor::test::explorer {

@@ -31,6 +31,10 @@ TEST(RepairKind, TellsRepairsApartByWhatTheyDoNotByWhichTables)
         {"\n" + removal_of_two + "\n", "\n" + restore + "\n", false},
         // The same steps by another start.
         {removal_of_two + "\n\n", "\n" + removal_of_two + "\n", false},
+        // The backup removed before the table is put back from it, or a
+        // step made again after another: not the repair that restores first.
+        {"\n" + restore + "\n", "\n" + removal_of_two + restore + "\n", false},
+        {"\n" + restore + "\n", "\n" + restore + restore + "\n", false},
         // A record's steps beside the backup's.
         {"\n" + removal_of_two + "\n", "unlink /w/registry/writes/.record\n\n" + removal_of_two + "\n", false},
     };

@@ -8,9 +8,11 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "tests/faults/fault_fixture.h"
@@ -25,6 +27,14 @@ namespace fs = std::filesystem;
 namespace shim = velkor::test::fault_shim;
 using velkor::test::ScopedEnv;
 
+// A path with the run id the run's own names carry taken out:
+// "fresh_unfinished_0123456789abcdef.dbf" reads "fresh_unfinished.dbf".
+std::string without_run_id(const std::string& path)
+{
+    static const std::regex run_id("_(unfinished|old)_[0-9a-f]{16}");
+    return std::regex_replace(path, run_id, "_$1");
+}
+
 struct FailedStep {
     const char* what;
     // The first step of one of these calls whose path ends so, after the
@@ -34,7 +44,7 @@ struct FailedStep {
     bool after_twin = false;
     bool last = false;
     // What the failed run says.
-    const char* message = "Cannot create 'fresh_unfinished'";
+    const char* message = "Cannot create 'fresh_unfinished_";
 };
 
 const FailedStep failed_steps[] = {
@@ -95,7 +105,7 @@ protected:
             twin |= steps[i].path.find("_packed.") != std::string::npos;
             if ((twin || !step.after_twin) &&
                 std::find(step.calls.begin(), step.calls.end(), steps[i].call) != step.calls.end() &&
-                steps[i].path.ends_with(step.path_end))
+                without_run_id(steps[i].path).ends_with(step.path_end))
                 found = static_cast<int>(i) + 1;
         }
         return found;
@@ -178,7 +188,7 @@ TEST_F(ShapefileOutput, AnOldFileThatCannotBeDeletedGoesAtTheNextStart)
 {
     if (velkor::test::sanitized_build)
         GTEST_SKIP() << "the shim is preloaded into programs built without the sanitizers' runtime";
-    const FailedStep deletion{"deleting the old .dbf", {"unlink", "unlinkat", "remove"}, "/out_old1.dbf"};
+    const FailedStep deletion{"deleting the old .dbf", {"unlink", "unlinkat", "remove"}, "/out_old.dbf"};
     step_of_whole_run(deletion);
     write_parts(dir_.path(), "data/out.shp", 3);
     const Finished whole = split(logs() / "replaced.log", {}, shim::Mode::eio, "out");
@@ -186,7 +196,7 @@ TEST_F(ShapefileOutput, AnOldFileThatCannotBeDeletedGoesAtTheNextStart)
     const auto steps = shim::read_log(logs() / "replaced.log");
     const auto found = std::find_if(steps.begin(), steps.end(), [&](const shim::Step& step) {
         return std::find(deletion.calls.begin(), deletion.calls.end(), step.call) != deletion.calls.end() &&
-            step.path.ends_with(deletion.path_end);
+            without_run_id(step.path).ends_with(deletion.path_end);
     });
     ASSERT_NE(found, steps.end()) << "the run deleted no old .dbf";
     ASSERT_EQ(gp::test::read_layer(dir_.path(), "data/out.shp").features.size(), 40u);
@@ -198,7 +208,10 @@ TEST_F(ShapefileOutput, AnOldFileThatCannotBeDeletedGoesAtTheNextStart)
     const Finished failed =
         split(logs() / "failed.log", static_cast<int>(found - steps.begin()) + 1, shim::Mode::eio, "out");
     EXPECT_EQ(failed.exit_code, 0) << failed.out << failed.err;
-    EXPECT_TRUE(fs::exists(dir_.path() / "data/out_old1.dbf")) << failed.err;
+    const auto files = data_files();
+    EXPECT_TRUE(std::any_of(files.begin(), files.end(), [](const std::string& name) {
+        return without_run_id(name) == "out_old.dbf";
+    })) << failed.err;
     EXPECT_EQ(gp::test::read_layer(dir_.path(), "data/out.shp").features.size(), 40u);
 
     const Finished next = velkorgp({"list"});

@@ -511,6 +511,30 @@ TEST_F(Velkorgp, RunsIntoAFolderPrintNothingAboutOtherFilesInIt)
     EXPECT_TRUE(gp::test::layer_exists(dir_.path(), "out/centroids.shp"));
 }
 
+// Files beside the data that name another shapefile are a user's, or a
+// folder's the user received: a run writing, or writing over, its output
+// leaves that shapefile as it was.
+TEST_F(Velkorgp, FilesBesideTheOutputThatNameAnotherShapefileNeverMakeARunTouchIt)
+{
+    gp::test::write_layer(dir_.path(), {"parcels.shp", wkbPolygon, {}, {{"POLYGON ((0 0,0 1,1 1,1 0,0 0))"}}});
+    std::filesystem::create_directory(dir_ / "out");
+    gp::test::write_layer(dir_.path(), {"out/keepme.shp", wkbPolygon, {}, {{"POLYGON ((0 0,0 2,2 2,2 0,0 0))"}}});
+    std::ofstream(dir_ / "out" / ".out.replaced") << "keepme";
+    std::ofstream(dir_ / "out" / ".out.replacing") << "keepme";
+    const auto before = folder_state(dir_ / "out");
+    const std::vector<std::string> runs[] = {
+        {"run", "VelkorPro_Features2Centroids", path("parcels.shp"), path("out/out.shp")},
+        {"run", "VelkorPro_Features2Centroids", "--overwrite", path("parcels.shp"), path("out/out.shp")},
+    };
+    for (const auto& arguments : runs) {
+        const Output output = velkorgp(arguments);
+        EXPECT_EQ(output.exit_code, 0) << output.out << output.err;
+        auto now = folder_state(dir_ / "out");
+        std::erase_if(now, [](const auto& entry) { return entry.first.starts_with("out."); });
+        EXPECT_EQ(now, before);
+    }
+}
+
 // An output shapefile whose file is a link, a pipe, a folder or a read-only
 // file is refused before the run with what it is, not with words about a
 // rename at its end; nothing is written.

@@ -510,7 +510,10 @@ TEST_F(Replacements, AWindowsRunKilledWhileWritingLeavesTheOldShapefileWhole)
         const Finished run = child.wait();
         ASSERT_EQ(run.signal, SIGKILL) << run.err;
         // The rows went to the unfinished name, and the record says so.
-        EXPECT_TRUE(fs::exists(data() / (output + L"_unfinished.shp")));
+        EXPECT_TRUE(std::any_of(fs::directory_iterator(data()), fs::directory_iterator(), [&](const auto& entry) {
+            const std::wstring name = entry.path().filename().wstring();
+            return name.starts_with(output + L"_unfinished_") && name.ends_with(L".shp");
+        }));
         ASSERT_FALSE(fs::is_empty(journal()));
         next_starts(c.velkorgp_first);
         expect_old_shapefile_whole();
@@ -546,9 +549,13 @@ struct HostileCase {
     std::string named;
 };
 
+// The run id of the records planted here.
+const std::string planted_run = "0123456789abcdef";
+
 std::string record_head(const fs::path& workspace)
 {
-    return "kind=1\nworkspace=" + workspace.string() + "\nhost=" + host() + "\nprocess=1\nname=roads\n";
+    return "kind=1\nworkspace=" + workspace.string() + "\nhost=" + host() + "\nprocess=1\nrun=" + planted_run +
+        "\nname=roads\n";
 }
 
 std::vector<HostileCase> hostile_cases()
@@ -560,7 +567,7 @@ std::vector<HostileCase> hostile_cases()
              write_file(journal / "planted.replacement",
                         record_head(data) + "unfinished=roads_unfinished\naside=\nstage=writing\nend\n");
          },
-         "'roads_unfinished.shp'"},
+         "planted.replacement"},
         {"stale_writing_inode_reused",
          [](const fs::path& journal, const fs::path& data) {
              auto id = *regular_file_identity(data / "roads_unfinished2.dbf");
@@ -569,7 +576,7 @@ std::vector<HostileCase> hostile_cases()
                         record_head(data) + "unfinished=roads_unfinished2\naside=\n" +
                             identity_line("made", ".dbf", id) + "stage=writing\nend\n");
          },
-         "'roads_unfinished2.dbf'"},
+         "stale.replacement"},
         {"stale_swapping_changed_since",
          [](const fs::path& journal, const fs::path& data) {
              auto id = *regular_file_identity(data / "roads_old1.dbf");
@@ -578,25 +585,26 @@ std::vector<HostileCase> hostile_cases()
                         record_head(data) + "unfinished=\naside=roads_old1\n" + identity_line("old", ".dbf", id) +
                             "stage=swapping\nend\n");
          },
-         "'roads_old1.dbf'"},
+         "changed.replacement"},
         {"planted_standing",
          [](const fs::path& journal, const fs::path& data) {
              write_file(journal / "standing.replacement",
                         record_head(data) + "unfinished=\naside=roads_old2\nstage=standing\nend\n");
          },
-         "'roads_old2.shp'"},
+         "standing.replacement"},
         {"workspace_is_a_fifo",
          [](const fs::path& journal, const fs::path& data) {
              ::mkfifo((data.parent_path() / "pipe").c_str(), 0600);
              write_file(journal / "pipe.replacement",
-                        record_head(data.parent_path() / "pipe") +
-                            "unfinished=roads_unfinished\naside=\nstage=writing\nend\n");
+                        record_head(data.parent_path() / "pipe") + "unfinished=roads_unfinished_" + planted_run +
+                            "\naside=\nstage=writing\nend\n");
          },
          "pipe', which is not there"},
         {"workspace_is_gone",
          [](const fs::path& journal, const fs::path& data) {
              write_file(journal / "gone.replacement",
-                        record_head(data / "gone") + "unfinished=roads_unfinished\naside=\nstage=writing\nend\n");
+                        record_head(data / "gone") + "unfinished=roads_unfinished_" + planted_run +
+                            "\naside=\nstage=writing\nend\n");
          },
          "gone', which is not there"},
         {"fifo",
@@ -673,8 +681,8 @@ TEST_F(Replacements, TenThousandStaleRecordsAreDroppedAtOneStart)
     fs::create_directories(journal());
     for (int i = 0; i < 10000; ++i)
         write_file(journal() / (std::to_string(i) + ".replacement"),
-                   record_head(dir_ / ("gone" + std::to_string(i))) +
-                       "unfinished=roads_unfinished\naside=\nstage=writing\nend\n");
+                   record_head(dir_ / ("gone" + std::to_string(i))) + "unfinished=roads_unfinished_" + planted_run +
+                       "\naside=\nstage=writing\nend\n");
     const Finished listed = velkorgp({"list"});
     EXPECT_EQ(listed.exit_code, 0) << listed.err;
     EXPECT_EQ(occurrences(listed.err, "which is not there or is no workspace, was dropped"), 5u) << listed.err;
@@ -748,7 +756,7 @@ TEST_F(Replacements, AReplacementThatCouldNotBeRecordedAsStandingKeepsTheOldShap
     ASSERT_FALSE(steps.empty()) << log;
     // The record's last change before the old files go says it stands.
     const auto first_delete = std::find_if(steps.begin(), steps.end(), [&](const std::string& path) {
-        return fs::path(path).filename().string().starts_with("roads_old1");
+        return fs::path(path).filename().string().starts_with("roads_old_");
     });
     ASSERT_NE(first_delete, steps.end()) << log;
     const auto stand = std::find_if(std::make_reverse_iterator(first_delete), steps.rend(),
@@ -774,9 +782,11 @@ TEST_F(Replacements, AReplacementThatCouldNotBeRecordedAsStandingKeepsTheOldShap
 
 // A tool replacing a shapefile in a folder the Editor has open makes the
 // new one under the name itself, once the old one is set aside: a kill
-// after the driver made the new files, before the run recorded them, has
-// the next start delete them and put the old files back.
-TEST_F(Replacements, AToolInAnEditedFolderKilledWhileItMakesTheNewFilesHasTheOldOnePutBack)
+// after the driver made the new files, before the run recorded them, leaves
+// files under the name that nothing proves the run's. The next start
+// touches none of them, nor the old files set aside, and says which files
+// are in the way.
+TEST_F(Replacements, AToolInAnEditedFolderKilledWhileItMakesTheNewFilesTouchesNothingUnproven)
 {
     // The driver's removal of a code page file comes once it made the new
     // .shp and .dbf.
@@ -792,11 +802,15 @@ TEST_F(Replacements, AToolInAnEditedFolderKilledWhileItMakesTheNewFilesHasTheOld
         },
         {});
     ASSERT_EQ(run.signal, SIGKILL) << run.err;
-    ASSERT_TRUE(fs::exists(data() / "roads_old1.shp"));
     ASSERT_TRUE(fs::exists(data() / "roads.shp"));
-    const std::string notes = next_starts(true);
-    EXPECT_NE(notes.find("put back"), std::string::npos) << notes;
-    expect_old_shapefile_whole();
+    const auto left = faults::test::folder_bytes(data());
+    const Finished start = velkorgp({"list"});
+    EXPECT_EQ(start.exit_code, 0) << start.err;
+    const std::string& notes = start.err;
+    EXPECT_EQ(notes.find("put back"), std::string::npos) << notes;
+    EXPECT_EQ(notes.find("deleted"), std::string::npos) << notes;
+    EXPECT_NE(notes.find("'roads.shp'"), std::string::npos) << notes;
+    EXPECT_EQ(faults::test::folder_bytes(data()), left);
 }
 
 // A start while a run makes its record and changes it, the run held by a
@@ -808,7 +822,7 @@ TEST_F(Replacements, AStartNeverTakesARecordFromARunThatIsMakingIt)
         IFeatureWorkspacePtr workspace = utils::open_workspace(com::path_text(data()));
         try {
             gdb::ReplacementRecord record(IWorkspacePtr(workspace), L"roads");
-            record.write_under(L"roads_unfinished");
+            record.write_under(record.owned_name(L"unfinished"));
             record.stand();
         } catch (const _com_error&) {
             return 1;
@@ -822,9 +836,9 @@ TEST_F(Replacements, AStartNeverTakesARecordFromARunThatIsMakingIt)
             return std::to_string(made) + " " + std::to_string(RenameShim::calls());
         },
         {});
-    // Made, changed twice, removed.
-    ASSERT_EQ(counted, "0 4");
-    for (int step = 1; step <= 4; ++step) {
+    // Made, changed twice, said to be finished, removed.
+    ASSERT_EQ(counted, "0 5");
+    for (int step = 1; step <= 5; ++step) {
         SCOPED_TRACE(step);
         auto run = faults::test::Child::function(
             [&] {

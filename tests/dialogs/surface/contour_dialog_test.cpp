@@ -1,6 +1,8 @@
 // Create Contours, driven as a user would on a small GeoTIFF.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <ogr_core.h>
 
 #include <Qt>
@@ -76,7 +78,11 @@ TEST_F(ContourDialog, OpensOnTheBandsRangeAndCreatesTheOutputOnOk)
     ASSERT_EQ(dialog.DoModal(), IDOK);
     ASSERT_TRUE(dialog.output_feature_class);
     // Under its own name only once a run keeps it.
-    EXPECT_TRUE(std::filesystem::exists(dir_ / "contours_unfinished.shp"));
+    EXPECT_TRUE(std::any_of(std::filesystem::directory_iterator(dir_.path()), std::filesystem::directory_iterator(),
+                            [](const auto& entry) {
+                                const std::string name = entry.path().filename().string();
+                                return name.starts_with("contours_unfinished_") && name.ends_with(".shp");
+                            }));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "contours.shp"));
     IFieldsPtr fields = ITablePtr(dialog.output_feature_class)->Fields();
     ASSERT_EQ(fields->FieldCount(), 3);

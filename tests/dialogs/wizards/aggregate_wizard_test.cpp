@@ -238,13 +238,13 @@ TEST_F(AggregateWizard, CancelDuringTheRunLeavesNoOutputInTheGeoPackage)
         w.press(res::aggregate_dlg::next_button);
     });
     ASSERT_EQ(wizard.DoModal(), IDOK);
-    EXPECT_TRUE(gpkg_has("cancelled_unfinished"));
+    EXPECT_TRUE(gpkg_has_starting("cancelled_unfinished_"));
     EXPECT_FALSE(gpkg_has("cancelled"));
     HeadlessProgressTracker tracker;
     tracker.request_cancel();
     EXPECT_THROW(run_aggregation(wizard, tracker, nullptr), OperationCancelledException);
     EXPECT_FALSE(gpkg_has("cancelled"));
-    EXPECT_FALSE(gpkg_has("cancelled_unfinished"));
+    EXPECT_FALSE(gpkg_has_starting("cancelled_unfinished_"));
 }
 
 TEST_F(AggregateWizard, CrossingLinesMadeIntoOnePolygonAreReportedAndLeaveNoOutput)

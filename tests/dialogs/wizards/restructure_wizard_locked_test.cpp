@@ -174,7 +174,7 @@ TEST_F(RestructureWizardLocked, AGeoPackageAnotherProgramEditsIsRefusedAtOnceAnd
     ASSERT_TRUE(wizard.output_dataset);
     EXPECT_GE(wizard.output_dataset->Fields()->FindField(L"Field_0"), 0);
     // Under its own name once a run keeps it.
-    EXPECT_TRUE(gpkg_has("plots_unfinished"));
+    EXPECT_TRUE(gpkg_has_starting("plots_unfinished_"));
 }
 
 }  // namespace

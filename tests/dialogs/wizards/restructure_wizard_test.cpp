@@ -244,11 +244,11 @@ TEST_F(RestructureWizard, CancelDuringTheCopyLeavesNoOutputInTheGeoPackage)
         w.press(res::aggregate_dlg::next_button);
     });
     ASSERT_EQ(wizard.DoModal(), IDOK);
-    ASSERT_TRUE(gpkg_has("never_unfinished"));
+    ASSERT_TRUE(gpkg_has_starting("never_unfinished_"));
     HeadlessProgressTracker tracker;
     tracker.request_cancel();
     EXPECT_THROW(run_restructure(wizard, tracker, nullptr), OperationCancelledException);
-    EXPECT_FALSE(gpkg_has("never_unfinished"));
+    EXPECT_FALSE(gpkg_has_starting("never_unfinished_"));
     EXPECT_FALSE(gpkg_has("never"));
 }
 

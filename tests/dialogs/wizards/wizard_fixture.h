@@ -4,6 +4,7 @@
 #include <QTreeWidget>
 
 #include <gdal_priv.h>
+#include <ogrsf_frmts.h>
 
 #include <filesystem>
 #include <string>
@@ -61,6 +62,19 @@ protected:
     {
         GDALDatasetUniquePtr file(GDALDataset::Open((dir_.path() / "data.gpkg").c_str(), GDAL_OF_VECTOR));
         return file && file->GetLayerByName(name.c_str()) != nullptr;
+    }
+
+    // Whether data.gpkg holds one whose name starts with `prefix`: a run's
+    // own, named with its run id.
+    bool gpkg_has_starting(const std::string& prefix) const
+    {
+        GDALDatasetUniquePtr file(GDALDataset::Open((dir_.path() / "data.gpkg").c_str(), GDAL_OF_VECTOR));
+        if (!file)
+            return false;
+        for (auto* layer : file->GetLayers())
+            if (std::string(layer->GetName()).starts_with(prefix))
+                return true;
+        return false;
     }
 
     // The wells' table reached another way than by its own path: through

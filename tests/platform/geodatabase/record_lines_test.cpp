@@ -72,8 +72,9 @@ ReplacementState replacement()
     state.host = "here";
     state.process = 42;
     state.name = L"roads";
-    state.unfinished = L"roads_unfinished1";
-    state.aside = L"roads_old1";
+    state.run = "0123456789abcdef";
+    state.unfinished = L"roads_unfinished_0123456789abcdef";
+    state.aside = L"roads_old_0123456789abcdef";
     state.made = {{L".shp", {1, 2, 3, 4, 5}}};
     state.old = {{L".dbf", {6, 7, 8, 9, 10}}};
     state.stage = ReplacementState::Stage::swapping;
@@ -88,7 +89,7 @@ TEST(ReplacementRecordText, ReadsBackWhatWasWrittenAndNoPrefixOfIt)
     EXPECT_EQ(read->workspace, replacement().workspace);
     EXPECT_EQ(read->host, "here");
     EXPECT_EQ(read->process, 42);
-    EXPECT_EQ(read->aside, L"roads_old1");
+    EXPECT_EQ(read->aside, L"roads_old_0123456789abcdef");
     ASSERT_EQ(read->made.size(), 1u);
     EXPECT_EQ(read->made[0].identity.modified, 5);
     ASSERT_EQ(read->old.size(), 1u);

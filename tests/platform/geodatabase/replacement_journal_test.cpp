@@ -19,6 +19,7 @@
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/com/text_encoding.h"
+#include "platform/geodatabase/append_record.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/file_gdb_table_check.h"
 #include "platform/geodatabase/replacement_journal.h"
@@ -26,6 +27,7 @@
 #include "platform/geodatabase/replacement_tables.h"
 #include "platform/geodatabase/shapefile_save_record.h"
 #include "platform/geodatabase/row.h"
+#include "platform/geodatabase/run_id.h"
 #include "platform/geodatabase/shapefile_members.h"
 #include "tests/faults/faulty_child.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
@@ -75,6 +77,16 @@ void move_files(const fs::path& folder, const std::string& from, const std::stri
     }
 }
 
+// The one dataset in `container` whose name starts with `prefix`, as GDAL
+// lists it: what a run named with its own id.
+std::wstring dataset_starting(const fs::path& container, const std::string& prefix)
+{
+    for (const auto& [name, labels] : contents(container))
+        if (name.starts_with(prefix))
+            return com::wide_from_utf8_replacing(name);
+    return {};
+}
+
 std::string host()
 {
     char name[256] = {};
@@ -103,6 +115,10 @@ struct JournalCase {
     Kind kind;
     Step step;
     std::vector<std::string> labels;  // of "roads" afterwards
+    // The new table under the name is nothing a start can prove the run's
+    // (a GeoPackage's root page alone): the old one stays set aside, whole,
+    // with the record.
+    bool old_stays_aside = false;
 };
 
 class ReplacementJournal : public ::testing::TestWithParam<JournalCase> {
@@ -125,19 +141,23 @@ protected:
                 IWorkspacePtr workspace = factory_for(kind)->OpenFromFile(com::path_text(container_));
                 IFeatureWorkspacePtr features(workspace);
                 ReplacementRecord record(workspace, L"roads");
-                record.write_under(L"roads_unfinished");
-                add_rows(create_feature_class(features, L"roads_unfinished", esriGeometryPoint), L"new", 3);
+                const std::wstring unfinished = record.owned_name(L"unfinished");
+                const std::wstring aside = record.owned_name(L"old");
+                record.write_under(unfinished);
+                add_rows(create_feature_class(features, unfinished, esriGeometryPoint), L"new", 3);
                 record.created();
                 if (step != Step::Writing) {
-                    record.set_aside(L"roads_old1");
+                    record.set_aside(aside);
                     if (kind == Kind::Shapefile) {
                         // File by file, as the driver renames them.
-                        move_files(container_, "roads", "roads_old1", step != Step::OldHalfSetAside);
+                        const std::string aside_files = com::utf8_from_wide(aside);
+                        move_files(container_, "roads", aside_files, step != Step::OldHalfSetAside);
                         if (step != Step::OldHalfSetAside)
-                            move_files(container_, "roads_unfinished", "roads", step != Step::NewHalfMoved);
+                            move_files(container_, com::utf8_from_wide(unfinished), "roads",
+                                       step != Step::NewHalfMoved);
                     } else {
-                        IDatasetPtr(features->OpenTable(L"roads"))->Rename(L"roads_old1");
-                        IDatasetPtr(features->OpenTable(L"roads_unfinished"))->Rename(L"roads");
+                        IDatasetPtr(features->OpenTable(L"roads"))->Rename(aside);
+                        IDatasetPtr(features->OpenTable(unfinished))->Rename(L"roads");
                     }
                 }
                 if (step == Step::Stood)
@@ -164,8 +184,12 @@ TEST_P(ReplacementJournal, TheNextStartPutsRightWhatAKilledRunLeft)
     const auto notes = finish_interrupted_replacements();
     EXPECT_FALSE(notes.empty());
     using Contents = decltype(contents(container_));
-    EXPECT_EQ(contents(container_), (Contents{{"roads", GetParam().labels}, {"roads_old2", {"mine"}}}));
-    EXPECT_TRUE(fs::is_empty(journal()));
+    Contents expected{{"roads", GetParam().labels}, {"roads_old2", {"mine"}}};
+    if (GetParam().old_stays_aside)
+        expected.emplace_back(com::utf8_from_wide(dataset_starting(container_, "roads_old_")),
+                              std::vector<std::string>{"old", "old"});
+    EXPECT_EQ(contents(container_), expected);
+    EXPECT_EQ(fs::is_empty(journal()), !GetParam().old_stays_aside);
     if (GetParam().kind == Kind::Shapefile) {
         for (const auto& entry : fs::directory_iterator(container_))
             EXPECT_TRUE(entry.path().stem() == "roads" || entry.path().stem() == "roads_old2") << entry.path();
@@ -180,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                       JournalCase{"ShapefileBothMoved", Kind::Shapefile, Step::BothMoved, {"old", "old"}},
                       JournalCase{"ShapefileStood", Kind::Shapefile, Step::Stood, {"new", "new", "new"}},
                       JournalCase{"GeoPackageWriting", Kind::GeoPackage, Step::Writing, {"old", "old"}},
-                      JournalCase{"GeoPackageBothMoved", Kind::GeoPackage, Step::BothMoved, {"old", "old"}},
+                      JournalCase{"GeoPackageBothMoved", Kind::GeoPackage, Step::BothMoved, {"new", "new", "new"}, true},
                       JournalCase{"GeoPackageStood", Kind::GeoPackage, Step::Stood, {"new", "new", "new"}},
                       JournalCase{"FileGdbWriting", Kind::FileGdb, Step::Writing, {"old", "old"}},
                       JournalCase{"FileGdbBothMoved", Kind::FileGdb, Step::BothMoved, {"old", "old"}},
@@ -196,7 +220,7 @@ TEST_P(ReplacementJournalWithoutTheOld, KeepsTheNewTableAndSaysNothingUntrue)
 {
     run_killed_after(GetParam().step);
     IDatasetPtr(IFeatureWorkspacePtr(factory_for(GetParam().kind)->OpenFromFile(com::path_text(container_)))
-                    ->OpenTable(L"roads_old1"))
+                    ->OpenTable(dataset_starting(container_, "roads_old_")))
         ->Delete();
 
     const auto notes = finish_interrupted_replacements();
@@ -223,11 +247,12 @@ TEST(ReplacementJournalOfALiveRun, IsLeftAlone)
     IWorkspacePtr workspace = create_workspace(Kind::Shapefile, dir.path());
     add_rows(create_feature_class(IFeatureWorkspacePtr(workspace), L"roads", esriGeometryPoint), L"old", 2);
     ReplacementRecord record(workspace, L"roads");
-    record.write_under(L"roads_unfinished");
-    add_rows(create_feature_class(IFeatureWorkspacePtr(workspace), L"roads_unfinished", esriGeometryPoint), L"new", 1);
+    const std::wstring unfinished = record.owned_name(L"unfinished");
+    record.write_under(unfinished);
+    add_rows(create_feature_class(IFeatureWorkspacePtr(workspace), unfinished, esriGeometryPoint), L"new", 1);
 
     EXPECT_TRUE(finish_interrupted_replacements().empty());
-    EXPECT_TRUE(fs::exists(dir / "data" / "roads_unfinished.shp"));
+    EXPECT_TRUE(fs::exists(dir / "data" / (com::utf8_from_wide(unfinished) + ".shp")));
     EXPECT_THROW(finish_interrupted_replacements(workspace, L"roads"), _com_error);
 }
 
@@ -261,7 +286,7 @@ TEST(ReplacementJournalRecord, NamingAnotherDatasetIsRefused)
 
 // A draft is a record being made: a start leaves a young one to its run,
 // even unlocked, and removes only one that its run left long ago. Saves of
-// edits keep theirs by the same rule.
+// edits and appends keep theirs by the same rule.
 TEST(RecordDrafts, OnlyADraftLeftLongAgoIsRemoved)
 {
     struct Folder {
@@ -269,7 +294,8 @@ TEST(RecordDrafts, OnlyADraftLeftLongAgoIsRemoved)
         std::function<std::vector<std::wstring>()> start;
     };
     const Folder folders[] = {{"replacements", [] { return finish_interrupted_replacements(); }},
-                              {"edit-saves", [] { return finish_interrupted_shapefile_saves(); }}};
+                              {"edit-saves", [] { return finish_interrupted_shapefile_saves(); }},
+                              {"appends", [] { return finish_interrupted_appends(); }}};
     for (const auto& one : folders) {
         SCOPED_TRACE(one.name);
         velkor::test::TempDir dir;
@@ -298,9 +324,9 @@ TEST(ReplacementJournalRecord, OfAnotherHostIsLeftAlone)
     auto child = faults::test::Child::function(
         [&] {
             ReplacementRecord record(workspace, L"roads");
-            record.write_under(L"roads_unfinished");
-            add_rows(create_feature_class(IFeatureWorkspacePtr(workspace), L"roads_unfinished", esriGeometryPoint),
-                     L"new", 1);
+            const std::wstring unfinished = record.owned_name(L"unfinished");
+            record.write_under(unfinished);
+            add_rows(create_feature_class(IFeatureWorkspacePtr(workspace), unfinished, esriGeometryPoint), L"new", 1);
             record.created();
             ::raise(SIGKILL);
             return 0;
@@ -335,7 +361,8 @@ TEST(ReplacementJournalRecord, ManyOfAnotherHostAreNamedAFewAndCounted)
     for (int i = 0; i < 8; ++i)
         std::ofstream(journal / (std::to_string(i) + ".replacement"))
             << "kind=1\nworkspace=" << (dir / "data").string()
-            << "\nhost=elsewhere\nprocess=1\nname=roads\nunfinished=roads_unfinished\naside=\nstage=writing\nend\n";
+            << "\nhost=elsewhere\nprocess=1\nrun=0123456789abcdef\nname=roads\nunfinished=roads_unfinished_"
+               "0123456789abcdef\naside=\nstage=writing\nend\n";
 
     const auto notes = finish_interrupted_replacements();
     ASSERT_EQ(notes.size(), 6u);
@@ -354,14 +381,17 @@ ReplacementState dead_run_record(WorkspaceKind kind, const fs::path& container)
     record.workspace = container;
     record.host = host();
     record.process = 1;
+    record.run = new_run_id();
     record.name = L"counties";
     return record;
 }
 
 // What a record may say of a GeoPackage's or geodatabase's tables that the
 // tables do not bear out: planted, or from a run long ago with the tables
-// changed since. Each case is a stage and which tables the record
-// identifies, and how.
+// changed since. Each case is a stage and which of the user's tables the
+// record identifies as the run's new one ("counties" itself) and its old
+// one ("counties_old1"), and how; its own names, which carry its run id,
+// name nothing there.
 struct PlantedTableCase {
     const char* name;
     Kind kind;
@@ -370,6 +400,9 @@ struct PlantedTableCase {
     // written into the record; null leaves the record without them, as an
     // older record or a planted one is.
     std::function<void(std::optional<RecordedTable>& made, std::optional<RecordedTable>& old)> identities;
+    // The killed run's own new table is there under its unfinished name
+    // too: the start deletes it, and only it.
+    bool with_run_table = false;
 };
 
 void one_more_row(std::optional<RecordedTable>&, std::optional<RecordedTable>& old)
@@ -386,10 +419,12 @@ void another_table(std::optional<RecordedTable>& made, std::optional<RecordedTab
     old->content += 1;
 }
 
+// The record's tables as the user's tables are now.
+void as_they_are(std::optional<RecordedTable>&, std::optional<RecordedTable>&) {}
+
 class PlantedTableRecord : public ::testing::TestWithParam<PlantedTableCase> {};
 
-// The start deletes and renames none of the tables, names them once, and
-// drops the record.
+// The start deletes and renames none of the tables, and drops the record.
 TEST_P(PlantedTableRecord, LeavesEveryTableOfTheUsersAsItWas)
 {
     using Stage = ReplacementState::Stage;
@@ -407,11 +442,13 @@ TEST_P(PlantedTableRecord, LeavesEveryTableOfTheUsersAsItWas)
         add_rows(create_feature_class(features, L"counties_unfinished", esriGeometryPoint), L"mine", 1);
         planted = dead_run_record(c.kind == Kind::GeoPackage ? WorkspaceKind::GeoPackage : WorkspaceKind::FileGdb,
                                   container);
-        planted.unfinished = c.stage == Stage::standing ? L"" : L"counties_unfinished";
-        planted.aside = c.stage == Stage::writing ? L"" : L"counties_old1";
+        planted.unfinished = c.stage == Stage::standing ? L"" : run_owned_name(L"counties", L"unfinished", planted.run);
+        planted.aside = c.stage == Stage::writing ? L"" : run_owned_name(L"counties", L"old", planted.run);
         planted.stage = c.stage;
+        if (c.with_run_table)
+            add_rows(create_feature_class(features, planted.unfinished, esriGeometryPoint), L"run", 1);
         if (c.identities) {
-            planted.made_table = table_identity(features, L"counties_unfinished", false);
+            planted.made_table = table_identity(features, L"counties", false);
             planted.old_table = table_identity(features, L"counties_old1", true);
             ASSERT_TRUE(planted.made_table && planted.old_table);
             c.identities(planted.made_table, planted.old_table);
@@ -421,13 +458,17 @@ TEST_P(PlantedTableRecord, LeavesEveryTableOfTheUsersAsItWas)
     fs::create_directories(journal);
     std::ofstream(journal / "planted.replacement") << record_text(planted);
     using Contents = decltype(contents(container));
-    const Contents before = contents(container);
+    Contents before = contents(container);
+    std::erase_if(before, [](const auto& table) { return table.first.starts_with("counties_unfinished_"); });
     ASSERT_EQ(before.size(), 3u);
 
     const auto notes = finish_interrupted_replacements();
     EXPECT_EQ(contents(container), before);
-    ASSERT_EQ(notes.size(), 1u);
-    EXPECT_NE(notes[0].find(L"were left as they are"), std::wstring::npos);
+    for (const auto& note : notes) {
+        for (const wchar_t* users : {L"'counties'", L"'counties_old1'", L"'counties_unfinished'"})
+            EXPECT_EQ(note.find(users), std::wstring::npos) << com::utf8_from_wide(note);
+        EXPECT_EQ(note.find(L"put back"), std::wstring::npos) << com::utf8_from_wide(note);
+    }
     EXPECT_TRUE(fs::is_empty(journal));
 }
 
@@ -441,9 +482,12 @@ INSTANTIATE_TEST_SUITE_P(
                          one_more_row},
         PlantedTableCase{"GeoPackageSwappingOtherTables", Kind::GeoPackage, ReplacementState::Stage::swapping,
                          another_table},
+        PlantedTableCase{"GeoPackageSwappingRootPageOfTheUsersTable", Kind::GeoPackage,
+                         ReplacementState::Stage::swapping, as_they_are, true},
         PlantedTableCase{"FileGdbStandingUnidentified", Kind::FileGdb, ReplacementState::Stage::standing, {}},
         PlantedTableCase{"FileGdbSwappingUnidentified", Kind::FileGdb, ReplacementState::Stage::swapping, {}},
         PlantedTableCase{"FileGdbWritingOtherTables", Kind::FileGdb, ReplacementState::Stage::writing, another_table},
+        PlantedTableCase{"FileGdbSwappingOtherTables", Kind::FileGdb, ReplacementState::Stage::swapping, another_table},
         PlantedTableCase{"FileGdbStandingRowsChanged", Kind::FileGdb, ReplacementState::Stage::standing, one_more_row}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -454,7 +498,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct OwnTableCase {
     const char* name;
     ReplacementState::Stage stage;
-    const wchar_t* table;
+    const wchar_t* role;  // of the table's name, beside the run id
 };
 
 class OwnTableRecord : public ::testing::TestWithParam<OwnTableCase> {};
@@ -467,6 +511,7 @@ TEST_P(OwnTableRecord, IsPutRightByTheNextStart)
     const OwnRegistry registry(dir / "registry");
     fs::path container;
     ReplacementState record;
+    std::wstring table;
     {
         IWorkspacePtr workspace = create_workspace(Kind::FileGdb, dir.path());
         IFeatureWorkspacePtr features(workspace);
@@ -474,20 +519,14 @@ TEST_P(OwnTableRecord, IsPutRightByTheNextStart)
         add_rows(create_feature_class(features, L"counties", esriGeometryPoint), L"new", 3);
         record = dead_run_record(WorkspaceKind::FileGdb, container);
         record.stage = c.stage;
-        if (c.stage == Stage::writing) {
-            record.unfinished = L"counties_unfinished";
-            timespec now{};
-            ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-            record.claimed = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-        } else {
-            record.aside = L"counties_old1";
-        }
-        add_rows(create_feature_class(features, c.table, esriGeometryPoint), L"run", 2);
+        table = run_owned_name(L"counties", c.role, record.run);
+        (c.stage == Stage::writing ? record.unfinished : record.aside) = table;
+        add_rows(create_feature_class(features, table, esriGeometryPoint), L"run", 2);
         if (c.stage == Stage::standing)
-            record.old_table = table_identity(features, c.table, true);
+            record.old_table = table_identity(features, table, true);
     }
     if (c.stage == Stage::standing) {
-        const fs::path file = fresh_file_gdb_table_file(container, com::utf8_from_wide(c.table));
+        const fs::path file = fresh_file_gdb_table_file(container, com::utf8_from_wide(table));
         ASSERT_FALSE(file.empty());
         const fs::path copy = dir / "copy";
         fs::copy_file(file, copy);
@@ -507,8 +546,8 @@ TEST_P(OwnTableRecord, IsPutRightByTheNextStart)
 INSTANTIATE_TEST_SUITE_P(
     Stages, OwnTableRecord,
     ::testing::Values(OwnTableCase{"NewTableCommittedBeforeItWasRecorded", ReplacementState::Stage::writing,
-                                   L"counties_unfinished"},
-                      OwnTableCase{"OldTablePutBackAsACopy", ReplacementState::Stage::standing, L"counties_old1"}),
+                                   L"unfinished"},
+                      OwnTableCase{"OldTablePutBackAsACopy", ReplacementState::Stage::standing, L"old"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A file of the user's in the way of an old file that goes back: the old
@@ -524,13 +563,13 @@ TEST(ReplacementJournalInAFolder, AFileInTheWayKeepsTheRecordAndSaysSo)
     auto child = faults::test::Child::function(
         [&] {
             ReplacementRecord record(workspace, L"roads");
-            record.write_under(L"roads_unfinished");
-            add_rows(create_feature_class(IFeatureWorkspacePtr(workspace), L"roads_unfinished", esriGeometryPoint),
-                     L"new", 3);
+            const std::wstring unfinished = record.owned_name(L"unfinished");
+            record.write_under(unfinished);
+            add_rows(create_feature_class(IFeatureWorkspacePtr(workspace), unfinished, esriGeometryPoint), L"new", 3);
             record.created();
-            record.set_aside(L"roads_old1");
-            move_files(data, "roads", "roads_old1", true);
-            move_files(data, "roads_unfinished", "roads", true);
+            record.set_aside(record.owned_name(L"old"));
+            move_files(data, "roads", com::utf8_from_wide(record.owned_name(L"old")), true);
+            move_files(data, com::utf8_from_wide(unfinished), "roads", true);
             ::raise(SIGKILL);
             return 0;
         },
@@ -545,8 +584,10 @@ TEST(ReplacementJournalInAFolder, AFileInTheWayKeepsTheRecordAndSaysSo)
     for (const auto& note : notes)
         all += note + L"\n";
     EXPECT_EQ(all.find(L"put back"), std::wstring::npos) << com::utf8_from_wide(all);
-    EXPECT_NE(all.find(L"another file has that name"), std::wstring::npos) << com::utf8_from_wide(all);
-    EXPECT_TRUE(fs::exists(data / "roads_old1.dbf"));
+    EXPECT_NE(all.find(L"'roads.dbf' differ from what the run recorded"), std::wstring::npos)
+        << com::utf8_from_wide(all);
+    const std::wstring aside = dataset_starting(data, "roads_old_");
+    EXPECT_TRUE(fs::exists(data / (com::utf8_from_wide(aside) + ".dbf")));
     EXPECT_EQ(faults::test::file_bytes(data / "roads.dbf"), "the user's");
     EXPECT_FALSE(fs::is_empty(dir / "registry" / "replacements"));
 

@@ -5,6 +5,10 @@
 #include <sqlite3.h>
 
 #include <gdal_priv.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
 
 #include "platform/com/path_text.h"
 #include "platform/com/text_encoding.h"
@@ -88,6 +92,74 @@ TEST(WriteRecord, AGeoPackageAKilledRunWasWritingIsRolledBackAtTheNextStart)
     EXPECT_TRUE(fs::is_empty(home / "registry" / "writes"));
     // Nothing is left for a second start to do or say.
     EXPECT_TRUE(finish_interrupted_writes().empty());
+}
+
+// A GeoPackage with a hot journal, as a run of the user's killed mid-save
+// leaves it.
+fs::path geopackage_with_hot_journal(const fs::path& folder, const fs::path& users_registry)
+{
+    IWorkspacePtr workspace = create_workspace(Kind::GeoPackage, folder);
+    const fs::path gpkg = com::to_path(workspace->PathName());
+    add_rows(create_feature_class(IFeatureWorkspacePtr(workspace), L"roads", esriGeometryPoint), 2);
+    workspace = nullptr;
+    auto child = faults::test::Child::function(
+        [&] {
+            // Another program's, as far as this registry knows.
+            ::setenv("VELKOR_REGISTRY_DIR", users_registry.c_str(), 1);
+            IWorkspacePtr opened = new_access_workspace_factory()->OpenFromFile(com::path_text(gpkg));
+            IWorkspaceEditPtr edit(opened);
+            edit->StartEditing(false);
+            add_rows(IFeatureWorkspacePtr(opened)->OpenFeatureClass(L"roads"), 500);
+            velkor::test::RenameShim::watch({folder});
+            velkor::test::RenameShim::kill_before_call(1);
+            edit->StopEditing(true);
+            return 0;
+        },
+        {});
+    child.wait();
+    return gpkg;
+}
+
+// Records of writes that no run of ours made for these files, planted or
+// from an older version: each names a file of the user's, and the start
+// leaves every one of them as it is.
+TEST(WriteRecord, APlantedRecordLeavesTheUsersFilesAsTheyAre)
+{
+    velkor::test::TempDir dir;
+    velkor::test::TempDir home;
+    const velkor::test::ScopedEnv registry("VELKOR_REGISTRY_DIR", (home / "registry").string());
+    const fs::path gpkg = geopackage_with_hot_journal(dir.path(), home / "elsewhere");
+    ASSERT_TRUE(fs::exists(gpkg.string() + "-journal"));
+    std::ofstream(dir / "notes.tmp") << "the user's notes";
+    std::ofstream(dir / "vks0123456789abcdef.tmp") << "the user's too";
+    const auto before = faults::test::folder_bytes(dir.path());
+    const std::string head = "host=" + [] {
+        char name[256] = {};
+        ::gethostname(name, sizeof name - 1);
+        return std::string(name);
+    }() + "\n";
+    const struct {
+        const char* name;
+        std::string text;
+    } records[] = {
+        {"temporary", head + "kind=temporary\nfile=" + (dir / "notes.tmp").string() + "\nend\n"},
+        {"temporary_of_another_run", head + "kind=temporary\nfile=" + (dir / "vks0123456789abcdef.tmp").string() +
+                                         "\nrun=fedcba9876543210\nend\n"},
+        {"geopackage", head + "kind=geopackage\nfile=" + gpkg.string() + "\nend\n"},
+        {"geopackage_of_another_file",
+         head + "kind=geopackage\nfile=" + gpkg.string() + "\nidentity=1 2 3 4 5\nend\n"},
+    };
+    const fs::path writes = home / "registry" / "writes";
+    fs::create_directories(writes);
+    for (const auto& record : records)
+        std::ofstream(writes / (std::string(record.name) + ".write")) << record.text;
+
+    const auto notes = finish_interrupted_writes();
+    EXPECT_EQ(faults::test::folder_bytes(dir.path()), before);
+    for (const auto& note : notes) {
+        EXPECT_EQ(note.find(L"rolled back"), std::wstring::npos) << com::utf8_from_wide(note);
+        EXPECT_EQ(note.find(L"was removed"), std::wstring::npos) << com::utf8_from_wide(note);
+    }
 }
 
 // A run that lives holds its record: a start leaves its file alone, and the
