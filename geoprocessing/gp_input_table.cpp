@@ -3,6 +3,7 @@
 #include "core/resource_text.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/field.h"
+#include "platform/geodatabase/table_read_problem.h"
 #include "platform/geoprocessing/gp_data_element.h"
 #include "platform/geoprocessing/gp_data_types.h"
 #include "res/string_ids.h"
@@ -49,6 +50,10 @@ void GpInputTable::validate_value(GpFunctionValidationParameters& vp, IGPMessage
         // A table whose schema cannot be described is judged by check_dataset below.
     }
     check_dataset(vp, message);
+    // A damaged table shows no columns and no shape: the damage is the cause.
+    if (!message->IsError())
+        if (const std::wstring problem = gdb::table_read_problem(get_table_view(vp)); !problem.empty())
+            set_error(message, problem, 1);
     if (!message->IsError())
         check_feature_class(vp, message);
 }
