@@ -49,11 +49,18 @@ void GpInputTable::validate_value(GpFunctionValidationParameters& vp, IGPMessage
     } catch (const _com_error&) {
         // A table whose schema cannot be described is judged by check_dataset below.
     }
-    check_dataset(vp, message);
     // A damaged table shows no columns and no shape: the damage is the cause.
-    if (!message->IsError())
-        if (const std::wstring problem = gdb::table_read_problem(get_table_view(vp)); !problem.empty())
-            set_error(message, problem, 1);
+    std::wstring problem;
+    try {
+        problem = gdb::table_read_problem(get_table_view(vp));
+    } catch (const _com_error&) {
+        // No table to look at: check_dataset below says why.
+    }
+    if (!problem.empty()) {
+        set_error(message, problem, 1);
+        return;
+    }
+    check_dataset(vp, message);
     if (!message->IsError())
         check_feature_class(vp, message);
 }
