@@ -3,13 +3,14 @@
 #include "core/resource_text.h"
 #include "geoprocessing/gp_messages.h"
 #include "geoprocessing/gp_parameter_list.h"
+#include "platform/geodatabase/table_read_problem.h"
 #include "platform/geoprocessing/gp_domains.h"
 #include "platform/geoprocessing/gp_values.h"
 #include "res/string_ids.h"
 
 namespace gputils {
 
-IFieldPtr GpFieldBase::find_field(GpFunctionValidationParameters& vp, const std::wstring& name)
+ITablePtr GpFieldBase::dependency_table(GpFunctionValidationParameters& vp)
 {
     if (!owner())
         return nullptr;
@@ -20,14 +21,20 @@ IFieldPtr GpFieldBase::find_field(GpFunctionValidationParameters& vp, const std:
         IGPValuePtr value = vp.utilities->UnpackGPValue(vp.values->Element(index));
         if (!value || value->IsEmpty())
             continue;
-        ITablePtr table = vp.utilities->DecodeTableView(value);
-        if (!table)
-            continue;
-        IFieldsPtr fields = table->Fields();
-        const long found = fields->FindField(name);
-        return found >= 0 ? fields->Field(found) : nullptr;
+        if (ITablePtr table = vp.utilities->DecodeTableView(value))
+            return table;
     }
     return nullptr;
+}
+
+IFieldPtr GpFieldBase::find_field(GpFunctionValidationParameters& vp, const std::wstring& name)
+{
+    ITablePtr table = dependency_table(vp);
+    if (!table)
+        return nullptr;
+    IFieldsPtr fields = table->Fields();
+    const long found = fields->FindField(name);
+    return found >= 0 ? fields->Field(found) : nullptr;
 }
 
 void GpFieldBase::check_field_name(GpFunctionValidationParameters& vp, const std::wstring& name, IGPMessage* message)
@@ -37,7 +44,10 @@ void GpFieldBase::check_field_name(GpFunctionValidationParameters& vp, const std
         return;
     IFieldPtr field = find_field(vp, name);
     if (!field) {
-        if (must_exist_ || !may_be_created_)
+        // A damaged table shows no columns: the damage is the cause.
+        if (const std::wstring problem = gdb::table_read_problem(dependency_table(vp)); !problem.empty())
+            set_error(message, problem, 1);
+        else if (must_exist_ || !may_be_created_)
             set_error(message, velkor::format_string_1(res::str::field_does_not_exist, name), 1);
         return;
     }

@@ -24,6 +24,8 @@ public:
     // The field of the first dependency that holds a table; null when that
     // table has no such field or no dependency holds a table.
     IFieldPtr find_field(GpFunctionValidationParameters& vp, const std::wstring& name);
+    // The table of the first dependency that holds one; null for none.
+    ITablePtr dependency_table(GpFunctionValidationParameters& vp);
     // Existence, replacement, type and editability of one name.
     void check_field_name(GpFunctionValidationParameters& vp, const std::wstring& name, IGPMessage* message);
 

@@ -12,6 +12,7 @@
 #include "operations/table/polylines_have_intersections.h"
 #include "platform/com/com_error.h"
 #include "platform/com/error_info.h"
+#include "platform/geodatabase/text_decoding.h"
 #include "platform/geometry/geometry_cancel.h"
 #include "res/string_ids.h"
 
@@ -216,7 +217,12 @@ HRESULT GpFunctionBase::Execute(IArray* values, ITrackCancel* track_cancel, IGPE
         vp.values = values;
         vp.environment = environment;
         vp.utilities = utilities_ ? utilities_ : gp::new_utilities();
+        const gdb::StrayTextScope stray_texts;
         execute(vp, tracker);
+        if (const long strays = stray_texts.count(); strays > 0)
+            tracker.report_warning(std::to_wstring(strays) +
+                                   L" text value(s) of the input held bytes that are not valid UTF-8, the encoding "
+                                   L"their table declares; those bytes were read as ISO-8859-1 characters.");
         return S_OK;
     } catch (...) {
         return report_failure(messages, track_cancel && !track_cancel->Continue());

@@ -3,6 +3,7 @@
 #include "core/resource_text.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/field.h"
+#include "platform/geodatabase/table_read_problem.h"
 #include "platform/geoprocessing/gp_data_element.h"
 #include "platform/geoprocessing/gp_data_types.h"
 #include "res/string_ids.h"
@@ -47,6 +48,17 @@ void GpInputTable::validate_value(GpFunctionValidationParameters& vp, IGPMessage
             gp::describe_data_element(element, vp.utilities->DecodeTableView(value));
     } catch (const _com_error&) {
         // A table whose schema cannot be described is judged by check_dataset below.
+    }
+    // A damaged table shows no columns and no shape: the damage is the cause.
+    std::wstring problem;
+    try {
+        problem = gdb::table_read_problem(get_table_view(vp));
+    } catch (const _com_error&) {
+        // No table to look at: check_dataset below says why.
+    }
+    if (!problem.empty()) {
+        set_error(message, problem, 1);
+        return;
     }
     check_dataset(vp, message);
     if (!message->IsError())

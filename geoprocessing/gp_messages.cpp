@@ -2,6 +2,7 @@
 
 #include "core/text_conversions.h"
 #include "platform/com/com_error.h"
+#include "platform/com/error_info.h"
 
 namespace gputils {
 
@@ -38,6 +39,11 @@ void merge_field_message(IGPMessage* target, IGPMessage* source, const std::wstr
 
 std::wstring com_error_text(const _com_error& error)
 {
+    // A failure that describes itself needs no "Unspecified error" before
+    // it; one that collected several descriptions gives them all.
+    const auto& info = error.ErrorInfo();
+    if (!error.Description().empty() && (!info || info->collection.empty()))
+        return error.Description();
     std::wstring text = utils::from_utf8(utils::com_error_description(error));
     while (!text.empty() && (text.back() == L'\n' || text.front() == L'\n'))
         text.erase(text.back() == L'\n' ? text.size() - 1 : 0, 1);

@@ -11,6 +11,7 @@
 #include "platform/geodatabase/desktop_edit_session.h"
 #include "platform/geodatabase/edit_session_check.h"
 #include "platform/geodatabase/existing_dataset.h"
+#include "platform/geodatabase/folder_access.h"
 #include "platform/geodatabase/replacement_journal.h"
 #include "platform/geodatabase/shapefile_members.h"
 #include "platform/geodatabase/shapefile_output_obstacle.h"
@@ -59,8 +60,13 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
         if (!obstacle.empty())
             throw velkor::exception(obstacle);
     }
-    if (old && !old->CanRename())
+    if (old && !old->CanRename()) {
+        // A read-only place is said as it is for a new output there, not
+        // as a lock.
+        if (const auto place = gdb::unwritable_location(com::to_path(IWorkspacePtr(workspace)->PathName())))
+            throw velkor::exception(gdb::cannot_write_text(*place));
         throw velkor::exception(velkor::format_string_2(res::str::cannot_delete_output, asked, asked));
+    }
     if (transaction_ == Transaction::WholeRun && workspace && utils::is_access_workspace(name_)) {
         IWorkspaceEditPtr edit{workspace};
         if (edit && !edit->IsBeingEdited()) {

@@ -1,5 +1,8 @@
 #include "geoprocessing/gp_polygons2polylines_function.h"
 
+#include <utility>
+#include <vector>
+
 #include "core/exception.h"
 #include "core/field_utils.h"
 #include "core/field_utils_output.h"
@@ -44,6 +47,32 @@ IFieldEditPtr side_field(const std::wstring& name)
     IFieldEditPtr field = long_field(name);
     field->put_DefaultValue(VARIANT(std::int32_t{-1}));
     return field;
+}
+
+// An attribute named as the output's shape field would stand in its way: it
+// is left out, with a warning, as the other conversions do.
+void drop_fields_named_shape(IFieldsEditPtr& fields, std::vector<int>& requested_map,
+                             velkor::ProgressTracker& tracker)
+{
+    IFieldsEditPtr kept = gdb::new_fields();
+    std::vector<int> kept_map;
+    std::vector<std::wstring> left_out;
+    for (long i = 0; i < fields->FieldCount(); ++i) {
+        IFieldPtr field = fields->Field(i);
+        if (field->Type() != esriFieldTypeOID && field->Type() != esriFieldTypeGeometry &&
+            gputils::iequals(field->Name(), L"SHAPE")) {
+            left_out.push_back(field->Name());
+            continue;
+        }
+        kept->AddField(field);
+        const auto at = static_cast<std::size_t>(i);
+        kept_map.push_back(at < requested_map.size() ? requested_map[at] : -1);
+    }
+    if (left_out.empty())
+        return;
+    fields = kept;
+    requested_map = std::move(kept_map);
+    gputils::warn_fields_left_out(tracker, left_out);
 }
 
 }  // namespace
@@ -117,6 +146,7 @@ void GpPolygons2PolylinesFunction::execute(vp_type& vp, velkor::ProgressTracker&
     } else {
         fields = utils::create_output_fields(input_fields, utils::storage_kind_other, output_geometry_type(),
                                              &requested_map);
+        drop_fields_named_shape(fields, requested_map, tracker);
         if (id_field) {
             fields->AddField(long_field(id_name));
             requested_map.push_back(-1);

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/com/com_error.h"
-#include "platform/geodatabase/utf8.h"
+#include "platform/geodatabase/message_excerpt.h"
 
 namespace gdb {
 
@@ -22,7 +22,8 @@ void raise_gdal(HRESULT hr, const std::wstring& description)
         text += L": another program kept the database locked for more than " +
             std::to_wstring(geopackage_busy_timeout_ms / 1000) + L" seconds; try again when it has finished";
     else if (reason && *reason)
-        text += L": " + from_utf8(reason);
+        // A driver's reason may repeat a statement of any length.
+        text += L": " + message_excerpt(std::string(reason), 500);
     CPLErrorReset();
     raise(hr, text);
 }

@@ -43,7 +43,8 @@ void write_date(OGRFeature& feature, int ogr_index, const VARIANT& value)
 
 }  // namespace
 
-VARIANT read_ogr_value(const OGRFeature& feature, int ogr_index, esriFieldType type, OGRFieldType ogr_type)
+VARIANT read_ogr_value(const OGRFeature& feature, int ogr_index, esriFieldType type, OGRFieldType ogr_type,
+                       const TextSource& source)
 {
     if (ogr_index < 0 || ogr_index >= feature.GetDefnRef()->GetFieldCountUnsafe() ||
         !feature.IsFieldSetAndNotNullUnsafe(ogr_index))
@@ -54,7 +55,7 @@ VARIANT read_ogr_value(const OGRFeature& feature, int ogr_index, esriFieldType t
     if (ogr_type == OFTReal && type == esriFieldTypeDouble)
         return VARIANT(feature.GetFieldAsDoubleUnsafe(ogr_index));
     if (ogr_type == OFTString && type == esriFieldTypeString)
-        return VARIANT(from_utf8(feature.GetFieldAsStringUnsafe(ogr_index)));
+        return VARIANT(decode_text(feature.GetFieldAsStringUnsafe(ogr_index), source));
     switch (type) {
     case esriFieldTypeSmallInteger: return VARIANT(static_cast<std::int16_t>(feature.GetFieldAsInteger(ogr_index)));
     case esriFieldTypeInteger:
@@ -73,7 +74,7 @@ VARIANT read_ogr_value(const OGRFeature& feature, int ogr_index, esriFieldType t
             const GByte* bytes = feature.GetFieldAsBinary(ogr_index, &size);
             return VARIANT(std::vector<std::uint8_t>(bytes, bytes + size));
         }
-        return VARIANT(from_utf8(feature.GetFieldAsString(ogr_index)));
+        return VARIANT(decode_text(feature.GetFieldAsString(ogr_index), source));
     }
 }
 

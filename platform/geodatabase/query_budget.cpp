@@ -13,7 +13,7 @@
 
 #include "platform/geodatabase/bounded_printf.h"
 #include "platform/geodatabase/errors.h"
-#include "platform/geodatabase/utf8.h"
+#include "platform/geodatabase/message_excerpt.h"
 
 namespace gdb {
 namespace {
@@ -152,29 +152,29 @@ QueryBudget::~QueryBudget()
 void QueryBudget::raise_if_stopped(const std::string& where) const
 {
     if (cancelled_)
-        raise(E_ABORT, L"The query \"" + from_utf8(where) + L"\" was cancelled.");
+        raise(E_ABORT, L"The query \"" + message_excerpt(where) + L"\" was cancelled.");
     // A clause of constant parts runs them once, before the handler is first
     // asked: its time counts all the same.
     const bool past_deadline =
         deadline_is_query_time_ && deadline_ && std::chrono::steady_clock::now() > *deadline_;
     if (timed_out_ || past_deadline)
-        raise(E_ABORT, L"The query \"" + from_utf8(where) + L"\" ran longer than the " +
+        raise(E_ABORT, L"The query \"" + message_excerpt(where) + L"\" ran longer than the " +
                   seconds_text(query_time_limit()) + L" a where clause may run, and was stopped.");
     if (exhausted_)
-        raise(E_ABORT,
-              L"The query \"" + from_utf8(where) + L"\" needs more work than a where clause may do, and was stopped.");
+        raise(E_ABORT, L"The query \"" + message_excerpt(where) +
+                  L"\" needs more work than a where clause may do, and was stopped.");
     // SQLite fails such a statement at once, without asking the handler;
     // the driver passes its words on.
     const char* reason = CPLGetLastErrorMsg();
     if (where.empty() || !reason)
         return;
     if (too_big_ || std::strstr(reason, sqlite3_errstr(SQLITE_TOOBIG)))
-        raise(E_ABORT, L"The query \"" + from_utf8(where) + L"\" makes or reads a value larger than the " +
+        raise(E_ABORT, L"The query \"" + message_excerpt(where) + L"\" makes or reads a value larger than the " +
                   std::to_wstring(largest_value_bytes >> 20) +
                   L" MiB a where clause may handle (a row this large is read without a where clause), and was "
                   L"stopped.");
     if (std::strstr(reason, sqlite3_errstr(SQLITE_NOMEM)))
-        raise(E_ABORT, L"The query \"" + from_utf8(where) + L"\" needs more memory than the " +
+        raise(E_ABORT, L"The query \"" + message_excerpt(where) + L"\" needs more memory than the " +
                   std::to_wstring(sqlite_heap_bytes >> 30) + L" GiB that SQLite may use in this program, and was stopped.");
 }
 

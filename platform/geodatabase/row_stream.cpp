@@ -5,11 +5,11 @@
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/filter_refusal.h"
 #include "platform/geodatabase/query_budget.h"
 #include "platform/geodatabase/rtree_candidates.h"
 #include "platform/geodatabase/scanned_pages.h"
 #include "platform/geodatabase/table_core.h"
-#include "platform/geodatabase/utf8.h"
 
 namespace gdb {
 
@@ -61,7 +61,7 @@ void RowStream::start()
     const bool refused = layer.SetAttributeFilter(clause.empty() ? nullptr : clause.c_str()) != OGRERR_NONE;
     budget.raise_if_stopped(spec_.where);
     if (refused)
-        raise_gdal(E_INVALIDARG, L"Invalid where clause \"" + from_utf8(spec_.where) + L"\"");
+        raise_filter_refused(table_, spec_.where);
     // Elsewhere the layer's own filter narrows the rows through its index
     // where every passing row meets the query; a point meets the query's
     // envelope exactly when its own envelope does.

@@ -18,6 +18,7 @@
 #include "platform/geodatabase/file_gdb_backup_room.h"
 #include "platform/geodatabase/file_gdb_shape_bound.h"
 #include "platform/geodatabase/file_gdb_table_check.h"
+#include "platform/geodatabase/filter_refusal.h"
 #include "platform/geodatabase/query_budget.h"
 #include "platform/geodatabase/geometry_bridge.h"
 #include "platform/geodatabase/ogr_field_value.h"
@@ -45,8 +46,14 @@ TableCore::TableCore(WorkspaceCore& workspace, OGRLayer& layer)
         file_problem_ = shapefile_file_problem(workspace_.files_folder(layer_name_), name());
     } else if (workspace_.kind() == WorkspaceKind::FileGdb) {
         // The driver fails every search of such a table without a reason.
-        if (const std::filesystem::path table = file_gdb_table_file(workspace_, layer_name_); !table.empty())
+        if (const std::filesystem::path table = file_gdb_table_file(workspace_, layer_name_); !table.empty()) {
             file_problem_ = file_gdb_offsets_problem(table);
+            // A damaged header gives the class no columns, and every search
+            // of it fails.
+            GdalErrorScope quiet;
+            if (file_problem_.empty() && layer.SetAttributeFilter(nullptr) != OGRERR_NONE)
+                file_problem_ = L"its file '" + com::path_text(table.filename()) + L"' is damaged";
+        }
     }
     take_stamp();
     workspace_.register_table(*this);
@@ -267,7 +274,8 @@ VARIANT TableCore::value(const OGRFeature& feature, long index) const
     }
     case FieldBinding::Kind::Attribute: break;
     }
-    return read_ogr_value(feature, b.ogr_index, b.type, b.ogr_type);
+    return read_ogr_value(feature, b.ogr_index, b.type, b.ogr_type,
+                          TextSource{&layer(), workspace_.kind() == WorkspaceKind::ShapefileFolder});
 }
 
 void TableCore::put_value(OGRFeature& feature, long index, const VARIANT& value) const
@@ -404,7 +412,7 @@ long TableCore::count(const ReadFilter& spec)
     const QueryBudget budget(spec.where, workspace_.sqlite_connection());
     if (ogr.SetAttributeFilter(spec.where.empty() ? nullptr : spec.where.c_str()) != OGRERR_NONE) {
         budget.raise_if_stopped(spec.where);
-        raise_gdal(E_INVALIDARG, L"Invalid where clause \"" + from_utf8(spec.where) + L"\"");
+        raise_filter_refused(*this, spec.where);
     }
     const GIntBig n = ogr.GetFeatureCount(TRUE);
     const bool failed = CPLGetLastErrorType() >= CE_Failure;
@@ -667,8 +675,14 @@ GIntBig TableCore::insert(OGRFeature& feature, bool shape_known_finite)
     }
     GdalErrorScope quiet;
     // A shapefile reports a failed write of one record as an error only.
-    if (create_feature(layer(), feature) != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
-        workspace_.raise_write_failure(E_FAIL, L"Cannot add a row to '" + name() + L"'");
+    if (create_feature(layer(), feature) != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure) {
+        // The file geodatabase driver gives no reason for a write the disk
+        // refused.
+        const bool unexplained = *CPLGetLastErrorMsg() == '\0';
+        workspace_.raise_write_failure(E_FAIL, L"Cannot add a row to '" + name() + L"'" +
+                                                   (unexplained ? L": it could not be written (is the disk full?)"
+                                                                : L""));
+    }
     note_rows_written();
     workspace_.note_write();
     if (workspace_.kind() == WorkspaceKind::ShapefileFolder && writeback_.row_added())

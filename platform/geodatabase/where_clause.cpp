@@ -2,13 +2,14 @@
 
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/message_excerpt.h"
 
 namespace gdb {
 namespace {
 
 [[noreturn]] void invalid(const std::wstring& where, const wchar_t* reason)
 {
-    raise(E_INVALIDARG, L"Invalid where clause \"" + where + L"\": " + reason + L".");
+    raise(E_INVALIDARG, L"Invalid where clause \"" + message_excerpt(where) + L"\": " + reason + L".");
 }
 
 std::wstring quoted(const std::wstring& text, wchar_t quote)

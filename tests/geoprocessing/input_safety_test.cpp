@@ -113,6 +113,56 @@ TEST_F(InputSafety, ADamagedInputFailsTheRunWithItsNameAndTheReason)
     }
 }
 
+TEST_F(InputSafety, ATableThatCannotBeReadIsNamedAsTheCauseByEveryTool)
+{
+    struct Case {
+        const char* what;
+        std::string input;
+        std::function<void(const fs::path&)> damage;
+        std::wstring reason;
+    };
+    const Case cases[] = {
+        {"a geodatabase table whose header points its fields past the file",
+         "in.gdb/squares",
+         [](const fs::path& folder) {
+             // The first class of a new geodatabase.
+             std::fstream table(folder / "in.gdb" / "a00000009.gdbtable",
+                                std::ios::in | std::ios::out | std::ios::binary);
+             table.seekp(32);
+             table.write("\xFF\xFF\xFF\x7F", 4);
+         },
+         L"Cannot read the rows of '" + at("in.gdb/squares") + L"': its file 'a00000009.gdbtable' is damaged"},
+        {"a .dbf whose header gives a record length of 0",
+         "squares.shp",
+         [](const fs::path& folder) {
+             std::fstream dbf(folder / "squares.dbf", std::ios::in | std::ios::out | std::ios::binary);
+             dbf.seekp(10);
+             dbf.write("\0\0", 2);
+         },
+         L"'squares.dbf' has a damaged header: its record length is 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_.path());
+        fs::create_directories(dir_.path());
+        write_squares(c.input, 3);
+        c.damage(dir_.path());
+        const RunResult runs[] = {
+            split(c.input, "single.shp"),
+            run_tool(L"Table2Text", {{L"in_table", at(c.input)}, {L"exp_field", L"id"}, {L"out_file", at("ids.csv")}}),
+        };
+        for (const RunResult& run : runs) {
+            EXPECT_FALSE(run.succeeded);
+            EXPECT_TRUE(run.has_error(c.reason)) << run;
+            EXPECT_FALSE(run.has_error(L"Invalid where clause")) << run;
+            EXPECT_FALSE(run.has_error(L"does not exist")) << run;
+            EXPECT_FALSE(run.has_error(L"shape type")) << run;
+        }
+        EXPECT_FALSE(fs::exists(dir_.path() / "single.shp"));
+        EXPECT_FALSE(fs::exists(dir_.path() / "ids.csv"));
+    }
+}
+
 TEST_F(InputSafety, AShapeThatIsReallyNullIsSkipped)
 {
     write_layer(dir_.path(),

@@ -189,6 +189,15 @@ TEST_F(FileGdbFullDisk, RowsAddedOutsideASessionThatDidNotReachTheDiskFailTheFlu
 
 // Rows stored one by one outside a session wait in the driver's buffers;
 // a search that met their failed write would find no rows at all.
+// Rows beyond what the driver's buffers hold are written at once; the one
+// the disk refused is refused naming the disk, as a failed flush is.
+TEST_F(FileGdbFullDisk, ARowTheDiskRefusedIsRefusedNamingTheDisk)
+{
+    const std::string outcome = in_a_full_child([](IWorkspaceEdit*, ITable* table) { insert_rows(table, 10000); });
+    EXPECT_NE(outcome.find("Cannot add a row to 'items': "), std::string::npos) << outcome;
+    EXPECT_NE(outcome.find("(is the disk full?)"), std::string::npos) << outcome;
+}
+
 TEST_F(FileGdbFullDisk, RowsStoredOutsideASessionThatDidNotReachTheDiskFailTheSearch)
 {
     const std::string outcome = in_a_full_child([](IWorkspaceEdit*, ITable* table) {

@@ -1,0 +1,107 @@
+// Texts of a .dbf that are not UTF-8 reach every output whole: decoded by
+// the table's declared encoding, and by a stated fallback, with a warning,
+// where the bytes do not fit it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "tests/geoprocessing/ogr_layers.h"
+#include "tests/geoprocessing/tool_fixture.h"
+
+namespace gp::test {
+namespace {
+
+std::string bytes_of(const std::filesystem::path& file)
+{
+    std::ifstream stream(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const std::filesystem::path& file, const std::string& bytes)
+{
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void replace_all(std::string& text, const std::string& from, const std::string& to)
+{
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// The text of a UTF-16LE file after its byte-order mark.
+std::wstring utf16_text(const std::filesystem::path& file)
+{
+    const std::string bytes = bytes_of(file);
+    std::wstring text;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
+                                     (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    return text;
+}
+
+struct Case {
+    const char* folder;
+    const char* code_page;  // nullptr: no .cpg
+    bool warned;
+};
+
+class NonUtf8Texts : public ToolFixture {
+protected:
+    // places.shp whose NAME holds "caf\xE9" and "Stra\xDFe", ISO-8859-1
+    // bytes, under language byte 0 and the given .cpg.
+    void write_places(const std::filesystem::path& folder, const char* code_page)
+    {
+        write_layer(folder, {"places.shp",
+                                  wkbPoint,
+                                  {{"NAME", OFTString}},
+                                  {{"POINT (1 1)", "cafX"}, {"POINT (2 2)", "StraYe"}}});
+        const auto dbf = folder / "places.dbf";
+        std::string bytes = bytes_of(dbf);
+        ASSERT_GT(bytes.size(), 32u);
+        bytes[29] = '\0';
+        replace_all(bytes, "cafX", "caf\xE9");
+        replace_all(bytes, "StraYe", "Stra\xDF" "e");
+        write_bytes(dbf, bytes);
+        std::filesystem::remove(folder / "places.cpg");
+        if (code_page)
+            write_bytes(folder / "places.cpg", code_page);
+    }
+};
+
+TEST_F(NonUtf8Texts, TextsThatAreNotUtf8AreReadWholeAndAStrayByteIsReported)
+{
+    const Case cases[] = {
+        {"no_code_page", nullptr, false},
+        {"utf8_code_page_over_latin1_bytes", "UTF-8", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::filesystem::path folder = dir_.path() / c.folder;
+        std::filesystem::create_directories(folder);
+        write_places(folder, c.code_page);
+        const auto at = [&folder](const char* relative) { return (folder / relative).wstring(); };
+
+        const RunResult text = run_tool(
+            L"Table2Text",
+            {{L"in_table", at("places.shp")}, {L"exp_field", L"NAME"}, {L"out_file", at("names.csv")}});
+        ASSERT_TRUE(text.succeeded) << text;
+        EXPECT_EQ(utf16_text(folder / "names.csv"), L"NAME\r\ncaf\u00E9\r\nStra\u00DFe\r\n");
+        EXPECT_EQ(text.has_warning(L"2 text value(s) of the input held bytes that are not valid UTF-8"), c.warned)
+            << text;
+
+        const RunResult points = run_tool(
+            L"Features2Points",
+            {{L"in_features", at("places.shp")}, {L"out_feature_class", at("out.gpkg/points")}});
+        ASSERT_TRUE(points.succeeded) << points;
+        EXPECT_EQ(points.has_warning(L"2 text value(s) of the input held bytes that are not valid UTF-8"), c.warned)
+            << points;
+        const LayerContents out = read_layer(folder, "out.gpkg/points");
+        ASSERT_EQ(out.features.size(), 2u);
+        EXPECT_EQ(out.features[0].values.at("NAME"), "caf\xC3\xA9");
+        EXPECT_EQ(out.features[1].values.at("NAME"), "Stra\xC3\x9F" "e");
+    }
+}
+
+}  // namespace
+}  // namespace gp::test
