@@ -14,6 +14,7 @@
 #include "platform/geometry/itopological_operator.h"
 #include "platform/geometry/rectangle_projection.h"
 #include "platform/geometry/spatial_reference.h"
+#include "platform/geometry/world_area.h"
 #include "platform/raster/iraster_dataset.h"
 #include "res/string_ids.h"
 
@@ -64,6 +65,14 @@ IGeometryPtr checked_extraction_area(IGeometry* area)
 
 IGeometryPtr extraction_area_in(IGeometry* area, ISpatialReference* reference, IEnvelope* data_extent)
 {
+    // A wide view of a world projection shows, beyond its seam, places from
+    // the other side: projected corner by corner, it would turn inside out.
+    try {
+        if (IGeometryPtr places = world_area_in(area, reference))
+            return places;
+    } catch (const _com_error&) {
+        // Carried as any other area below.
+    }
     IGeometryPtr copy(IClonePtr(area)->Clone());
     try {
         copy->Project(reference);

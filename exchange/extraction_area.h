@@ -13,7 +13,9 @@ namespace velkor {
 IGeometryPtr checked_extraction_area(IGeometry* area);
 
 // A copy of the area projected into the reference; the area itself stays
-// as it is, so that every layer starts from the same one. Where the
+// as it is, so that every layer starts from the same one. An area reaching
+// past the seam of a world projection is carried as the places it shows
+// (world_area_in). Where the
 // reference cannot hold the whole area (a view of the world over a layer in
 // one UTM zone), the part of it around the layer's data (`data_extent`, in
 // the reference) is projected instead, and points of it that have no place

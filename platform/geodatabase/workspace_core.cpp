@@ -1116,13 +1116,37 @@ void WorkspaceCore::sync_folder_tables()
             table->layer().SyncToDisk();
 }
 
+void WorkspaceCore::DatasetCloser::operator()(GDALDataset* dataset) const
+{
+    GdalErrorScope quiet;
+    GDALClose(dataset);
+}
+
+OGRLayer* WorkspaceCore::read_only_layer(const std::string& name)
+{
+    if (kind_ != WorkspaceKind::ShapefileFolder)
+        return nullptr;
+    if (!read_only_files_)
+        read_only_files_.reset(open_read_only_dataset(kind_, path_));
+    GdalErrorScope quiet;
+    return read_only_files_ ? read_only_files_->GetLayerByName(name.c_str()) : nullptr;
+}
+
 void WorkspaceCore::rebind_tables(GDALDataset* source, bool session_copies_only)
 {
+    // The files read read-only are read anew as well; the earlier dataset
+    // goes once no table reads it.
+    OwnedDataset earlier_read_only;
+    if (!session_copies_only)
+        earlier_read_only = std::move(read_only_files_);
     for (auto& [name, table] : tables_) {
         if (table->deleted() || (session_copies_only && !shapefile_session_->has_copy(name)))
             continue;
         GdalErrorScope quiet;
-        if (OGRLayer* layer = source ? source->GetLayerByName(name.c_str()) : nullptr)
+        OGRLayer* layer = source ? source->GetLayerByName(name.c_str()) : nullptr;
+        if (!layer && source && earlier_read_only)
+            layer = read_only_layer(name);
+        if (layer)
             table->switch_layer(*layer);
         else
             table->mark_deleted();

@@ -102,6 +102,10 @@ public:
     // the folder is opened anew, each open table reading its layer there.
     // Raises when the folder cannot be opened again.
     void close_folder_while(const std::function<void()>& between);
+    // A shapefile of the folder that this process may only read: opened
+    // for update, the folder's dataset refuses its files, so it is read from
+    // the folder opened read-only. Null when it is not there either.
+    OGRLayer* read_only_layer(const std::string& name);
     // The folder holding the files of a shapefile now.
     std::filesystem::path files_folder(const std::string& layer_name) const;
     // Raises `what` and why when a shapefile session works on a copy of the
@@ -274,6 +278,13 @@ private:
     DiskStamp current_stamp() const;
     IWorkspace* object_ = nullptr;
     std::map<std::string, TableCore*> tables_;
+    struct DatasetCloser {
+        void operator()(GDALDataset* dataset) const;
+    };
+    using OwnedDataset = std::unique_ptr<GDALDataset, DatasetCloser>;
+    // The shapefile folder opened read-only, for its files this process may
+    // only read (read_only_layer).
+    OwnedDataset read_only_files_;
     std::set<std::string> classes_written_since_sync_;
     // The renames of the open transaction, first to last: from, to.
     std::vector<std::pair<std::string, std::string>> renamed_in_transaction_;

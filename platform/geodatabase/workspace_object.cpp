@@ -180,6 +180,9 @@ public:
         // Made by another program since the workspace read its files.
         if (!layer && !layer_name.empty() && core().reread_if_changed())
             layer = core().dataset().GetLayerByName(layer_name.c_str());
+        // Files this user may only read, in a folder they may write.
+        if (!layer && has_table_file)
+            layer = core().read_only_layer(layer_name);
         if (!layer && has_table_file)
             raise_gdal(E_FAIL,
                        L"The shapefile '" + name + L"' in '" + com::path_text(core().path()) + L"' cannot be read");

@@ -183,6 +183,64 @@ TEST(OtherPrograms, AFileGeodatabaseThisUserCannotWriteIsRead)
     EXPECT_EQ(rows_of(counties), 3);
 }
 
+// Files copied from read-only media or from another user: a shapefile this
+// user may only read, in a folder they may write, is read, and a new class
+// is still made beside it.
+TEST(OtherPrograms, AShapefileThisUserMayOnlyReadIsReadAndNewClassesGoBesideIt)
+{
+    if (velkor::test::rerun_unprivileged_when_root())
+        return;
+    constexpr fs::perms readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    constexpr fs::perms own_folder = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+        fs::perms::others_read | fs::perms::others_exec;
+    const struct {
+        const char* name;
+        fs::perms folder;
+        // Another shapefile beside it that this user may write.
+        bool writable_neighbour;
+    } cases[] = {
+        {"own folder", own_folder, false},
+        {"folder all may write", fs::perms::all, false},
+        {"beside a writable shapefile", own_folder, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        velkor::test::TempDir dir;
+        create_workspace(Kind::Shapefile, dir.path());
+        const fs::path folder = container(Kind::Shapefile, dir.path());
+        write_as_another_program(Kind::Shapefile, folder, "counties", {0, 2, 4});
+        if (c.writable_neighbour)
+            write_as_another_program(Kind::Shapefile, folder, "states", {0});
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().stem() == "counties")
+                fs::permissions(entry.path(), readable);
+        fs::permissions(folder, c.folder);
+
+        IFeatureWorkspacePtr workspace;
+        IFeatureClassPtr counties;
+        try {
+            workspace = open(Kind::Shapefile, dir.path());
+            counties = workspace->OpenFeatureClass(L"counties");
+        } catch (const _com_error& error) {
+            ADD_FAILURE() << com::utf8_from_wide(error.Description());
+            continue;
+        }
+        EXPECT_EQ(rows_of(counties), 3);
+        EXPECT_DOUBLE_EQ(IGeoDatasetPtr(counties)->Extent()->XMax(), 5.0);
+        IFeatureClassPtr centroids = create_feature_class(workspace, L"centroids", esriGeometryPoint);
+        IFeatureCursorPtr insert = centroids->Insert(true);
+        IFeatureBufferPtr buffer = centroids->CreateFeatureBuffer();
+        buffer->putref_Shape(velkor::test::from_wkt("POINT (0.5 0.5)"));
+        insert->InsertFeature(buffer);
+        insert->Flush();
+        EXPECT_EQ(rows_of(centroids), 1);
+        EXPECT_EQ(rows_of(counties), 3);
+        if (c.writable_neighbour) {
+            EXPECT_EQ(rows_of(workspace->OpenFeatureClass(L"states")), 1);
+        }
+    }
+}
+
 // A class another program made after the workspace read its files is
 // found; a shapefile it rewrote is read as it is now.
 TEST(OtherPrograms, DataAnotherProgramWroteSinceIsReadAgain)
