@@ -15,10 +15,12 @@ struct KnownFinding {
     const char* finding;
 };
 
-// The findings, named as the data-safety issue names them. None is open:
-// the empty entry keeps the table well-formed.
+// The findings, named as the data-safety issue names them.
 inline constexpr KnownFinding known_findings[] = {
-    {"", "", ""},
+    {"calculate_area_shapefile", "*", "an in-place run on a shapefile is not undone when it fails or is killed"},
+    {"calculate_length_shapefile", "*", "an in-place run on a shapefile is not undone when it fails or is killed"},
+    {"add_xyz_shapefile", "*", "an in-place run on a shapefile is not undone when it fails or is killed"},
+    {"add_lat_long_shapefile", "*", "an in-place run on a shapefile is not undone when it fails or is killed"},
 };
 
 inline bool set_to_one(const char* name)
