@@ -78,8 +78,8 @@ std::wstring file_gdb_read_back_problem(GDALDataset& writer, const std::filesyst
         const bool counted = !layer->GetAttrQueryString() && !layer->GetSpatialFilter();
         classes.emplace_back(name, counted ? layer->GetFeatureCount(FALSE) : -1);
     }
-    if (classes.empty())
-        return {};
+    // The catalog's lists too: a class renamed or deleted in the edit
+    // changed them without a row of a class written.
     const GdalErrorScope quiet;
     const auto dataset = open_afresh(gdb);
     if (!dataset)

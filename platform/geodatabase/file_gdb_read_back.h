@@ -12,10 +12,10 @@ class GDALDataset;
 
 namespace gdb {
 
-// "" when each class of `written` opens afresh, every one of its rows
-// reads, their number is the one the writer's handle holds, and its
-// free-space list and those of the catalog's tables match their tables;
-// else what differs.
+// "" when the free-space lists of the catalog's tables, read afresh, match
+// their tables, and each class of `written` opens, every one of its rows
+// reads, their number is the one the writer's handle holds, and its own
+// free-space list matches it; else what differs.
 std::wstring file_gdb_read_back_problem(GDALDataset& writer, const std::filesystem::path& gdb,
                                         const std::set<std::string>& written);
 

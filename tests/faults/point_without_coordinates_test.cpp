@@ -31,6 +31,7 @@ class PointWithoutCoordinates : public FaultTest, public ::testing::WithParamInt
 // Five points, the third stored with a coordinate that is not a number.
 void write_points_with_nan(const fs::path& folder)
 {
+    fs::create_directories(folder / "data");
     std::vector<std::vector<std::string>> rows;
     for (int i = 0; i < 5; ++i)
         rows.push_back({"POINT (" + std::to_string(i + 1) + " 2)", std::to_string(i)});

@@ -142,9 +142,9 @@ bool zones_whole_new(const ClassRows& rows)
 }
 
 // A class written over, by a new one of 1,200 rows (more than a block of
-// 1,024 row offsets): a refused write to its row index or to the catalog's
-// free-space list fails the run, which leaves the old class, or the run
-// succeeds with the new class whole.
+// 1,024 row offsets): after a refused write to its row index or to a
+// free-space list the run succeeds with the new class whole, or fails
+// leaving the old class or, once it stood, the new one, whole.
 TEST_F(WriteCallFaults, ARefusedWriteToARowIndexOrFreeListNeverPassesAsSuccess)
 {
     if (velkor::test::sanitized_build)
@@ -172,7 +172,7 @@ TEST_F(WriteCallFaults, ARefusedWriteToARowIndexOrFreeListNeverPassesAsSuccess)
         if (failed.exit_code == 0)
             EXPECT_EQ(now, new_rows) << "the run succeeded with its output not whole";
         else
-            EXPECT_EQ(now, old_rows) << failed.out << failed.err;
+            EXPECT_TRUE(now == old_rows || now == new_rows) << failed.out << failed.err;
     }
 }
 
