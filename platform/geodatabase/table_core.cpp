@@ -825,6 +825,12 @@ void TableCore::add_field(IField* field)
     workspace_.prepare_write(*this);
     claim_layer(nullptr);
     check_room_for_edit();
+    // Inside an edit the driver's copy takes the catalog's tables too, where
+    // the field is described: a copy cut short must not be put back.
+    if (workspace_.kind() == WorkspaceKind::FileGdb && workspace_.in_transaction()) {
+        check_room_for_backup(workspace_.path(), file_gdb_catalog_tables(), L"Cannot change '" + name() + L"'");
+        workspace_.note_backup(file_gdb_catalog_tables());
+    }
     GdalErrorScope quiet;
     if (layer().CreateField(definition.get(), FALSE) != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
         raise_gdal(E_FAIL, L"Cannot add the field '" + field->Name() + L"' to '" + name() + L"'");
