@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/exception.h"
+#include "core/workspace_utils.h"
 #include "core/resource_text.h"
 #include "operations/updater.h"
 #include "platform/com/com_error.h"
@@ -42,9 +43,16 @@ long InplaceCalculator::output_field_index(const std::wstring& name, esriFieldTy
     return table->FindField(name);
 }
 
+bool adds_fields_inside_edit(ITable* table)
+{
+    const IWorkspacePtr workspace = table ? utils::get_workspace(IDatasetPtr(table)) : nullptr;
+    return workspace && !utils::is_shapefile_workspace(workspace) && !utils::is_access_workspace(workspace);
+}
+
 void InplaceCalculator::prepare(velkor::ProgressTracker&)
 {
-    calculator_ = create_attribute_calculator();
+    if (!adds_fields_inside_edit(input_table()))
+        calculator_ = create_attribute_calculator();
 }
 
 IDatasetPtr InplaceCalculator::edited_table()
@@ -54,6 +62,8 @@ IDatasetPtr InplaceCalculator::edited_table()
 
 void InplaceCalculator::open_input_cursor(ICursorPtr& cursor, velkor::ProgressTracker&, long& row_count)
 {
+    if (!calculator_)
+        calculator_ = create_attribute_calculator();
     ITablePtr table = required_input();
     try {
         ISelectionSetPtr selection = input().selection();

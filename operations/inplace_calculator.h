@@ -8,6 +8,12 @@
 #include "operations/table_converter.h"
 #include "platform/geodatabase/field.h"
 
+// Whether a field is added to `table` inside the run's edit operation, to be
+// kept only with its values: in a file geodatabase, whose rollback takes it
+// back. A GeoPackage's driver would keep a field its rollback took away in
+// its description of the table, and a shapefile has no edits.
+bool adds_fields_inside_edit(ITable* table);
+
 class InplaceCalculator : public TableConverter {
 public:
     // selected_only: only the selected rows (none when the selection is empty).
@@ -30,7 +36,9 @@ public:
     long ensure_field(const std::wstring& name, esriFieldType type) { return output_field_index(name, type); }
 
 protected:
-    // Makes the attribute calculator of this run.
+    // Makes the attribute calculator of this run, which may add the output
+    // fields, but where `adds_fields_inside_edit`: then it is made inside
+    // the run's edit operation, as the cursor opens.
     void prepare(velkor::ProgressTracker& tracker) override;
     // The input's table.
     IDatasetPtr edited_table() override;

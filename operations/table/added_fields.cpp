@@ -16,6 +16,17 @@ void added_fields::remove_from(ITable* table) noexcept
 {
     if (!table)
         return;
+    // The run's edit operation took such a field back with the values.
+    bool taken_back = false;
+    try {
+        taken_back = adds_fields_inside_edit(table);
+    } catch (const _com_error&) {
+        // The deletions below fail on their own.
+    }
+    if (taken_back) {
+        names_.clear();
+        return;
+    }
     for (const std::wstring& name : names_) {
         try {
             const long index = table->FindField(name);

@@ -5,6 +5,7 @@
 #include <gdal_priv.h>
 #include <ogr_geometry.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -570,6 +571,13 @@ void TableCore::check_room_for_edit()
 
 namespace {
 
+// The shapefile driver reads a point with a coordinate that is not a finite
+// number as an empty point, and writes an empty point as a null shape.
+bool point_read_without_coordinates(const OGRGeometry* shape)
+{
+    return shape && wkbFlatten(shape->getGeometryType()) == wkbPoint && shape->IsEmpty();
+}
+
 bool finite_point(double x, double y)
 {
     return std::isfinite(x) && std::isfinite(y);
@@ -728,6 +736,15 @@ void TableCore::update_attributes(OGRFeature& feature, const std::vector<int>& o
     // the stored row by the general way where the class keeps measures of
     // its shape, so they stay right; unset fields are not written otherwise.
     const bool maintained = length_index_ >= 0 || area_index_ >= 0;
+    // A shapefile's row is written whole, its point too: one whose
+    // coordinates the driver could not read would be lost.
+    if (workspace_.kind() == WorkspaceKind::ShapefileFolder) {
+        const std::unique_ptr<OGRFeature> stored = is_partial(feature) ? read(feature.GetFID()) : nullptr;
+        if (point_read_without_coordinates(stored ? stored->GetGeometryRef() : feature.GetGeometryRef()))
+            raise(E_INVALIDARG, L"Cannot store row " + std::to_wstring(feature.GetFID()) + L" of '" + name() +
+                                    L"': its point has a coordinate that is not a finite number, which writing the "
+                                    L"row would lose.");
+    }
     if (workspace_.kind() != WorkspaceKind::GeoPackage || ogr_fields.empty() || (maintained && is_partial(feature))) {
         update(feature);
         return;
@@ -808,10 +825,18 @@ void TableCore::add_field(IField* field)
     workspace_.prepare_write(*this);
     claim_layer(nullptr);
     check_room_for_edit();
+    // Inside an edit the driver's copy takes the catalog's tables too, where
+    // the field is described: a copy cut short must not be put back.
+    if (workspace_.kind() == WorkspaceKind::FileGdb && workspace_.in_transaction()) {
+        check_room_for_backup(workspace_.path(), file_gdb_catalog_tables(), L"Cannot change '" + name() + L"'");
+        workspace_.note_backup(file_gdb_catalog_tables());
+    }
     GdalErrorScope quiet;
     if (layer().CreateField(definition.get(), FALSE) != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
         raise_gdal(E_FAIL, L"Cannot add the field '" + field->Name() + L"' to '" + name() + L"'");
     workspace_.note_write();
+    // The driver writes the new field's description into the table's own file.
+    workspace_.note_class_written(layer_name_);
     build_schema();
     // The driver rewrites every record of a .dbf to add a field.
     verify_written();
@@ -900,6 +925,13 @@ void TableCore::reload_after_rollback()
         return;
     GdalErrorScope quiet;
     layer_->ResetReading();
+    // A field added inside the edit went with it (a file geodatabase's
+    // driver reads its tables again).
+    const auto attributes = std::count_if(bindings_.begin(), bindings_.end(), [](const FieldBinding& b) {
+        return b.kind == FieldBinding::Kind::Attribute;
+    });
+    if (attributes != layer_->GetLayerDefn()->GetFieldCount())
+        build_schema();
 }
 
 void TableCore::switch_layer(OGRLayer& layer)

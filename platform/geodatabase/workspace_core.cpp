@@ -8,6 +8,7 @@
 #include "platform/geodatabase/deferred_spatial_index.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/file_gdb_guard.h"
+#include "platform/geodatabase/file_gdb_read_back.h"
 #include "platform/geodatabase/file_gdb_table_check.h"
 #include "platform/geodatabase/file_gdb_take_back.h"
 #include "platform/geodatabase/folder_access.h"
@@ -563,6 +564,9 @@ void WorkspaceCore::write_table_headers()
             reason = CPLGetLastErrorMsg();
         else if (const std::wstring problem = unwritten_file_gdb_rows(); !problem.empty())
             reason = to_utf8(problem);
+        else if (const std::wstring unread = file_gdb_read_back_problem(dataset(), path_, classes_written_since_sync_);
+                 !unread.empty())
+            reason = to_utf8(L"What was written to '" + com::path_text(path_) + L"' does not read back whole: " + unread);
         else {
             classes_written_since_sync_.clear();
             return;
@@ -622,6 +626,8 @@ void WorkspaceCore::check_catalog(const std::wstring& what)
 {
     if (const std::wstring problem = catalog_problem(); !problem.empty())
         raise(E_FAIL, what + L": " + problem + L".");
+    if (const std::wstring problem = file_gdb_catalog_free_list_problem(path_); !problem.empty())
+        raise(E_FAIL, what + L": the geodatabase's catalog did not all reach the disk (is it full?): " + problem + L".");
 }
 
 void WorkspaceCore::commit_catalog_change(const std::wstring& what)

@@ -227,6 +227,8 @@ const std::vector<PathRow>& path_rows()
         std::vector<PathRow> all = store_rows();
         all.push_back(layer_file_row());
         all.push_back(document_row());
+        for (PathRow& row : in_place_rows())
+            all.push_back(std::move(row));
         return all;
     }();
     return rows;

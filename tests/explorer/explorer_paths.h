@@ -31,4 +31,8 @@ struct PathRow {
 
 const std::vector<PathRow>& path_rows();
 
+// The tools that change their input, into each kind of store
+// (explorer_in_place_paths.cpp).
+std::vector<PathRow> in_place_rows();
+
 }  // namespace velkor::test::explorer

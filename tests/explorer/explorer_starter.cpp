@@ -36,8 +36,10 @@ void add_field(std::string& request, const std::string& text)
 }
 
 // The shim's settings: the starter itself runs with none, each run with its own.
-constexpr const char* shim_settings[] = {fault_shim::watch_variable, fault_shim::log_variable, fault_shim::at_variable,
-                                         fault_shim::mode_variable, "LD_PRELOAD"};
+constexpr const char* shim_settings[] = {fault_shim::watch_variable,      fault_shim::log_variable,
+                                         fault_shim::at_variable,         fault_shim::mode_variable,
+                                         fault_shim::write_log_variable, fault_shim::write_at_variable,
+                                         "LD_PRELOAD"};
 
 bool is_shim_setting(const char* entry)
 {

@@ -30,11 +30,14 @@ using faults::test::Finished;
 using fault_shim::Mode;
 
 // A sweep: a mode of the shim at each step of the run, or kills of the
-// start-up repair after a kill of the run at each step.
-enum class Sweep { kill_before, kill_after, eio, enospc, read_only, repair_kill };
+// start-up repair after a kill of the run at each step, or EIO at each
+// distinct write call of the run that is no bulk row write
+// (`fault_shim::distinct_write_calls`): a step is a run of writes to one
+// file, whose writes after the first no other sweep fails.
+enum class Sweep { kill_before, kill_after, eio, enospc, read_only, repair_kill, write_eio };
 
-const Sweep sweeps[] = {Sweep::kill_before, Sweep::kill_after, Sweep::eio,
-                        Sweep::enospc,      Sweep::read_only,  Sweep::repair_kill};
+const Sweep sweeps[] = {Sweep::kill_before, Sweep::kill_after,  Sweep::eio,      Sweep::enospc,
+                        Sweep::read_only,   Sweep::repair_kill, Sweep::write_eio};
 
 Mode mode_of(Sweep sweep)
 {
@@ -42,6 +45,7 @@ Mode mode_of(Sweep sweep)
     case Sweep::kill_before:
         return Mode::kill_before;
     case Sweep::eio:
+    case Sweep::write_eio:
         return Mode::eio;
     case Sweep::enospc:
         return Mode::enospc;
@@ -56,7 +60,18 @@ Mode mode_of(Sweep sweep)
 
 const char* sweep_name(Sweep sweep)
 {
+    if (sweep == Sweep::write_eio)
+        return "write_eio";
     return sweep == Sweep::repair_kill ? "repair_kill" : fault_shim::mode_name(mode_of(sweep));
+}
+
+std::string write_text(const std::vector<fault_shim::WriteCall>& writes, int n)
+{
+    if (n < 1 || n > static_cast<int>(writes.size()))
+        return "write call " + std::to_string(n);
+    const auto& write = writes[static_cast<std::size_t>(n - 1)];
+    return "write call " + std::to_string(n) + " (" + write.call + " of " + std::to_string(write.size) +
+        " bytes at " + std::to_string(write.position) + (write.zeros ? ", zeros, " : ", ") + write.path + ")";
 }
 
 std::string step_text(const std::vector<fault_shim::Step>& steps, int n)
@@ -173,16 +188,23 @@ protected:
         return known->second;
     }
 
-    // The run faulted at step `n`, the starts, the checks.
+    // The run faulted at step `n` (at write call `n` in the write sweep),
+    // the starts, the checks.
     void sweep_run(const Checker& checker, int n, Findings& findings, std::map<std::string, AfterStarts>& states)
     {
         const fs::path log = world_.logs() / "point.log";
+        const fs::path write_log = world_.logs() / "point_writes.log";
         fs::remove(log);
+        fs::remove(write_log);
         const Mode mode = mode_of(sweep());
-        const Finished run = world_.run(row().run(world_), {mode, n}, log);
+        const bool write_call = sweep() == Sweep::write_eio;
+        const Finished run = world_.run(row().run(world_), {mode, n, write_call}, log,
+                                        write_call ? std::optional<fs::path>(write_log) : std::nullopt);
         const auto steps = fault_shim::read_log(log);
-        if (static_cast<int>(steps.size()) < n)
-            return;  // this run took fewer steps and never met the fault
+        const auto writes = fault_shim::read_write_log(write_log);
+        // This run took fewer steps, or made fewer write calls, and never met the fault.
+        if (static_cast<int>(write_call ? writes.size() : steps.size()) < n)
+            return;
         std::vector<std::string> faults;
         if (fault_shim::is_kill(mode)) {
             if (run.signal != SIGKILL)
@@ -195,7 +217,7 @@ protected:
             // Once the output stood, what a failed sync leaves unsure (the
             // removal of the old files) may be left recorded for the next
             // start, which syncs it again.
-            const std::string& call = steps[static_cast<std::size_t>(n - 1)].call;
+            const std::string& call = write_call ? "write" : steps[static_cast<std::size_t>(n - 1)].call;
             if (mode != Mode::read_only && (call == "fsync" || call == "fdatasync") && !world_.records_left())
                 faults.push_back("a failed " + call + " was reported as success");
         }
@@ -206,7 +228,7 @@ protected:
             faults.push_back("the run reported failure but its output stands: " + run.out + run.err);
         if (failed && after.whole == Whole::each_whole && !Checker::says_outputs_left(run.out + run.err))
             faults.push_back("the run reported failure but left part of its outputs: " + run.out + run.err);
-        findings.add(step_text(steps, n), std::move(faults));
+        findings.add(write_call ? write_text(writes, n) : step_text(steps, n), std::move(faults));
     }
 
     // A step of a repair as repairs are told apart: a record by its
@@ -380,11 +402,14 @@ TEST_P(Explorer, EveryStepHolds)
 
     // A run that goes through, its steps counted.
     const fs::path log = world_.logs() / "reference.log";
-    const Finished reference = world_.run(row().run(world_), {}, log);
+    const fs::path write_log = world_.logs() / "reference_writes.log";
+    const Finished reference = world_.run(row().run(world_), {}, log, write_log);
     ASSERT_EQ(reference.exit_code, 0) << reference.out << reference.err;
     const std::vector<fault_shim::Step> reference_steps = fault_shim::read_log(log);
     const int steps = static_cast<int>(reference_steps.size());
     ASSERT_GT(steps, 0);
+    // The write sweep's points: the write calls it fails, in order.
+    const std::vector<long> write_calls = fault_shim::distinct_write_calls(fault_shim::read_write_log(write_log));
     checker.take_new();
     ASSERT_TRUE(checker.changes());
     EXPECT_EQ(start_and_check(checker).faults, std::vector<std::string>{});
@@ -393,7 +418,12 @@ TEST_P(Explorer, EveryStepHolds)
     std::set<std::string> repairs;
     std::set<std::string> kinds;
     std::map<std::string, AfterStarts> states;
-    const std::vector<int> swept = steps_of_part(reference_steps);
+    // The write sweep takes its distinct write calls, cut into the row's parts.
+    std::vector<int> swept;
+    if (sweep() == Sweep::write_eio)
+        swept = part_of(std::vector<int>(write_calls.begin(), write_calls.end()), part(), row().parts);
+    else
+        swept = steps_of_part(reference_steps);
     for (const int n : swept) {
         world_.restore("before");
         if (sweep() == Sweep::repair_kill)
@@ -403,7 +433,8 @@ TEST_P(Explorer, EveryStepHolds)
     }
 
     std::cout << row().name() << " " << sweep_name(sweep()) << " part " << part() + 1 << ": " << steps
-              << " steps, " << swept.size() << " swept, " << findings.points
+              << " steps, " << write_calls.size() << " distinct write calls, " << swept.size() << " swept, "
+              << findings.points
               << " points, " << findings.faulty.size() << " with faults\n";
     RecordProperty("steps", steps);
     RecordProperty("points", findings.points);

@@ -132,15 +132,19 @@ std::string World::state_key() const
     return key;
 }
 
-faults::test::Finished World::run(const Command& command, const Fault& fault, const std::optional<fs::path>& log) const
+faults::test::Finished World::run(const Command& command, const Fault& fault, const std::optional<fs::path>& log,
+                                  const std::optional<fs::path>& write_log) const
 {
     std::vector<std::string> shim{"LD_PRELOAD=" + fault_shim::library().string(),
                                   std::string(fault_shim::watch_variable) + "=" + joined(watched())};
     if (log)
         shim.push_back(std::string(fault_shim::log_variable) + "=" + log->string());
+    if (write_log)
+        shim.push_back(std::string(fault_shim::write_log_variable) + "=" + write_log->string());
     if (fault.mode) {
         shim.push_back(std::string(fault_shim::mode_variable) + "=" + fault_shim::mode_name(*fault.mode));
-        shim.push_back(std::string(fault_shim::at_variable) + "=" + std::to_string(fault.at));
+        shim.push_back(std::string(fault.write_call ? fault_shim::write_at_variable : fault_shim::at_variable) + "=" +
+                       std::to_string(fault.at));
     }
     return start(command, shim, "run");
 }

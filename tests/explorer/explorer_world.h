@@ -27,6 +27,8 @@ struct Command {
 struct Fault {
     std::optional<fault_shim::Mode> mode;
     int at = 0;
+    // `at` counts write calls, each on its own, not steps.
+    bool write_call = false;
 };
 
 class World {
@@ -69,9 +71,10 @@ public:
     void age_records() const;
 
     // Runs the command as a child under the shim doing `fault`, logging
-    // its steps to `log` when one is given.
+    // its steps to `log` and its write calls to `write_log` when given.
     faults::test::Finished run(const Command& command, const Fault& fault = {},
-                               const std::optional<fs::path>& log = std::nullopt) const;
+                               const std::optional<fs::path>& log = std::nullopt,
+                               const std::optional<fs::path>& write_log = std::nullopt) const;
     // The first start, velkorgp list, under the shim; the steps it took
     // go to `log`.
     faults::test::Finished start_velkorgp(const Fault& fault = {},

@@ -26,6 +26,12 @@ inline constexpr const char* log_variable = "VELKOR_FAULT_LOG";
 inline constexpr const char* at_variable = "VELKOR_FAULT_AT";
 // What happens at that step (the names below).
 inline constexpr const char* mode_variable = "VELKOR_FAULT_MODE";
+// Write calls counted each on its own, apart from the steps: a file each
+// write call to a watched file is appended to ("CALL SIZE POSITION
+// zeros|data PATH"), and the write call (from 1) that fails once with the
+// mode, eio or enospc, while no step does.
+inline constexpr const char* write_log_variable = "VELKOR_FAULT_WRITE_LOG";
+inline constexpr const char* write_at_variable = "VELKOR_FAULT_WRITE_AT";
 
 enum class Mode {
     // SIGKILL just before the step, or right after it is done.
@@ -71,5 +77,24 @@ struct Step {
     std::string path;
 };
 std::vector<Step> read_log(const std::filesystem::path& log);
+
+// One write call as logged.
+struct WriteCall {
+    std::string call;
+    std::size_t size = 0;
+    // Where it starts in its file; -1 when unknown.
+    long long position = -1;
+    // Every byte it wrote is zero.
+    bool zeros = false;
+    std::string path;
+};
+std::vector<WriteCall> read_write_log(const std::filesystem::path& log);
+
+// The write calls (numbered from 1) to fail each on its own: the first of
+// each kind that is no bulk row write (one at the start of its file, as a
+// header is; one of 64 bytes or fewer; a page of zeros), told apart by file,
+// size and kind, and the last write to each file. Few, and the same for
+// the same run.
+std::vector<long> distinct_write_calls(const std::vector<WriteCall>& writes);
 
 }  // namespace velkor::test::fault_shim

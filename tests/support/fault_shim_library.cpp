@@ -37,6 +37,9 @@ struct Settings {
     int log = -1;
     long at = 0;
     Mode mode = Mode::none;
+    // Each write call counted on its own, apart from the steps.
+    int write_log = -1;
+    long write_at = 0;
 };
 
 template <class Function>
@@ -82,6 +85,11 @@ Settings read_settings()
     s.mode = mode_of(std::getenv("VELKOR_FAULT_MODE"));
     if (const char* log = std::getenv("VELKOR_FAULT_LOG"))
         s.log = static_cast<int>(
+            ::syscall(SYS_openat, AT_FDCWD, log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    if (const char* at = std::getenv("VELKOR_FAULT_WRITE_AT"))
+        s.write_at = std::atol(at);
+    if (const char* log = std::getenv("VELKOR_FAULT_WRITE_LOG"))
+        s.write_log = static_cast<int>(
             ::syscall(SYS_openat, AT_FDCWD, log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
     return s;
 }
@@ -144,6 +152,7 @@ std::string absolute(int at, const char* path)
 struct State {
     std::mutex lock;
     long steps = 0;
+    long writes = 0;
     // The files written since the last step that was no write.
     std::vector<int> writing;
     bool read_only = false;
@@ -212,6 +221,49 @@ Step count(const char* call, const std::string& path, int folder, Change change,
         return Step::fail;
     }
     return Step::go;
+}
+
+// One write call as the write log and VELKOR_FAULT_WRITE_AT see it.
+struct WriteCall {
+    std::size_t size = 0;
+    // Where it starts in the file; -1 when unknown.
+    long long position = -1;
+    // Every byte it writes is zero (a page made ready for offsets).
+    bool zeros = false;
+};
+
+bool all_zero(const void* buffer, std::size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    return buffer && size > 0 && bytes[0] == 0 && std::memcmp(bytes, bytes + 1, size - 1) == 0;
+}
+
+// Counts a write call on its own and says whether it fails, setting `error`.
+bool write_call_fails(const char* call, const std::string& path, const WriteCall& write, int& error)
+{
+    const Settings& s = settings();
+    if (s.write_log < 0 && s.write_at == 0)
+        return false;
+    State& shared = state();
+    long number = 0;
+    {
+        const std::lock_guard hold(shared.lock);
+        number = ++shared.writes;
+    }
+    if (s.write_log >= 0) {
+        const std::string line = std::string(call) + " " + std::to_string(write.size) + " " +
+            std::to_string(write.position) + " " + (write.zeros ? "zeros" : "data") + " " + path + "\n";
+        ::syscall(SYS_write, s.write_log, line.data(), line.size());
+    }
+    if (number != s.write_at)
+        return false;
+    if (s.mode == Mode::eio)
+        error = EIO;
+    else if (s.mode == Mode::enospc)
+        error = ENOSPC;
+    else
+        return false;
+    return true;
 }
 
 // Runs `go` as a step on `path` unless the step says otherwise.
@@ -283,6 +335,34 @@ Result file_step(const char* call, int fd, bool write, Result failed, Go go)
     return step(call, path, Change::data, write ? fd : -1, failed, go);
 }
 
+// A write call: a step as above, and a write counted on its own.
+template <class Result, class Go>
+Result write_step(const char* call, int fd, const WriteCall& write, Result failed, Go go)
+{
+    const std::string path = path_of(fd);
+    if (path.empty())
+        return go();
+    int error = 0;
+    if (write_call_fails(call, path, write, error)) {
+        errno = error;
+        return failed;
+    }
+    return step(call, path, Change::data, fd, failed, go);
+}
+
+long long position_of(int fd)
+{
+    return static_cast<long long>(::lseek(fd, 0, SEEK_CUR));
+}
+
+std::size_t total_size(const struct iovec* parts, int count)
+{
+    std::size_t size = 0;
+    for (int i = 0; i < count; ++i)
+        size += parts[i].iov_len;
+    return size;
+}
+
 // An open: a step when it creates or truncates; the file is tracked.
 template <class Go>
 int open_step(const char* call, int at, const char* path, int flags, Go go)
@@ -347,10 +427,13 @@ __attribute__((visibility("default"))) void velkor_fault_shim_reload()
     Settings& s = current_settings();
     if (s.log >= 0)
         ::syscall(SYS_close, s.log);
+    if (s.write_log >= 0)
+        ::syscall(SYS_close, s.write_log);
     s = read_settings();
     State& shared = state();
     const std::lock_guard hold(shared.lock);
     shared.steps = 0;
+    shared.writes = 0;
     shared.writing.clear();
     shared.read_only = false;
     shared.files.clear();
@@ -491,31 +574,39 @@ int fclose(FILE* stream) noexcept
 ssize_t write(int fd, const void* buffer, size_t size) noexcept
 {
     VELKOR_REAL("write", ssize_t (*)(int, const void*, size_t));
-    return file_step("write", fd, true, ssize_t(-1), [&] { return next(fd, buffer, size); });
+    const bool watched_file = !path_of(fd).empty();
+    const WriteCall call{size, watched_file ? position_of(fd) : -1, watched_file && all_zero(buffer, size)};
+    return write_step("write", fd, call, ssize_t(-1), [&] { return next(fd, buffer, size); });
 }
 
 ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset) noexcept
 {
     VELKOR_REAL("pwrite", ssize_t (*)(int, const void*, size_t, off_t));
-    return file_step("pwrite", fd, true, ssize_t(-1), [&] { return next(fd, buffer, size, offset); });
+    const bool watched_file = !path_of(fd).empty();
+    return write_step("pwrite", fd, {size, offset, watched_file && all_zero(buffer, size)}, ssize_t(-1),
+                      [&] { return next(fd, buffer, size, offset); });
 }
 
 ssize_t pwrite64(int fd, const void* buffer, size_t size, off64_t offset) noexcept
 {
     VELKOR_REAL("pwrite64", ssize_t (*)(int, const void*, size_t, off64_t));
-    return file_step("pwrite", fd, true, ssize_t(-1), [&] { return next(fd, buffer, size, offset); });
+    const bool watched_file = !path_of(fd).empty();
+    return write_step("pwrite", fd, {size, offset, watched_file && all_zero(buffer, size)}, ssize_t(-1),
+                      [&] { return next(fd, buffer, size, offset); });
 }
 
 ssize_t writev(int fd, const struct iovec* parts, int count) noexcept
 {
     VELKOR_REAL("writev", ssize_t (*)(int, const struct iovec*, int));
-    return file_step("writev", fd, true, ssize_t(-1), [&] { return next(fd, parts, count); });
+    const WriteCall call{total_size(parts, count), path_of(fd).empty() ? -1 : position_of(fd), false};
+    return write_step("writev", fd, call, ssize_t(-1), [&] { return next(fd, parts, count); });
 }
 
 ssize_t pwritev(int fd, const struct iovec* parts, int count, off_t offset) noexcept
 {
     VELKOR_REAL("pwritev", ssize_t (*)(int, const struct iovec*, int, off_t));
-    return file_step("pwritev", fd, true, ssize_t(-1), [&] { return next(fd, parts, count, offset); });
+    return write_step("pwritev", fd, {total_size(parts, count), offset, false}, ssize_t(-1),
+                      [&] { return next(fd, parts, count, offset); });
 }
 
 size_t fwrite(const void* buffer, size_t size, size_t count, FILE* stream) noexcept
@@ -523,7 +614,11 @@ size_t fwrite(const void* buffer, size_t size, size_t count, FILE* stream) noexc
     VELKOR_REAL("fwrite", size_t (*)(const void*, size_t, size_t, FILE*));
     if (!stream)
         return next(buffer, size, count, stream);
-    return file_step("fwrite", ::fileno(stream), true, size_t(0), [&] { return next(buffer, size, count, stream); });
+    const int fd = ::fileno(stream);
+    const bool watched_file = !path_of(fd).empty();
+    const WriteCall call{size * count, watched_file ? static_cast<long long>(::ftello(stream)) : -1,
+                         watched_file && all_zero(buffer, size * count)};
+    return write_step("fwrite", fd, call, size_t(0), [&] { return next(buffer, size, count, stream); });
 }
 
 int ftruncate(int fd, off_t length) noexcept

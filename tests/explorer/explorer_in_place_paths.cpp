@@ -1,0 +1,103 @@
+// The rows of the tools that change their input: each adds a field to a
+// class of the store and fills it in every row.
+#include <string>
+#include <vector>
+
+#include "tests/explorer/explorer_paths.h"
+#include "tests/geoprocessing/ogr_layers.h"
+
+namespace velkor::test::explorer {
+namespace {
+
+struct InPlaceTool {
+    // The row's path: "calculate_area", ...
+    const char* path;
+    const char* tool;
+    // The fields it adds, as parameters.
+    std::vector<std::string> fields;
+    // The shapes it measures, and their coordinate system.
+    OGRwkbGeometryType type;
+    int epsg;
+};
+
+const InPlaceTool tools[] = {
+    {"calculate_area", "VelkorPro_CalculateArea", {"out_field=AREA"}, wkbPolygon, 3857},
+    {"calculate_length", "VelkorPro_CalculateLength", {"out_field=LEN"}, wkbLineString, 3857},
+    {"add_xyz", "VelkorPro_AddXYZ", {"x_field=PX", "y_field=PY"}, wkbPoint, 4326},
+    {"add_lat_long", "VelkorPro_Add_Lat_long", {"longitude_field=LON", "latitude_field=LAT"}, wkbPoint, 4326},
+};
+
+// Where the class lies in each kind of store, relative to the world.
+struct InPlaceStore {
+    const char* name;
+    const char* container;
+};
+
+const InPlaceStore stores[] = {{"shapefile", ""}, {"geopackage", "store.gpkg"}, {"file_gdb", "store.gdb"}};
+
+std::string class_path(const InPlaceStore& store, const std::string& name)
+{
+    const std::string container = store.container;
+    return container.empty() ? "data/" + name + ".shp" : "data/" + container + "/" + name;
+}
+
+// The shape of row `i` of a class of `type`.
+std::string shape(OGRwkbGeometryType type, int i)
+{
+    const std::string x = std::to_string(i % 170);
+    const std::string y = std::to_string(i % 80);
+    const std::string w = std::to_string(i % 170 + 1 + i % 3);
+    if (type == wkbPolygon)
+        return "POLYGON ((" + x + " " + y + "," + x + " 90," + w + " 90," + w + " " + y + "," + x + " " + y + "))";
+    if (type == wkbLineString)
+        return "LINESTRING (" + x + " " + y + "," + w + " 90)";
+    return "POINT (" + x + " " + y + ")";
+}
+
+void write_class(const fs::path& root, const std::string& path, OGRwkbGeometryType type, int epsg, int count)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < count; ++i)
+        rows.push_back({shape(type, i), std::to_string(i)});
+    gp::test::write_layer(root, {path, type, {{"id", OFTInteger}}, rows, epsg});
+}
+
+PathRow in_place_row(const InPlaceTool& tool, const InPlaceStore& store)
+{
+    PathRow row{tool.path, store.name,
+                [tool, store](const World& world) {
+                    write_class(world.root(), "data/other.shp", wkbPoint, 4326, 5);
+                    if (*store.container)
+                        write_class(world.root(), class_path(store, "kept"), wkbPoint, 4326, 5);
+                    write_class(world.root(), class_path(store, "zones"), tool.type, tool.epsg, 40);
+                },
+                [tool, store](const World& world) {
+                    Command command{VELKORGP_PATH,
+                                    {"run", tool.tool, "in_features=" + (world.root() / class_path(store, "zones")).string()}};
+                    command.arguments.insert(command.arguments.end(), tool.fields.begin(), tool.fields.end());
+                    return command;
+                },
+                [store](const World& world) {
+                    const fs::path path = world.root() / class_path(store, "zones");
+                    if (!*store.container)
+                        return std::vector<Written>{{Written::shapefile, path, ""}};
+                    return std::vector<Written>{{Written::container_class, path.parent_path(), "zones"}};
+                }};
+    // One edit of one class: a few steps but in a file geodatabase, whose
+    // transaction copies every table.
+    row.parts = std::string(store.name) == "file_gdb" ? 2 : 1;
+    return row;
+}
+
+}  // namespace
+
+std::vector<PathRow> in_place_rows()
+{
+    std::vector<PathRow> rows;
+    for (const InPlaceTool& tool : tools)
+        for (const InPlaceStore& store : stores)
+            rows.push_back(in_place_row(tool, store));
+    return rows;
+}
+
+}  // namespace velkor::test::explorer

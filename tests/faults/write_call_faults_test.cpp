@@ -1,0 +1,230 @@
+// Writes into a file geodatabase that meet a refused write call inside a
+// run of writes to one file (a header, the page that starts a block of row
+// offsets, the catalog's free-space list, a file's last write), and tools
+// that change their input, failed or killed part way: afterwards the store
+// reads whole and old, or whole and new.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/faults/fault_fixture.h"
+#include "tests/support/fault_shim.h"
+#include "tests/support/sanitized_build.h"
+#include "tests/support/scoped_env.h"
+
+namespace faults::test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace shim = velkor::test::fault_shim;
+using velkor::test::ScopedEnv;
+
+// Where the shim acts: a write call or a step, and how.
+struct Fault {
+    std::optional<long> write_at;
+    std::optional<long> step_at;
+    shim::Mode mode = shim::Mode::eio;
+};
+
+class WriteCallFaults : public FaultTest {
+protected:
+    void SetUp() override
+    {
+        register_tools();
+        fs::create_directories(dir_.path() / "in");
+        fs::create_directories(dir_.path() / "data");
+    }
+
+    // `arguments` run under the shim watching data/, its write calls and
+    // steps logged.
+    Finished run(const std::vector<std::string>& arguments, const Fault& fault = {})
+    {
+        std::vector<std::unique_ptr<ScopedEnv>> env;
+        env.push_back(std::make_unique<ScopedEnv>("LD_PRELOAD", shim::library().string()));
+        env.push_back(std::make_unique<ScopedEnv>(shim::watch_variable, at("data")));
+        fs::remove(write_log());
+        fs::remove(step_log());
+        env.push_back(std::make_unique<ScopedEnv>(shim::write_log_variable, write_log().string()));
+        env.push_back(std::make_unique<ScopedEnv>(shim::log_variable, step_log().string()));
+        env.push_back(std::make_unique<ScopedEnv>(shim::mode_variable, shim::mode_name(fault.mode)));
+        if (fault.write_at)
+            env.push_back(std::make_unique<ScopedEnv>(shim::write_at_variable, std::to_string(*fault.write_at)));
+        if (fault.step_at)
+            env.push_back(std::make_unique<ScopedEnv>(shim::at_variable, std::to_string(*fault.step_at)));
+        Child child = start(VELKORGP_PATH, arguments);
+        env.clear();
+        return child.wait();
+    }
+
+    fs::path write_log() const { return logs() / "writes.log"; }
+    fs::path step_log() const { return logs() / "steps.log"; }
+
+    // The next starts: velkorgp's, and the desktop opening the
+    // geodatabase (its opening puts back an interrupted edit).
+    void start_again()
+    {
+        const Finished listed = velkorgp({"list"});
+        ASSERT_EQ(listed.exit_code, 0) << listed.err;
+        const Finished opened =
+            velkormap({"--screenshot", at("logs/start.png"), "--overwrite", at("data/store.gdb/kept")});
+        ASSERT_EQ(opened.exit_code, 0) << opened.err;
+    }
+
+    // What the geodatabase holds, read by GDAL; "unreadable" for a class
+    // that cannot be read whole.
+    ClassRows store() { return all_rows(dir_.path(), "data/store.gdb"); }
+
+    // The world copied aside and back, for each point of a sweep.
+    void keep() { fs::copy(dir_.path() / "data", dir_.path() / "kept_data", fs::copy_options::recursive); }
+    void restore()
+    {
+        fs::remove_all(dir_.path() / "data");
+        fs::copy(dir_.path() / "kept_data", dir_.path() / "data", fs::copy_options::recursive);
+    }
+
+    // The write calls to fail, one at a time: the distinct ones of a whole
+    // run whose path holds one of `parts`.
+    std::vector<std::pair<long, std::string>> chosen_writes(const std::vector<std::string>& parts)
+    {
+        const auto writes = shim::read_write_log(write_log());
+        std::vector<std::pair<long, std::string>> chosen;
+        for (const long number : shim::distinct_write_calls(writes)) {
+            const shim::WriteCall& write = writes[static_cast<std::size_t>(number - 1)];
+            for (const std::string& part : parts)
+                if (write.path.find(part) != std::string::npos) {
+                    chosen.emplace_back(number, write.call + " " + std::to_string(write.size) + " bytes at " +
+                                                    std::to_string(write.position) + " of " + write.path);
+                    break;
+                }
+        }
+        return chosen;
+    }
+};
+
+std::vector<std::vector<std::string>> polygons(int count)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < count; ++i) {
+        const std::string x = std::to_string(i * 10);
+        const std::string w = std::to_string(i * 10 + 1 + i % 4);
+        rows.push_back({"POLYGON ((" + x + " 0," + x + " 2," + w + " 2," + w + " 0," + x + " 0))", std::to_string(i)});
+    }
+    return rows;
+}
+
+void write_zones(const fs::path& folder)
+{
+    gp::test::write_layer(folder, {"data/store.gdb/zones", wkbPolygon, {{"id", OFTInteger}}, polygons(30), 3857});
+    gp::test::write_layer(folder, {"data/store.gdb/kept", wkbPolygon, {{"id", OFTInteger}}, polygons(3), 3857});
+}
+
+// The zones with a filled AREA field: each row's value is its area.
+bool zones_whole_new(const ClassRows& rows)
+{
+    for (const auto& [name, features] : rows) {
+        if (name != "zones")
+            continue;
+        if (features.size() != 30)
+            return false;
+        for (const std::string& row : features)
+            if (row.find("|AREA=") == std::string::npos || row.find("|AREA=|") != std::string::npos ||
+                row.ends_with("|AREA="))
+                return false;
+        return true;
+    }
+    return false;
+}
+
+// A class written over, by a new one of 1,200 rows (more than a block of
+// 1,024 row offsets): after a refused write to its row index or to a
+// free-space list the run succeeds with the new class whole, or fails
+// leaving the old class or, once it stood, the new one, whole.
+TEST_F(WriteCallFaults, ARefusedWriteToARowIndexOrFreeListNeverPassesAsSuccess)
+{
+    if (velkor::test::sanitized_build)
+        GTEST_SKIP() << "the shim is preloaded into programs built without the sanitizers' runtime";
+    write_parts(dir_.path(), "in/parts.shp", 600);
+    gp::test::write_layer(dir_.path(), {"data/store.gdb/out", wkbPoint, {{"id", OFTInteger}}, {{"POINT (1 1)", "1"}}});
+    gp::test::write_layer(dir_.path(), {"data/store.gdb/kept", wkbPoint, {{"id", OFTInteger}}, {{"POINT (2 2)", "2"}}});
+    const std::vector<std::string> split{"run", "VelkorPro_Multipart2Singlepart", "--overwrite", at("in/parts.shp"),
+                                         at("data/store.gdb/out")};
+    keep();
+    const ClassRows old_rows = store();
+    ASSERT_EQ(run(split).exit_code, 0);
+    start_again();
+    const ClassRows new_rows = store();
+    ASSERT_NE(new_rows, old_rows);
+    const auto chosen = chosen_writes({".gdbtablx", ".freelist"});
+    ASSERT_FALSE(chosen.empty());
+    for (const auto& [number, what] : chosen) {
+        SCOPED_TRACE(what);
+        restore();
+        const Finished failed = run(split, {number, {}, shim::Mode::eio});
+        ASSERT_EQ(failed.signal, 0) << failed.err;
+        start_again();
+        const ClassRows now = store();
+        if (failed.exit_code == 0)
+            EXPECT_EQ(now, new_rows) << "the run succeeded with its output not whole";
+        else
+            EXPECT_TRUE(now == old_rows || now == new_rows) << failed.out << failed.err;
+    }
+}
+
+// Calculate Area into a file geodatabase class, each distinct write of the
+// run refused in turn, and killed after each of its steps: the class reads
+// as before, or with the field filled in every row.
+TEST_F(WriteCallFaults, AnInPlaceToolThatFailsOrIsKilledLeavesItsInputWholeOldOrWholeNew)
+{
+    if (velkor::test::sanitized_build)
+        GTEST_SKIP() << "the shim is preloaded into programs built without the sanitizers' runtime";
+    write_zones(dir_.path());
+    const std::vector<std::string> calculate{"run", "VelkorPro_CalculateArea", "in_features=" + at("data/store.gdb/zones"),
+                                             "out_field=AREA"};
+    keep();
+    const ClassRows old_rows = store();
+    const Finished whole = run(calculate);
+    ASSERT_EQ(whole.exit_code, 0) << whole.err;
+    start_again();
+    ASSERT_TRUE(zones_whole_new(store()));
+    const auto steps = shim::read_log(step_log());
+    const auto chosen = chosen_writes({"store.gdb"});
+    ASSERT_FALSE(chosen.empty());
+    for (const auto& [number, what] : chosen) {
+        SCOPED_TRACE("refused: " + what);
+        restore();
+        const Finished failed = run(calculate, {number, {}, shim::Mode::eio});
+        ASSERT_EQ(failed.signal, 0) << failed.err;
+        start_again();
+        const ClassRows now = store();
+        if (failed.exit_code == 0)
+            EXPECT_TRUE(zones_whole_new(now)) << "the run succeeded with its field not filled";
+        else
+            EXPECT_EQ(now, old_rows) << failed.out << failed.err;
+    }
+    // Killed after the first write to each table file of the geodatabase
+    // (the field's description added to the class among them).
+    std::set<std::string> met;
+    for (std::size_t n = 1; n <= steps.size(); ++n) {
+        const shim::Step& step = steps[n - 1];
+        const fs::path path = step.path;
+        if ((step.call != "fwrite" && step.call != "write" && step.call != "pwrite") ||
+            path.parent_path() != dir_.path() / "data/store.gdb" || !met.insert(step.path).second)
+            continue;
+        SCOPED_TRACE("killed after step " + std::to_string(n) + ": " + step.call + " " + step.path);
+        restore();
+        const Finished killed = run(calculate, {{}, static_cast<long>(n), shim::Mode::kill_after});
+        ASSERT_EQ(killed.signal, SIGKILL) << killed.err;
+        start_again();
+        const ClassRows now = store();
+        EXPECT_TRUE(now == old_rows || zones_whole_new(now));
+    }
+}
+
+}  // namespace
+}  // namespace faults::test
