@@ -9,6 +9,7 @@
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/desktop_edit_session.h"
+#include "platform/geodatabase/edit_scratch.h"
 #include "platform/geodatabase/edit_session_check.h"
 #include "platform/geodatabase/existing_dataset.h"
 #include "platform/geodatabase/folder_access.h"
@@ -59,6 +60,10 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
             com::to_path(IWorkspacePtr(workspace)->PathName()), gdb::shapefile_base_name(asked));
         if (!obstacle.empty())
             throw velkor::exception(obstacle);
+        // An edit session of another program would have nothing to save its edits over.
+        if (old && gdb::edited_in_live_session(com::to_path(IWorkspacePtr(workspace)->PathName()),
+                                               gdb::shapefile_base_name(asked)))
+            throw velkor::exception(velkor::format_string_1(res::str::dataset_being_edited, asked));
     }
     if (old && !old->CanRename()) {
         // A read-only place is said as it is for a new output there, not

@@ -5,6 +5,8 @@
 
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/shapefile_sync.h"
+#include "platform/geodatabase/shapefile_write_gathering.h"
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/table_object.h"
 #include "platform/geodatabase/utf8.h"
@@ -33,6 +35,9 @@ AppendUndo::AppendUndo(ITable* table)
 {
     if (TableCore* core = shapefile_core(table)) {
         table_ = table;
+        // A shapefile this process made has its writes gathered; an append's
+        // rows must reach the files before any header does.
+        stop_gathering_writes(core->workspace().files_folder(core->layer_name()) / (core->layer_name() + ".shp"));
         records_ = record_count(*core);
         {
             // What the table wrote before the append is no part of it.
@@ -52,6 +57,9 @@ void AppendUndo::keep()
         // Until the headers count the new rows, a kill would leave them unread.
         if (core->layer().SyncToDisk() != OGRERR_NONE)
             raise_gdal(E_FAIL, L"The appended rows could not be written");
+        // On the disk before the record that would take them back goes: a
+        // power cut must not leave headers counting rows that never got there.
+        sync_shapefile_files(core->workspace().files_folder(core->layer_name()), from_utf8(core->layer_name()));
     }
     table_ = nullptr;
     record_.reset();

@@ -21,6 +21,11 @@ public:
 
     const std::filesystem::path& folder() const { return folder_; }
 
+    // Notes that the session changes the shapefile `base_name` of `folder`,
+    // for other programs to see (edited_in_live_session). Raises
+    // std::system_error when the note cannot be written.
+    void note_original(const std::filesystem::path& folder, const std::wstring& base_name);
+
 private:
     std::filesystem::path folder_;
     win::file_descriptor held_;
@@ -29,5 +34,10 @@ private:
 // Removes the scratch folders of edit sessions no longer alive from the
 // user's temporary folder.
 void remove_dead_edit_scratch();
+
+// Whether a live edit session of this user, in any process, changes the
+// shapefile `base_name` ("roads") of `folder`; case is ignored, as the
+// driver ignores it.
+bool edited_in_live_session(const std::filesystem::path& folder, const std::wstring& base_name);
 
 }  // namespace gdb

@@ -1,10 +1,8 @@
 #include "platform/geodatabase/fresh_file_sync.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <sqlite3.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,13 +12,26 @@
 namespace gdb {
 namespace {
 
-bool sync_file_data(const std::filesystem::path& file)
+// Through SQLite's own handle of the file: a descriptor of our own, once
+// closed, would drop every lock SQLite holds on the file in this process.
+bool sync_database_file(sqlite3* db)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
         return false;
-    const bool synced = ::fdatasync(fd) == 0;
-    return ::close(fd) == 0 && synced;
+    return file->pMethods->xSync(file, SQLITE_SYNC_NORMAL) == SQLITE_OK;
+}
+
+// Once our connection is closed, through a connection of its own: SQLite
+// keeps its descriptor open while another connection of this process holds
+// a lock on the file.
+bool sync_closed_database_file(const std::filesystem::path& file)
+{
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+    return opened == SQLITE_OK && sync_database_file(db.get());
 }
 
 }  // namespace
@@ -52,7 +63,9 @@ bool FreshFileSync::sync()
         return true;
     const std::string restore = "PRAGMA main.synchronous = " + std::to_string(synchronous_);
     sqlite3_exec(db_, restore.c_str(), nullptr, nullptr, nullptr);
-    return sync_closed();
+    sqlite3* const db = db_;
+    db_ = nullptr;
+    return sync_database_file(db) && win::sync_folder(file_.parent_path());
 }
 
 bool FreshFileSync::sync_closed()
@@ -61,7 +74,7 @@ bool FreshFileSync::sync_closed()
         return true;
     db_ = nullptr;
     // A new file's entry in its folder is part of what must last.
-    return sync_file_data(file_) && win::sync_folder(file_.parent_path());
+    return sync_closed_database_file(file_) && win::sync_folder(file_.parent_path());
 }
 
 }  // namespace gdb

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "platform/com/com_error.h"
-#include "platform/geodatabase/file_gdb_guard.h"
+#include "platform/geodatabase/geopackage_run_lock.h"
 #include "platform/geodatabase/workspace_object.h"
 
 namespace gdb {
@@ -20,12 +20,7 @@ bool geopackage_written_elsewhere(const std::filesystem::path& gpkg)
     if (IWorkspacePtr open = find_open_workspace(where))
         if (const WorkspaceCore* core = workspace_core_of(open.get()); core && core->holds_write_lock())
             return false;
-    try {
-        FileLock probe(where, std::chrono::milliseconds(0), L"");
-    } catch (const _com_error& failure) {
-        return failure.Error() == STG_E_LOCKVIOLATION;
-    }
-    return false;
+    return geopackage_run_lock_held(where);
 }
 
 }  // namespace gdb

@@ -162,6 +162,13 @@ OGRLayer& ShapefileEditCopy::copy_of(OGRLayer& original)
         raise_gdal(E_FAIL, L"Cannot open the copy of '" + copy.base_name + L"' for editing");
     }
     OGRLayer& layer = *copy.dataset->GetLayer(0);
+    // Other programs' tools leave it alone until the session ends.
+    try {
+        scratch_->note_original(folder_, copy.base_name);
+    } catch (const std::system_error& error) {
+        GDALClose(copy.dataset);
+        raise(E_FAIL, L"Cannot edit '" + copy.base_name + L"': " + from_utf8(error.what()) + L".");
+    }
     copies_.emplace(name, std::move(copy));
     return layer;
 }

@@ -5,6 +5,7 @@
 #include <cpl_vsi_virtual.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cctype>
 #include <cstring>
@@ -12,7 +13,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 #endif
 
@@ -25,8 +26,10 @@ namespace {
 // to see the file (a read, a flush, a size, the close).
 class GatheredWritesFile final : public VSIVirtualHandle {
 public:
-    GatheredWritesFile(std::unique_ptr<VSIVirtualHandle> file, std::string name)
-        : file_(std::move(file)), name_(std::move(name))
+    // Gathers while `gathering` holds.
+    GatheredWritesFile(std::unique_ptr<VSIVirtualHandle> file, std::string name,
+                       std::shared_ptr<const std::atomic<bool>> gathering)
+        : file_(std::move(file)), name_(std::move(name)), gathering_(std::move(gathering))
     {
     }
     ~GatheredWritesFile() override
@@ -70,6 +73,8 @@ public:
         const size_t bytes = size * count;
         if (bytes == 0)
             return 0;
+        if (!gathering_->load(std::memory_order_relaxed))
+            return write_gathered() ? write_through(data, size, count) : 0;
         if (!joins_gathered(bytes) && !write_gathered())
             return 0;
         if (gathered_.empty()) {
@@ -180,6 +185,7 @@ private:
 
     std::unique_ptr<VSIVirtualHandle> file_;
     const std::string name_;
+    const std::shared_ptr<const std::atomic<bool>> gathering_;
     std::vector<char> gathered_;
     vsi_l_offset start_ = 0;     // where the gathered bytes go
     vsi_l_offset position_ = 0;  // the caller's position
@@ -225,8 +231,10 @@ public:
     VSIVirtualHandle* Open(const char* name, const char* access, bool set_error, CSLConstList options) override
     {
         VSIVirtualHandle* file = local_->Open(name, access, set_error, options);
-        if (file && opened_for_writing(access) && is_shapefile_part(name) && being_made(name, creates(access)))
-            return new GatheredWritesFile(std::unique_ptr<VSIVirtualHandle>(file), name);
+        if (!file || !opened_for_writing(access) || !is_shapefile_part(name))
+            return file;
+        if (auto gathering = being_made(name, creates(access)))
+            return new GatheredWritesFile(std::unique_ptr<VSIVirtualHandle>(file), name, std::move(gathering));
         return file;
     }
 
@@ -294,14 +302,33 @@ public:
     }
     bool SupportsRead(const char* name) override { return local_->SupportsRead(name); }
 
+    // The files of the shapefile `shp` are made, by whatever name they were opened.
+    void shapefile_made(const std::filesystem::path& shp)
+    {
+        const std::filesystem::path stem = std::filesystem::absolute(shp).lexically_normal().replace_extension();
+        const std::lock_guard lock(mutex_);
+        for (auto it = made_.begin(); it != made_.end();) {
+            if (std::filesystem::absolute(it->first).lexically_normal().replace_extension() == stem) {
+                it->second->store(false);
+                it = made_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
 private:
-    // Whether `name` is a file being made here; `created` makes it one.
-    bool being_made(const std::string& name, bool created)
+    // The flag of `name` while it is a file being made here; `created` makes
+    // it one.
+    std::shared_ptr<const std::atomic<bool>> being_made(const std::string& name, bool created)
     {
         const std::lock_guard lock(mutex_);
-        if (created)
-            made_.insert(name);
-        return made_.contains(name);
+        if (created) {
+            if (auto& flag = made_[name]; !flag)
+                flag = std::make_shared<std::atomic<bool>>(true);
+        }
+        const auto found = made_.find(name);
+        return found == made_.end() ? nullptr : found->second;
     }
 
     void made_no_more(const char* name)
@@ -309,13 +336,16 @@ private:
         if (!name || !is_shapefile_part(name))
             return;
         const std::lock_guard lock(mutex_);
-        made_.erase(name);
+        if (const auto found = made_.find(name); found != made_.end()) {
+            found->second->store(false);
+            made_.erase(found);
+        }
     }
 
     // GDAL's own handler, which the file manager no longer holds.
     std::unique_ptr<VSIFilesystemHandler> local_;
     std::mutex mutex_;
-    std::unordered_set<std::string> made_;
+    std::unordered_map<std::string, std::shared_ptr<std::atomic<bool>>> made_;
 };
 
 }  // namespace
@@ -328,8 +358,15 @@ void gather_shapefile_writes()
         VSIFileManager::InstallHandler("", new GatheringHandler(VSIFileManager::GetHandler("/")));
     });
 }
+void stop_gathering_writes(const std::filesystem::path& shp)
+{
+    // The handler installed above, if any: GDAL's file manager holds it.
+    if (auto* gathering = dynamic_cast<GatheringHandler*>(VSIFileManager::GetHandler(shp.c_str())))
+        gathering->shapefile_made(shp);
+}
 #else
 void gather_shapefile_writes() {}
+void stop_gathering_writes(const std::filesystem::path&) {}
 #endif
 
 }  // namespace gdb

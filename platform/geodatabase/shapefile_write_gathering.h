@@ -4,6 +4,8 @@
 // buffer written, the file's position set, the buffer read again), about
 // four calls a row. Writes into a shapefile's .shp, .shx and .dbf are
 // gathered here into large ones instead.
+#include <filesystem>
+
 namespace gdb {
 
 // Puts a handler before GDAL's local file system that gathers the writes
@@ -15,5 +17,11 @@ namespace gdb {
 // process; where GDAL's handler interface is not the one this was built
 // for, nothing is gathered.
 void gather_shapefile_writes();
+
+// The shapefile `shp` (its .shp, .shx and .dbf) is made: its writes reach
+// its files at once from now on, also through the handles already open on
+// them, what they gathered first. Called before an append into it, which
+// relies on its rows reaching the files before any header does.
+void stop_gathering_writes(const std::filesystem::path& shp);
 
 }  // namespace gdb

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <filesystem>
 #include <type_traits>
@@ -86,7 +87,9 @@ int sync_folder_of(const char* file)
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return SQLITE_OK;
-    const bool synced = ::fsync(fd) == 0;
+    // A file system that cannot sync folders says EINVAL; SQLite goes on
+    // there, and so does this.
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
     ::close(fd);
     return synced ? SQLITE_OK : SQLITE_IOERR_DIR_FSYNC;
 }

@@ -211,7 +211,9 @@ void rename_table(TableCore& core, const std::wstring& name)
     }
     if (core.workspace().kind() == WorkspaceKind::ShapefileFolder) {
         GdalErrorScope quiet;
-        core.layer().SyncToDisk();
+        // Rows that never reached the files would be lost under the new name.
+        if (core.layer().SyncToDisk() != OGRERR_NONE)
+            raise_gdal(E_FAIL, cannot_rename);
         sync_shapefile_files(core.workspace().path(), from_utf8(core.layer_name()));
     }
     CatalogChange catalog(core.workspace(), cannot_rename, core.layer_name());

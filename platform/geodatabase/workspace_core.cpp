@@ -9,6 +9,7 @@
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/file_gdb_guard.h"
 #include "platform/geodatabase/file_gdb_read_back.h"
+#include "platform/geodatabase/geopackage_run_lock.h"
 #include "platform/geodatabase/file_gdb_table_check.h"
 #include "platform/geodatabase/file_gdb_take_back.h"
 #include "platform/geodatabase/folder_access.h"
@@ -187,7 +188,8 @@ void WorkspaceCore::open_for_update()
     detach_streams();
     // The driver writes to the file while it opens it for update, and waits
     // for another run's transaction like any other write.
-    const FileLock opening(path_, geopackage_write_timeout, L"The GeoPackage '" + com::path_text(path_) + L"'");
+    const std::unique_ptr<FileLock> opening =
+        lock_geopackage(path_, geopackage_write_timeout, L"The GeoPackage '" + com::path_text(path_) + L"'");
     // The read-only connections share a view of the -shm that cannot be
     // written: they all go before the file is opened for update.
     record_geopackage_write();
@@ -421,8 +423,8 @@ void WorkspaceCore::run_sql(const std::string& statement)
 void WorkspaceCore::lock_for_transaction()
 {
     if (kind_ == WorkspaceKind::GeoPackage && !transaction_lock_)
-        transaction_lock_ = std::make_unique<FileLock>(path_, geopackage_write_timeout,
-                                                       L"The GeoPackage '" + com::path_text(path_) + L"'");
+        transaction_lock_ =
+            lock_geopackage(path_, geopackage_write_timeout, L"The GeoPackage '" + com::path_text(path_) + L"'");
 }
 
 void WorkspaceCore::release_transaction_lock()

@@ -23,6 +23,7 @@
 #include "platform/geodatabase/gdal_drivers.h"
 #include "platform/geodatabase/regular_files_view.h"
 #include "platform/geodatabase/geopackage_lock_probe.h"
+#include "platform/geodatabase/geopackage_run_lock.h"
 #include "platform/geodatabase/geopackage_read_guard.h"
 #include "platform/geodatabase/ascii_case.h"
 #include "platform/geodatabase/shapefile_members.h"
@@ -422,8 +423,8 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
     // without classes opens no other way); that write waits for another
     // run's transaction like any other.
     std::unique_ptr<FileLock> opening;
-    if (!dataset && kind == WorkspaceKind::GeoPackage && !own)
-        opening = std::make_unique<FileLock>(where, geopackage_write_timeout, L"The GeoPackage '" + text + L"'");
+    if (!dataset && kind == WorkspaceKind::GeoPackage && !own && sqlite_database_file(where))
+        opening = lock_geopackage(where, geopackage_write_timeout, L"The GeoPackage '" + text + L"'");
     if (!dataset && kind != WorkspaceKind::RasterFolder) {
         const bool hide_special_files = special.has_value();
         dataset = open_dataset(kind, where, hide_special_files, own);

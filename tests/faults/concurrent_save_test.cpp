@@ -122,6 +122,31 @@ TEST_F(ConcurrentSave, ASecondSessionSavingTheSameShapefileIsRefused)
     expect_nothing_left();
 }
 
+// A tool of another process asked to replace a shapefile that a desktop
+// session has changed is refused, and the session's save goes through.
+TEST_F(ConcurrentSave, AToolOfAnotherProcessDoesNotReplaceAShapefileASessionChanged)
+{
+    register_tools();
+    fs::create_directories(dir_ / "in");
+    write_parts(dir_.path(), "in/parts.shp", 3);
+    const fs::path go = marker("go");
+    Child session = session_deleting(0, {}, marker("edited"), go, marker("report"));
+    ASSERT_TRUE(wait_until([&] { return fs::exists(marker("edited")); }));
+    const auto before = folder_bytes(folder());
+    // The session's scratch folder is where the tool looks.
+    const velkor::test::ScopedTmpdir scratch(dir_.path());
+    const Finished tool = velkorgp(
+        {"run", "VelkorPro_Multipart2Singlepart", "--overwrite", at("in/parts.shp"), (folder() / "roads.shp").string()});
+    EXPECT_EQ(tool.exit_code, 1) << tool.out << tool.err;
+    EXPECT_NE((tool.out + tool.err).find("is being edited"), std::string::npos) << tool.out << tool.err;
+    EXPECT_TRUE(folder_bytes(folder()) == before);
+    mark(go);
+    const Finished saved = session.wait();
+    EXPECT_EQ(saved.exit_code, 0) << file_bytes(marker("report"));
+    EXPECT_EQ(labels(), "bc");
+    expect_nothing_left();
+}
+
 // Another program rewrites a value of the table after the save's first
 // check and before it puts its files in place.
 TEST_F(ConcurrentSave, AChangeByAnotherProgramDuringTheSaveIsKept)

@@ -10,6 +10,8 @@
 #include "platform/geodatabase/table.h"
 #include "platform/geodatabase/workspace_factory.h"
 #include "tests/faults/fault_fixture.h"
+#include "tests/platform/geodatabase/workspace_fixture.h"
+#include "tests/platform/geometry/geometry_wkt.h"
 #include "tests/support/ogrinfo.h"
 
 namespace faults::test {
@@ -90,6 +92,56 @@ TEST_F(KilledAppend, TheNextStartCutsTheFilesBackUnlessTheRowsWereKept)
         EXPECT_TRUE(folder_bytes(data()) == before);
         EXPECT_EQ(ogrinfo_feature_counts(data()), (std::map<std::string, long long>{{"roads", 3}}));
     }
+}
+
+// One process makes a shapefile, then appends to it and is killed: the
+// append's rows reach the files at once, as in a shapefile made before, and
+// the next start cuts it back to what the making left.
+TEST_F(KilledAppend, AnAppendIntoAShapefileTheSameRunMadeIsCutBackWhole)
+{
+    register_tools();
+    const fs::path made = dir_ / "made";
+    const Finished killed = Child::function(
+                                [&] {
+                                    IWorkspacePtr workspace =
+                                        gdb::new_shapefile_workspace_factory()->OpenFromFile(data().wstring());
+                                    IFeatureClassPtr fresh = gdb::test::create_feature_class(
+                                        IFeatureWorkspacePtr(workspace), L"fresh", esriGeometryPoint);
+                                    IFeatureBufferPtr buffer = fresh->CreateFeatureBuffer();
+                                    buffer->putref_Shape(velkor::test::from_wkt("POINT (1 1)"));
+                                    {
+                                        IFeatureCursorPtr making = fresh->Insert(true);
+                                        for (int i = 0; i < 3; ++i)
+                                            making->InsertFeature(buffer);
+                                        making->Flush();
+                                    }
+                                    gdb::AppendUndo undo{ITablePtr(fresh)};
+                                    // What the making left, before the append writes.
+                                    fs::create_directories(made);
+                                    for (const char* extension : {".shp", ".shx", ".dbf"})
+                                        fs::copy_file(data() / ("fresh" + std::string(extension)),
+                                                      made / ("fresh" + std::string(extension)));
+                                    IFeatureCursorPtr cursor = fresh->Insert(true);
+                                    for (int i = 0; i < 2000; ++i)
+                                        cursor->InsertFeature(buffer);
+                                    ::raise(SIGKILL);
+                                    return 0;
+                                },
+                                {})
+                                .wait();
+    ASSERT_EQ(killed.signal, SIGKILL) << killed.err;
+    // The index (.shx) is written with the headers.
+    for (const char* extension : {".shp", ".dbf"}) {
+        const std::string file = "fresh" + std::string(extension);
+        EXPECT_GT(fs::file_size(data() / file), fs::file_size(made / file)) << file << ": the rows were held back";
+    }
+    const Finished started = velkorgp({"list"});
+    EXPECT_EQ(started.exit_code, 0) << started.err;
+    for (const char* extension : {".shp", ".shx", ".dbf"}) {
+        const std::string file = "fresh" + std::string(extension);
+        EXPECT_EQ(file_bytes(data() / file), file_bytes(made / file)) << file;
+    }
+    EXPECT_EQ(ogrinfo_feature_counts(data())["fresh"], 3);
 }
 
 }  // namespace

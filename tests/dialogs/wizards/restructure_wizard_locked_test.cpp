@@ -10,7 +10,7 @@
 #include <sqlite3.h>
 
 #include "dialogs/restructure_table_dlg.h"
-#include "platform/geodatabase/file_gdb_guard.h"
+#include "platform/geodatabase/geopackage_run_lock.h"
 #include "res/dialog_ids.h"
 #include "tests/dialogs/wizards/wizard_fixture.h"
 #include "tests/support/lone_fork.h"
@@ -33,8 +33,8 @@ public:
             close(release[1]);
             char byte = 0;
             try {
-                gdb::FileLock session(gpkg, std::chrono::milliseconds(0), L"The GeoPackage");
-                byte = 1;
+                const auto session = gdb::lock_geopackage(gpkg, std::chrono::milliseconds(0), L"The GeoPackage");
+                byte = session ? 1 : 0;
                 (void)!write(ready[1], &byte, 1);
                 (void)!read(release[0], &byte, 1);
             } catch (...) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/geodatabase/gdal_drivers.h"
+#include "platform/geodatabase/shapefile_write_gathering.h"
 #include "tests/support/temp_dir.h"
 
 namespace gdb::test {
@@ -192,6 +193,35 @@ TEST(GatheredWritesWhichFiles, OnlyTheFilesThisProcessMakesUntilTheyAreRenamed)
     const fs::path renamed = dir.path() / "renamed.dbf";
     ASSERT_EQ(VSIRename(made.c_str(), renamed.c_str()), 0);
     EXPECT_TRUE(reach_the_file_at_once(renamed, "r+b"));
+}
+
+// An append into a shapefile this process made: from its start, the writes
+// reach the files at once, also through a handle that gathered until then.
+TEST(GatheredWritesWhichFiles, NoneOnceTheShapefileIsMadeForAnAppend)
+{
+    register_gdal_drivers();
+    velkor::test::TempDir dir;
+    // Larger than a C stream's buffer: ungathered, they reach the file at once.
+    const std::string header = pattern(64 * 1024, 'h');
+    const std::string rows = pattern(64 * 1024, 'r');
+    const fs::path made = dir.path() / "made.dbf";
+    VSILFILE* open = VSIFOpenL(made.c_str(), "w+b");
+    ASSERT_NE(open, nullptr);
+    ASSERT_EQ(VSIFWriteL(header.data(), 1, header.size(), open), header.size());
+    EXPECT_EQ(fs::file_size(made), 0u) << "a file being made is gathered";
+
+    stop_gathering_writes(dir.path() / "made.shp");
+    ASSERT_EQ(VSIFWriteL(rows.data(), 1, rows.size(), open), rows.size());
+    EXPECT_GT(fs::file_size(made), header.size()) << "the open handle still gathers";
+    ASSERT_EQ(VSIFCloseL(open), 0);
+
+    VSILFILE* again = VSIFOpenL(made.c_str(), "r+b");
+    ASSERT_NE(again, nullptr);
+    VSIFSeekL(again, 0, SEEK_END);
+    ASSERT_EQ(VSIFWriteL(rows.data(), 1, rows.size(), again), rows.size());
+    EXPECT_GT(fs::file_size(made), header.size() + rows.size()) << "a new handle gathers";
+    ASSERT_EQ(VSIFCloseL(again), 0);
+    EXPECT_EQ(fs::file_size(made), header.size() + 2 * rows.size());
 }
 
 // Every write is taken into the gathering and said to be written; the
