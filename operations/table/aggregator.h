@@ -63,8 +63,17 @@ protected:
     std::unique_ptr<TableConverter::Operator> create_operator(const ICursorPtr& cursor) override;
 
 private:
+    // Whether the run is a hull whose groups can be read as their points
+    // alone: no order, no buffer, at most one group field and no summary
+    // but the group's key.
+    bool hulls_point_groups() const;
     // Whether the run is a hull of points that the stored reads can serve.
     bool hulls_stored_points() const;
+    // Whether the run is a convex hull of lines, areas or multipoints.
+    bool hulls_shape_vertices() const;
+    // The vertices of the rows the cursor would give, grouped unsorted:
+    // no shape is merged and no row kept.
+    void read_shape_vertices(velkor::ProgressTracker& tracker, long& row_count);
     // The stored points of the rows the cursor would give, grouped; false
     // (nothing kept) when the input cannot be read so.
     bool read_stored_points(velkor::ProgressTracker& tracker, long& row_count);
