@@ -297,7 +297,7 @@ bool Aggregator::hulls_stored_points() const
 bool Aggregator::hulls_shape_vertices() const
 {
     const esriGeometryType type = shape_type(input_table());
-    return geometry_mode == 2 &&
+    return stored_point_reads && geometry_mode == 2 &&
         (type == esriGeometryPolygon || type == esriGeometryPolyline || type == esriGeometryMultipoint) &&
         hulls_point_groups();
 }

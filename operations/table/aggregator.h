@@ -33,9 +33,12 @@ public:
     double buffer_distance = 0;
     // Keeps the rows' order inside a group for the many-to-one conversions.
     bool ordered = false;
-    // Hulls of points grouped by at most one field read a GeoPackage's
-    // stored points straight into coordinates (stored_points.h) when the
-    // input allows; false reads every row through a cursor.
+    // Hulls grouped by at most one field read only each group's points:
+    // a GeoPackage's stored points straight into coordinates
+    // (stored_points.h) when the input allows, and the vertices of lines,
+    // areas and multipoints for a convex hull from an unsorted cursor
+    // (shape_vertex_source.h). False reads every row through the sorted
+    // cursor.
     bool stored_point_reads = true;
     // Points a group of those stored reads holds for its convex hull before
     // it lets go of the ones inside the hull so far; 0 holds every point.
