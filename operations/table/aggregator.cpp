@@ -330,8 +330,17 @@ void Aggregator::read_shape_vertices(velkor::ProgressTracker& tracker, long& row
     const std::function<void()> check = sorting_cancel_check(tracker, row_count);
     check();
     long left_out = 0;
+    gdb::StoredPointsSearch search;
+    search.key_field = key_field;
+    search.selection = selection;
+    search.filter = filter;
     std::optional<stored_point_groups> groups = group_hull_points(
-        shape_vertex_source(open, key_field, left_out, check), same_key_value, convex_hull_point_bound, check);
+        stored_vertex_source(table, search, left_out, check), same_key_value, convex_hull_point_bound, check);
+    if (!groups) {
+        left_out = 0;
+        groups = group_hull_points(shape_vertex_source(open, key_field, left_out, check), same_key_value,
+                                   convex_hull_point_bound, check);
+    }
     if (!groups)
         return;
     groups->spatial_reference = IGeoDatasetPtr(table)->SpatialReference();

@@ -10,6 +10,8 @@
 
 #include "operations/finite_shape.h"
 #include "platform/geodatabase/row.h"
+#include "platform/geodatabase/stored_vertices.h"
+#include "platform/geometry/spatial_reference.h"
 #include "platform/geometry/geometry_base.h"
 #include "platform/geometry/ienum_vertex.h"
 #include "platform/geometry/igeometry.h"
@@ -153,5 +155,30 @@ hull_point_source shape_vertex_source(std::function<ICursorPtr()> open, long key
             vertices.read(shape.get());
         }
         return keys;
+    };
+}
+
+hull_point_source stored_vertex_source(ITablePtr table, gdb::StoredPointsSearch search, long& shapes_left_out,
+                                       std::function<void()> check)
+{
+    return [table = std::move(table), search = std::move(search), &shapes_left_out, check = std::move(check),
+            readings = 0](const std::function<void(std::uint32_t)>& row,
+                          const std::function<void(double, double)>& point) mutable
+           -> std::optional<std::vector<VARIANT>> {
+        const bool first_reading = readings++ == 0;
+        long left_out = 0;
+        std::optional<gdb::StoredPoints> stored = gdb::visit_stored_vertices(
+            table, search, check,
+            [&](std::uint32_t key, bool has_vertices) {
+                row(key);
+                if (!has_vertices)
+                    ++left_out;
+            },
+            point);
+        if (!stored)
+            return std::nullopt;
+        if (first_reading)
+            shapes_left_out = left_out;
+        return std::move(stored->keys);
     };
 }
