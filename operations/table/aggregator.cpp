@@ -10,6 +10,7 @@
 #include "operations/progress_functions.h"
 #include "operations/table/make_collection_holder.h"
 #include "operations/table/points_hull.h"
+#include "operations/table/shape_vertex_source.h"
 #include "operations/table/sort_kept_rows.h"
 #include "operations/table/stored_point_groups.h"
 #include "operations/shape_utils.h"
@@ -171,9 +172,12 @@ private:
     {
         const auto progressor = velkor::make_progressor(tracker, progress_text(stored_->rows), int(stored_->rows), 0);
         ISpatialReference* reference = stored_->spatial_reference.get();
+        converter_.shapes_left_out = stored_->shapes_left_out;
         for (stored_point_group& group : stored_->groups) {
             std::vector<velkor::CHPoint>& points = group.points.points();
-            if (points.size() == 1)
+            // Only a group of points is its first point; the vertices of
+            // other shapes give a hull built from them.
+            if (points.size() == 1 && points_)
                 store(point_at(points.front(), reference));
             else if (points.empty())
                 store(velkor::hull_of_ordered_points(points, convex_, nullptr));
@@ -271,11 +275,9 @@ void Aggregator::report(velkor::ProgressTracker& tracker)
             velkor::format_string_1(res::str::null_shapes_skipped, std::to_wstring(shapes_left_out)));
 }
 
-bool Aggregator::hulls_stored_points() const
+bool Aggregator::hulls_point_groups() const
 {
-    if (!stored_point_reads || ordered || group_fields_.size() > 1 || buffer_distance != 0 ||
-        (geometry_mode != 2 && geometry_mode != 3) || shape_type(input_table()) != esriGeometryPoint ||
-        shape_type(output_table()) == esriGeometryNull)
+    if (ordered || group_fields_.size() > 1 || buffer_distance != 0 || shape_type(output_table()) == esriGeometryNull)
         return false;
     // The groups' keys are all the rows give besides their points.
     constexpr std::int32_t first_value = 1;
@@ -284,6 +286,66 @@ bool Aggregator::hulls_stored_points() const
             (spec.function != first_value || group_fields_.empty() || spec.field_index != group_fields_.front()))
             return false;
     return true;
+}
+
+bool Aggregator::hulls_stored_points() const
+{
+    return stored_point_reads && (geometry_mode == 2 || geometry_mode == 3) &&
+        shape_type(input_table()) == esriGeometryPoint && hulls_point_groups();
+}
+
+bool Aggregator::hulls_shape_vertices() const
+{
+    const esriGeometryType type = shape_type(input_table());
+    return stored_point_reads && geometry_mode == 2 &&
+        (type == esriGeometryPolygon || type == esriGeometryPolyline || type == esriGeometryMultipoint) &&
+        hulls_point_groups();
+}
+
+void Aggregator::read_shape_vertices(velkor::ProgressTracker& tracker, long& row_count)
+{
+    // The rows SelectionInputCursorCreator gives, with only the key and the
+    // shape read.
+    auto& creator = cursor_creator();
+    ITablePtr table = input_table();
+    ISelectionSetPtr selection = creator.use_selection ? creator.input().selection() : nullptr;
+    IQueryFilterPtr filter;
+    if (selection && selection->Count() > 0) {
+        row_count = selection->Count();
+        filter = creator.query_filter();
+    } else {
+        selection = nullptr;
+        filter = creator.effective_filter();
+        row_count = table->RowCount(filter);
+    }
+    IQueryFilterPtr reading = filter ? filter->Clone() : gdb::new_query_filter();
+    const long key_field = group_fields_.empty() ? -1 : group_fields_.front();
+    std::wstring names = IFeatureClassPtr(table)->ShapeFieldName();
+    if (key_field >= 0)
+        names += L"," + table->Fields()->Field(key_field)->Name();
+    reading->put_SubFields(names);
+    const auto open = [table, selection, reading]() -> ICursorPtr {
+        return selection ? selection->Search(reading, true) : table->Search(reading, true);
+    };
+    const std::function<void()> check = sorting_cancel_check(tracker, row_count);
+    check();
+    long left_out = 0;
+    gdb::StoredPointsSearch search;
+    search.key_field = key_field;
+    search.selection = selection;
+    search.filter = filter;
+    std::optional<stored_point_groups> groups = group_hull_points(
+        stored_vertex_source(table, search, left_out, check), same_key_value, convex_hull_point_bound, check);
+    if (!groups) {
+        left_out = 0;
+        groups = group_hull_points(shape_vertex_source(open, key_field, left_out, check), same_key_value,
+                                   convex_hull_point_bound, check);
+    }
+    if (!groups)
+        return;
+    groups->spatial_reference = IGeoDatasetPtr(table)->SpatialReference();
+    groups->shapes_left_out = left_out;
+    stored_ = std::make_unique<stored_point_groups>(std::move(*groups));
 }
 
 bool Aggregator::read_stored_points(velkor::ProgressTracker& tracker, long& row_count)
@@ -321,6 +383,13 @@ void Aggregator::open_input_cursor(ICursorPtr& cursor, velkor::ProgressTracker& 
     if (hulls_stored_points() && read_stored_points(tracker, row_count)) {
         cursor = nullptr;
         return;
+    }
+    if (hulls_shape_vertices()) {
+        read_shape_vertices(tracker, row_count);
+        if (stored_) {
+            cursor = nullptr;
+            return;
+        }
     }
     auto& creator = cursor_creator();
     // Shapes other than points may be large: those rows stay whole, and the

@@ -33,9 +33,12 @@ public:
     double buffer_distance = 0;
     // Keeps the rows' order inside a group for the many-to-one conversions.
     bool ordered = false;
-    // Hulls of points grouped by at most one field read a GeoPackage's
-    // stored points straight into coordinates (stored_points.h) when the
-    // input allows; false reads every row through a cursor.
+    // Hulls grouped by at most one field read only each group's points:
+    // a GeoPackage's stored points straight into coordinates
+    // (stored_points.h) when the input allows, and the vertices of lines,
+    // areas and multipoints for a convex hull from an unsorted cursor
+    // (shape_vertex_source.h). False reads every row through the sorted
+    // cursor.
     bool stored_point_reads = true;
     // Points a group of those stored reads holds for its convex hull before
     // it lets go of the ones inside the hull so far; 0 holds every point.
@@ -63,8 +66,17 @@ protected:
     std::unique_ptr<TableConverter::Operator> create_operator(const ICursorPtr& cursor) override;
 
 private:
+    // Whether the run is a hull whose groups can be read as their points
+    // alone: no order, no buffer, at most one group field and no summary
+    // but the group's key.
+    bool hulls_point_groups() const;
     // Whether the run is a hull of points that the stored reads can serve.
     bool hulls_stored_points() const;
+    // Whether the run is a convex hull of lines, areas or multipoints.
+    bool hulls_shape_vertices() const;
+    // The vertices of the rows the cursor would give, grouped unsorted:
+    // no shape is merged and no row kept.
+    void read_shape_vertices(velkor::ProgressTracker& tracker, long& row_count);
     // The stored points of the rows the cursor would give, grouped; false
     // (nothing kept) when the input cannot be read so.
     bool read_stored_points(velkor::ProgressTracker& tracker, long& row_count);

@@ -36,32 +36,31 @@ std::vector<std::uint32_t> groups_of_keys(std::vector<VARIANT>& keys,
 }  // namespace
 
 std::optional<stored_point_groups>
-read_stored_point_groups(ITable* table, const gdb::StoredPointsSearch& search,
-                         const std::function<bool(const VARIANT&, const VARIANT&)>& same_key,
-                         std::size_t hull_point_bound, const std::function<void()>& check)
+group_hull_points(const hull_point_source& source, const std::function<bool(const VARIANT&, const VARIANT&)>& same_key,
+                  std::size_t hull_point_bound, const std::function<void()>& check)
 {
     // One entry per key, numbered in the order keys are first read; the
     // entries become the groups in place.
     std::deque<stored_point_group> groups;
     long rows = 0;
-    std::optional<gdb::StoredPoints> stored =
-        gdb::visit_stored_points(table, search, check, [&](const gdb::StoredPoints::Row& row) {
+    stored_point_group* current = nullptr;
+    std::optional<std::vector<VARIANT>> keys = source(
+        [&](std::uint32_t key) {
             // Keys are numbered from 0 as they are first read.
-            while (row.key >= groups.size()) {
-                const auto key = static_cast<std::uint32_t>(groups.size());
-                groups.emplace_back().key = key;
+            while (key >= groups.size()) {
+                const auto next = static_cast<std::uint32_t>(groups.size());
+                groups.emplace_back().key = next;
             }
-            stored_point_group& key = groups[row.key];
-            ++key.rows;
+            current = &groups[key];
+            ++current->rows;
             ++rows;
-            if (row.has_point)
-                key.points.add({row.x, row.y}, hull_point_bound);
-        });
-    if (!stored)
+        },
+        [&](double x, double y) { current->points.add({x, y}, hull_point_bound); });
+    if (!keys)
         return std::nullopt;
 
     std::uint32_t count = 0;
-    const std::vector<std::uint32_t> group_of_key = groups_of_keys(stored->keys, same_key, count, check);
+    const std::vector<std::uint32_t> group_of_key = groups_of_keys(*keys, same_key, count, check);
     // A group's first row has the first read of its keys: the other keys'
     // rows and points join that one's entry.
     {
@@ -97,17 +96,23 @@ read_stored_point_groups(ITable* table, const gdb::StoredPointsSearch& search,
         std::vector<std::uint32_t> index_of_group(count, UINT32_MAX);
         for (std::size_t index = 0; index < groups.size(); ++index)
             index_of_group[group_of_key[groups[index].key]] = static_cast<std::uint32_t>(index);
-        const std::optional<gdb::StoredPoints> again =
-            gdb::visit_stored_points(table, search, check, [&](const gdb::StoredPoints::Row& row) {
-                if (!row.has_point || row.key >= group_of_key.size())
+        stored_point_group* target = nullptr;
+        const std::optional<std::vector<VARIANT>> again = source(
+            [&](std::uint32_t key) {
+                target = nullptr;
+                if (key >= group_of_key.size())
                     return;
-                const std::uint32_t index = index_of_group[group_of_key[row.key]];
+                const std::uint32_t index = index_of_group[group_of_key[key]];
                 if (index != UINT32_MAX && read_again[index])
-                    groups[index].points.add({row.x, row.y}, 0);
+                    target = &groups[index];
+            },
+            [&](double x, double y) {
+                if (target)
+                    target->points.add({x, y}, 0);
             });
         // The same search reads the same rows; anything else goes through
         // the cursor.
-        if (!again || again->keys != stored->keys)
+        if (!again || *again != *keys)
             return std::nullopt;
         // Nothing is let go now: the points give the hull of all.
         for (std::size_t index = 0; index < groups.size(); ++index)
@@ -117,8 +122,33 @@ read_stored_point_groups(ITable* table, const gdb::StoredPointsSearch& search,
 
     stored_point_groups result;
     result.groups = std::move(groups);
-    result.keys = std::move(stored->keys);
-    result.spatial_reference = stored->spatial_reference;
+    result.keys = std::move(*keys);
     result.rows = rows;
     return result;
+}
+
+std::optional<stored_point_groups>
+read_stored_point_groups(ITable* table, const gdb::StoredPointsSearch& search,
+                         const std::function<bool(const VARIANT&, const VARIANT&)>& same_key,
+                         std::size_t hull_point_bound, const std::function<void()>& check)
+{
+    ISpatialReferencePtr spatial_reference;
+    const hull_point_source source = [&](const std::function<void(std::uint32_t)>& row,
+                                         const std::function<void(double, double)>& point)
+        -> std::optional<std::vector<VARIANT>> {
+        std::optional<gdb::StoredPoints> stored =
+            gdb::visit_stored_points(table, search, check, [&](const gdb::StoredPoints::Row& read) {
+                row(read.key);
+                if (read.has_point)
+                    point(read.x, read.y);
+            });
+        if (!stored)
+            return std::nullopt;
+        spatial_reference = stored->spatial_reference;
+        return std::move(stored->keys);
+    };
+    std::optional<stored_point_groups> groups = group_hull_points(source, same_key, hull_point_bound, check);
+    if (groups)
+        groups->spatial_reference = spatial_reference;
+    return groups;
 }

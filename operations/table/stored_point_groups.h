@@ -26,7 +26,24 @@ struct stored_point_groups {
     std::vector<VARIANT> keys;
     ISpatialReferencePtr spatial_reference;
     long rows = 0;
+    // Rows whose shape was null or empty.
+    long shapes_left_out = 0;
 };
+
+// Reads every row of a search once, in the same order each time it is
+// called: row(key) for each row, then point(x, y) for each of its points.
+// Returns the distinct keys in the order first read (row's keys index into
+// them), or nullopt when the rows cannot be read so.
+using hull_point_source =
+    std::function<std::optional<std::vector<VARIANT>>(const std::function<void(std::uint32_t)>& row,
+                                                      const std::function<void(double, double)>& point)>;
+
+// The rows of the source grouped as read_stored_point_groups groups them;
+// the source is read a second time when a group's kept points may not give
+// the hull of all of them.
+std::optional<stored_point_groups>
+group_hull_points(const hull_point_source& source, const std::function<bool(const VARIANT&, const VARIANT&)>& same_key,
+                  std::size_t hull_point_bound, const std::function<void()>& check);
 
 // The rows of the search read as gdb::read_stored_points reads them, but
 // kept only as each group's points: with a hull_point_bound, a group lets

@@ -1,0 +1,286 @@
+#include "platform/geodatabase/stored_vertices.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include <gdal_priv.h>
+#include <sqlite3.h>
+
+#include "platform/geodatabase/byte_order.h"
+#include "platform/geodatabase/gpkg_blob_bytes.h"
+#include "platform/geodatabase/query_budget.h"
+#include "platform/geodatabase/read_filter.h"
+#include "platform/geodatabase/sql_name.h"
+#include "platform/geodatabase/stored_key_reader.h"
+#include "platform/geodatabase/table_core.h"
+#include "platform/geodatabase/table_object.h"
+
+namespace gdb {
+namespace {
+
+struct FinalizeStatement {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+
+constexpr std::size_t envelope_bytes[] = {0, 32, 48, 48, 64};
+constexpr std::uint32_t wkb_point = 1;
+constexpr std::uint32_t wkb_line_string = 2;
+constexpr std::uint32_t wkb_polygon = 3;
+constexpr std::uint32_t wkb_multi_point = 4;
+constexpr std::uint32_t wkb_multi_line_string = 5;
+constexpr std::uint32_t wkb_multi_polygon = 6;
+
+// Plain two-dimensional WKB, bounds-checked; false for anything else.
+class WkbVertices {
+public:
+    WkbVertices(const unsigned char* at, const unsigned char* end, const std::function<void(double, double)>& point)
+        : at_(at), end_(end), point_(point)
+    {
+    }
+
+    bool read_shape(std::size_t& vertices)
+    {
+        bool little_endian = false;
+        std::uint32_t type = 0;
+        if (!header(little_endian, type))
+            return false;
+        bool read = false;
+        switch (type) {
+        case wkb_line_string: read = run(little_endian); break;
+        case wkb_polygon: read = runs(little_endian); break;
+        case wkb_multi_point: read = parts(little_endian, wkb_point); break;
+        case wkb_multi_line_string: read = parts(little_endian, wkb_line_string); break;
+        case wkb_multi_polygon: read = parts(little_endian, wkb_polygon); break;
+        default: return false;
+        }
+        vertices = vertices_;
+        return read && at_ == end_;
+    }
+
+private:
+    bool parts(bool little_endian, std::uint32_t part_type)
+    {
+        std::uint32_t count = 0;
+        if (!u32(little_endian, count))
+            return false;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            bool part_endian = false;
+            std::uint32_t type = 0;
+            if (!header(part_endian, type) || type != part_type)
+                return false;
+            const bool read =
+                type == wkb_point ? coordinates(part_endian, 1) : type == wkb_polygon ? runs(part_endian) : run(part_endian);
+            if (!read)
+                return false;
+        }
+        return true;
+    }
+
+    bool runs(bool little_endian)
+    {
+        std::uint32_t count = 0;
+        if (!u32(little_endian, count))
+            return false;
+        for (std::uint32_t i = 0; i < count; ++i)
+            if (!run(little_endian))
+                return false;
+        return true;
+    }
+
+    bool run(bool little_endian)
+    {
+        std::uint32_t count = 0;
+        return u32(little_endian, count) && coordinates(little_endian, count);
+    }
+
+    bool coordinates(bool little_endian, std::uint32_t count)
+    {
+        if (static_cast<std::size_t>(end_ - at_) / 16 < count)
+            return false;
+        const bool native = little_endian == (std::endian::native == std::endian::little);
+        for (std::uint32_t i = 0; i < count; ++i, at_ += 16) {
+            double x = 0;
+            double y = 0;
+            if (native) {
+                std::memcpy(&x, at_, 8);
+                std::memcpy(&y, at_ + 8, 8);
+            } else {
+                x = read_double(at_, little_endian);
+                y = read_double(at_ + 8, little_endian);
+            }
+            // An empty point of a multipoint is stored as NaN; the driver's
+            // reading of other values that are not finite is its own.
+            if (!std::isfinite(x) || !std::isfinite(y))
+                return false;
+            point_(x, y);
+            ++vertices_;
+        }
+        return true;
+    }
+
+    bool header(bool& little_endian, std::uint32_t& type)
+    {
+        if (end_ - at_ < 5 || *at_ > 1)
+            return false;
+        little_endian = *at_ == 1;
+        ++at_;
+        return u32(little_endian, type);
+    }
+
+    bool u32(bool little_endian, std::uint32_t& value)
+    {
+        if (end_ - at_ < 4)
+            return false;
+        value = read_u32(at_, little_endian);
+        at_ += 4;
+        return true;
+    }
+
+    const unsigned char* at_;
+    const unsigned char* end_;
+    const std::function<void(double, double)>& point_;
+    std::size_t vertices_ = 0;
+};
+
+enum class Step { Row, Done, Failed };
+
+Step step(sqlite3_stmt* statement, const std::string& where, QueryTime& time)
+{
+    const QueryBudget budget(where, sqlite3_db_handle(statement), &time);
+    const int status = sqlite3_step(statement);
+    if (status == SQLITE_ROW)
+        return Step::Row;
+    if (status == SQLITE_DONE)
+        return Step::Done;
+    budget.raise_if_stopped(where);
+    return Step::Failed;
+}
+
+bool has_vertices_to_read(esriGeometryType type)
+{
+    return type == esriGeometryPolygon || type == esriGeometryPolyline || type == esriGeometryMultipoint;
+}
+
+}  // namespace
+
+std::optional<StoredPoints> visit_stored_vertices(ITable* table, const StoredPointsSearch& search,
+                                                  const std::function<void()>& check,
+                                                  const std::function<void(std::uint32_t, bool)>& row,
+                                                  const std::function<void(double, double)>& point)
+{
+    TableCore* core = table_core_of(table);
+    if (!core || core->deleted() || core->workspace().kind() != WorkspaceKind::GeoPackage ||
+        !core->workspace().has_dataset() || !has_vertices_to_read(core->shape_type()) || core->has_z() ||
+        core->has_m())
+        return std::nullopt;
+    if (search.selection && table_core_of(search.selection->Target()) != core)
+        return std::nullopt;
+    std::unique_ptr<KeyReader> key;
+    if (search.key_field >= 0 && !(key = KeyReader::of(*core, search.key_field)))
+        return std::nullopt;
+    OGRLayer& layer = core->layer();
+    const std::string fid = layer.GetFIDColumn();
+    const std::string geometry = layer.GetGeometryColumn();
+    auto* db = static_cast<sqlite3*>(core->workspace().dataset().GetInternalHandle("SQLITE_HANDLE"));
+    if (fid.empty() || geometry.empty() || !db)
+        return std::nullopt;
+
+    // Rows an update still holds reach the file before it is read past the layer.
+    core->write_held_rows();
+    const ReadFilter spec = make_read_filter(search.filter, *core);
+    if (spec.has_spatial())
+        return std::nullopt;
+    // A selection without a where clause is fetched by id, in id order; with
+    // one, the table is searched and only the selected rows are kept.
+    const bool by_ids = search.selection && spec.where.empty();
+    std::string sql = "SELECT " + quoted_sql_name(fid) + ", " + quoted_sql_name(geometry);
+    if (key)
+        sql += ", " + quoted_sql_name(key->column_name());
+    sql += " FROM " + quoted_sql_name(layer.GetName());
+    if (by_ids)
+        sql += " WHERE " + quoted_sql_name(fid) + " = ?";
+    else if (!spec.where.empty())
+        sql += " WHERE (" + spec.where + ")";
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(prepared);
+        return std::nullopt;
+    }
+    const Statement statement(prepared);
+
+    StoredPoints result;
+    result.spatial_reference = core->spatial_reference();
+    if (!key)
+        result.keys.push_back(VARIANT::make_null());
+    std::vector<GIntBig> ids;
+    std::optional<std::unordered_set<GIntBig>> keep;
+    if (search.selection) {
+        IEnumIDsPtr enumerator = search.selection->IDs();
+        for (long long id = enumerator->Next(); id >= 0; id = enumerator->Next())
+            ids.push_back(id);
+        if (!by_ids)
+            keep.emplace(ids.begin(), ids.end());
+    }
+    // The key is read first: a row is visited only once its key is known.
+    const auto read = [&](sqlite3_stmt* found) {
+        if (keep && !keep->count(sqlite3_column_int64(found, 0)))
+            return true;
+        std::uint32_t row_key = 0;
+        if (key && !key->read(found, 2, row_key, result.keys))
+            return false;
+        const int storage = sqlite3_column_type(found, 1);
+        if (storage == SQLITE_NULL) {
+            row(row_key, false);
+            return true;
+        }
+        if (storage != SQLITE_BLOB)
+            return false;
+        const auto* blob = static_cast<const unsigned char*>(sqlite3_column_blob(found, 1));
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(found, 1));
+        if (size < gpkg_header_bytes || blob[0] != 'G' || blob[1] != 'P' || blob[2] != 0)
+            return false;
+        const unsigned flags = blob[3];
+        const unsigned envelope = (flags >> 1) & 7u;
+        if ((flags & 0x20u) || envelope > 4 || size < gpkg_header_bytes + envelope_bytes[envelope])
+            return false;
+        // Vertices go to the caller as they are read: the row is announced
+        // first, as not empty when the blob says so.
+        const bool empty = (flags & 0x10u) != 0;
+        row(row_key, !empty);
+        std::size_t vertices = 0;
+        WkbVertices reader(blob + gpkg_header_bytes + envelope_bytes[envelope], blob + size, point);
+        return reader.read_shape(vertices) && (vertices > 0) != empty;
+    };
+    std::size_t rows = 0;
+    QueryTime query_time;
+    const auto next = [&]() -> Step {
+        if (++rows % 1024 == 0)
+            check();
+        return step(statement.get(), spec.where, query_time);
+    };
+    if (by_ids) {
+        for (GIntBig id : ids) {
+            sqlite3_reset(statement.get());
+            sqlite3_bind_int64(statement.get(), 1, id);
+            const Step found = next();
+            if (found == Step::Failed || (found == Step::Row && !read(statement.get())))
+                return std::nullopt;
+        }
+        return result;
+    }
+    for (;;) {
+        const Step found = next();
+        if (found == Step::Done)
+            return result;
+        if (found == Step::Failed || !read(statement.get()))
+            return std::nullopt;
+    }
+}
+
+}  // namespace gdb
