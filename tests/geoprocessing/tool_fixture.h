@@ -82,8 +82,9 @@ protected:
         result.succeeded = run_succeeded(result.result, messages);
         // Callers of Execute read its result, not only the messages: a run
         // that wrote an error must not return as if it had succeeded.
-        if (messages->MaxSeverity() >= esriGPMessageSeverityError)
+        if (messages->MaxSeverity() >= esriGPMessageSeverityError) {
             EXPECT_TRUE(FAILED(result.result)) << "an error message, yet Execute returned " << result.result;
+        }
         auto collect = [&result](IGPMessages* list) {
             for (long i = 0; i < list->Count(); ++i) {
                 IGPMessagePtr message = list->GetMessage(i);
