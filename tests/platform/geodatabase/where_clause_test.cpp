@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/where_clause.h"
 
@@ -31,6 +33,65 @@ TEST(WhereClause, UserTextCannotLeaveItsBrackets)
             EXPECT_NO_THROW(check_where_clause(c.text));
         else
             EXPECT_THROW(check_where_clause(c.text), _com_error);
+    }
+}
+
+// `count` conditions joined by `join`.
+std::wstring joined(int count, const wchar_t* join)
+{
+    std::wstring text = L"OBJECTID = 0";
+    for (int i = 1; i < count; ++i)
+        text += std::wstring(join) + L"OBJECTID = " + std::to_wstring(i);
+    return text;
+}
+
+std::wstring nested(int depth)
+{
+    return std::wstring(depth, L'(') + L"a = 1" + std::wstring(depth, L')');
+}
+
+std::wstring refusal(const std::wstring& where)
+{
+    try {
+        check_where_clause(where);
+    } catch (const _com_error& error) {
+        EXPECT_EQ(error.Error(), E_INVALIDARG);
+        return error.Description();
+    }
+    return {};
+}
+
+// A clause's size is bounded before any store sees it, so that no store
+// evaluates one for minutes while another refuses it.
+TEST(WhereClause, ClausesBeyondTheBoundOnTheirSizeAreRefusedWithTheBoundNamed)
+{
+    const std::wstring joins = L"more than 500 conditions joined by AND or OR";
+    const std::wstring depth = L"more than 100 nested parentheses";
+    const struct {
+        std::wstring text;
+        std::wstring refused;
+    } cases[] = {
+        {joined(500, L" OR "), L""},
+        {joined(500, L" and "), L""},
+        {joined(501, L" OR "), joins},
+        {joined(300, L" AND ") + L" or " + joined(201, L" AND "), joins},
+        {joined(60'000, L" OR "), joins},
+        {nested(100), L""},
+        {nested(101), depth},
+        {nested(100'000), depth},
+        // Words that only hold the joins, and joins inside literals and
+        // quoted names, are no conditions.
+        {L"ORDERS = 1 AND BRAND = 2" + std::wstring(L" AND \"OR\" = 'x" + std::wstring(2000, L' ') + L"'"), L""},
+        {L"name = '" + joined(1000, L" OR ") + L"'", L""},
+        {L"\"" + joined(1000, L" AND ") + L"\" = 1", L""},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const std::wstring error = refusal(cases[i].text);
+        if (cases[i].refused.empty())
+            EXPECT_EQ(error, L"");
+        else
+            EXPECT_NE(error.find(cases[i].refused), std::wstring::npos) << std::string(error.begin(), error.end()).substr(0, 200);
     }
 }
 
