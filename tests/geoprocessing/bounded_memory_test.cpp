@@ -11,6 +11,7 @@
 #include "operations/repair_bound_setting.h"
 #include "platform/win/registry_api.h"
 #include "tests/faults/faulty_child.h"
+#include "tests/geoprocessing/nested_squares.h"
 #include "tests/geoprocessing/ogr_layers.h"
 #include "tests/geoprocessing/tool_fixture.h"
 
@@ -26,24 +27,6 @@ faults::test::ChildSetup growing_by(unsigned long megabytes)
     faults::test::ChildSetup setup;
     setup.memory_growth_limit = megabytes * megabyte;
     return setup;
-}
-
-// `count` squares about the origin, of half-sides 1 to count, each with a
-// hole of half its side centred on its east side: every square overlaps the
-// ones inside it and every hole crosses its square, so the multipolygon is
-// far from valid.
-std::string nested_squares(int count)
-{
-    std::ostringstream text;
-    text << "MULTIPOLYGON (";
-    for (int k = 1; k <= count; ++k) {
-        const double o = k, h = k / 2.0, w = k - h, e = k + h;
-        text << (k > 1 ? "," : "") << "((" << -o << ' ' << -o << ',' << -o << ' ' << o << ',' << o << ' ' << o << ','
-             << o << ' ' << -o << ',' << -o << ' ' << -o << "),(" << w << ' ' << -h << ',' << e << ' ' << -h << ','
-             << e << ' ' << h << ',' << w << ' ' << h << ',' << w << ' ' << -h << "))";
-    }
-    text << ")";
-    return text.str();
 }
 
 // Sets the bound on repairs, as stored bytes of any type, for as long as it
