@@ -3,7 +3,9 @@
 #include <string>
 
 #include "platform/com/com_error.h"
+#include "platform/geodatabase/query_filter.h"
 #include "platform/geodatabase/where_clause.h"
+#include "tests/platform/geodatabase/workspace_fixture.h"
 
 namespace gdb {
 namespace {
@@ -36,12 +38,12 @@ TEST(WhereClause, UserTextCannotLeaveItsBrackets)
     }
 }
 
-// `count` conditions joined by `join`.
-std::wstring joined(int count, const wchar_t* join)
+// `count` conditions on `field` joined by `join`.
+std::wstring joined(int count, const wchar_t* join, const std::wstring& field = L"OBJECTID")
 {
-    std::wstring text = L"OBJECTID = 0";
+    std::wstring text = field + L" = 0";
     for (int i = 1; i < count; ++i)
-        text += std::wstring(join) + L"OBJECTID = " + std::to_wstring(i);
+        text += std::wstring(join) + field + L" = " + std::to_wstring(i);
     return text;
 }
 
@@ -92,6 +94,35 @@ TEST(WhereClause, ClausesBeyondTheBoundOnTheirSizeAreRefusedWithTheBoundNamed)
             EXPECT_EQ(error, L"");
         else
             EXPECT_NE(error.find(cases[i].refused), std::wstring::npos) << std::string(error.begin(), error.end()).substr(0, 200);
+    }
+}
+
+// The same bound on every store: a search past it is refused before the
+// store evaluates it, and one within it is evaluated.
+TEST(WhereClause, EveryStoreRefusesAClausePastTheBoundAndEvaluatesOneWithin)
+{
+    for (const test::Kind kind : {test::Kind::Shapefile, test::Kind::FileGdb, test::Kind::GeoPackage}) {
+        SCOPED_TRACE(test::kind_name(kind));
+        velkor::test::TempDir dir;
+        ITablePtr table(test::create_feature_class(IFeatureWorkspacePtr(test::create_workspace(kind, dir.path())),
+                                                   L"points", esriGeometryPoint));
+        ICursorPtr insert = table->Insert(false);
+        IRowBufferPtr buffer = table->CreateRowBuffer();
+        for (int i = 0; i < 3; ++i)
+            insert->InsertRow(buffer);
+        insert->Flush();
+        const std::wstring id = table->OIDFieldName();
+        IQueryFilterPtr filter = new_query_filter();
+        filter->put_WhereClause(joined(500, L" OR ", id));
+        EXPECT_EQ(table->RowCount(filter), 3);
+        filter->put_WhereClause(joined(60'000, L" OR ", id));
+        try {
+            table->Search(filter, true)->NextRow();
+            ADD_FAILURE() << "a clause past the bound was evaluated";
+        } catch (const _com_error& error) {
+            EXPECT_EQ(error.Error(), E_INVALIDARG);
+            EXPECT_NE(error.Description().find(L"more than 500 conditions joined by AND or OR"), std::wstring::npos);
+        }
     }
 }
 

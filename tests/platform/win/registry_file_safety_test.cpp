@@ -192,9 +192,11 @@ namespace {
 // again by every change: it is damage, refused before it is read, and kept.
 TEST_F(RegistryTest, AHiveOfManyMegabytesIsRefusedAndLeftAlone)
 {
-    write_hive_text("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Kaltera]\n\"Keep\"=\"this\"\n");
-    constexpr std::uintmax_t size = 17u * 1024 * 1024;
-    std::filesystem::resize_file(hive_path(), size);
+    // A hive that parses, with one text of 17 MB.
+    const std::string large = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Kaltera]\n\"Keep\"=\"this\"\n\"Large\"=\"" +
+                              std::string(17u * 1024 * 1024, 'x') + "\"\n";
+    write_hive_text(large);
+    const std::uintmax_t size = std::filesystem::file_size(hive_path());
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Kaltera", 0, KEY_READ, &key), ERROR_BADDB);
     try {
@@ -207,7 +209,6 @@ TEST_F(RegistryTest, AHiveOfManyMegabytesIsRefusedAndLeftAlone)
     }
     EXPECT_EQ(std::filesystem::file_size(hive_path()), size);
     // A hive within the bound is read as before.
-    std::filesystem::resize_file(hive_path(), 0);
     write_hive_text("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Kaltera]\n\"Keep\"=\"this\"\n");
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Kaltera", 0, KEY_READ, &key), ERROR_SUCCESS);
     RegCloseKey(key);
