@@ -34,25 +34,26 @@ ogr2ogr -q -f GPKG "$work/squares.gpkg" "$work/squares.csv" -oo GEOM_POSSIBLE_NA
 
 now() { date +%s.%N; }
 
-# cancelled NAME TOOL ARGS...: the seconds from SIGTERM to the end.
+# cancelled NAME TOOL ARGS...: the seconds from SIGTERM to the end, and the
+# peak memory until the signal.
 cancelled() {
     name=$1
     shift
     rm -rf "$work/out" && mkdir "$work/out"
-    /usr/bin/time -f "%M" -o "$work/peak" "$program" run "$@" > "$work/log" 2> "$work/err" &
+    "$program" run "$@" > "$work/log" 2> "$work/err" &
     runner=$!
     until grep -q "Running" "$work/err" 2>/dev/null; do
         kill -0 "$runner" 2>/dev/null || break
         sleep 0.05
     done
-    # /usr/bin/time passes the signal on to the run.
+    peak=$(awk '/VmHWM/ { print $2 / 1024 }' "/proc/$runner/status" 2>/dev/null || echo 0)
     sent=$(now)
     kill -TERM "$runner" 2>/dev/null || true
     code=0
     wait "$runner" || code=$?
     ended=$(now)
-    printf "%-40s %6.2f s after SIGTERM, exit %d, %6.0f MB\n" "$name" "$(echo "$ended - $sent" | bc)" "$code" \
-        "$(awk '{ print $1 / 1024 }' "$work/peak" 2>/dev/null || echo 0)"
+    printf "%-48s %6.2f s after SIGTERM, exit %d, %6.0f MB before it\n" "$name" "$(echo "$ended - $sent" | bc)" \
+        "$code" "${peak:-0}"
 }
 
 full() {
@@ -60,7 +61,7 @@ full() {
     shift
     rm -rf "$work/out" && mkdir "$work/out"
     /usr/bin/time -f "%e %M" -o "$work/time" "$program" run "$@" > "$work/log" 2>&1 || true
-    awk -v name="$name" '{ printf "%-40s %8.2f s %6.0f MB (whole run)\n", name, $1, $2 / 1024 }' "$work/time"
+    tail -n 1 "$work/time" | awk -v name="$name" '{ printf "%-48s %8.2f s %6.0f MB (whole run)\n", name, $1, $2 / 1024 }'
 }
 
 echo "line of $vertices vertices"
