@@ -56,8 +56,8 @@ PathData crossing_star(std::size_t vertices)
     const std::size_t step = (vertices - 1) / 2;
     std::vector<Vertex> points;
     for (std::size_t i = 0; i < vertices; ++i) {
-        const double angle = 2.0 * std::numbers::pi * static_cast<double>(i * step % vertices) /
-                             static_cast<double>(vertices);
+        const double angle =
+            2.0 * std::numbers::pi * static_cast<double>(i * step % vertices) / static_cast<double>(vertices);
         points.push_back({100.0 * std::cos(angle), 100.0 * std::sin(angle)});
     }
     return closed(std::move(points));
@@ -75,8 +75,16 @@ void count_crossings(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(count_crossings<comb>)->RangeMultiplier(2)->Range(20'000, 1'280'000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(count_crossings<spiky>)->RangeMultiplier(2)->Range(20'000, 1'280'000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(count_crossings<comb>)
+    ->RangeMultiplier(2)
+    ->Range(20'000, 1'280'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(count_crossings<spiky>)
+    ->RangeMultiplier(2)
+    ->Range(20'000, 1'280'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 BENCHMARK(count_crossings<crossing_star>)->Arg(301)->Arg(1001)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -65,18 +65,17 @@ RepairBoundSetting repair_bound_setting()
     if (!stored)
         return setting;
     if (stored->type != REG_DWORD || stored->data.size() != 4) {
-        setting.warning =
-            format_string(res::str::repair_bound_setting_unusable,
-                          {most_ring_crossings_setting, stored_text(*stored).c_str(),
-                           std::to_wstring(default_most_ring_crossings).c_str()});
+        setting.warning = format_string(res::str::repair_bound_setting_unusable,
+                                        {most_ring_crossings_setting, stored_text(*stored).c_str(),
+                                         std::to_wstring(default_most_ring_crossings).c_str()});
         return setting;
     }
     const auto& d = stored->data;
     const DWORD most = DWORD(d[0]) | DWORD(d[1]) << 8 | DWORD(d[2]) << 16 | DWORD(d[3]) << 24;
     setting.most_crossings = most;
     if (most == unbounded)
-        setting.warning = format_string(res::str::repair_bound_lifted,
-                                        {most_ring_crossings_setting, std::to_wstring(most).c_str()});
+        setting.warning =
+            format_string(res::str::repair_bound_lifted, {most_ring_crossings_setting, std::to_wstring(most).c_str()});
     return setting;
 }
 

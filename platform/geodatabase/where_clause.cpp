@@ -14,8 +14,7 @@ constexpr int most_nested_parentheses = 100;
 
 bool is_word_character(wchar_t c)
 {
-    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_' ||
-           c > 0x7F;
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_' || c > 0x7F;
 }
 
 // AND or OR as a whole word starting at `i`.

@@ -107,12 +107,8 @@ public:
             events_.pop();
             sweep_x_ = std::max(sweep_x_, event.x);
             switch (event.kind) {
-            case Event::end:
-                remove(event.a);
-                break;
-            case Event::swap:
-                swap_if_crossed(event.a, event.b);
-                break;
+            case Event::end: remove(event.a); break;
+            case Event::swap: swap_if_crossed(event.a, event.b); break;
             case Event::start:
                 if (segments_[event.a].vertical())
                     count_across(event.a);
@@ -132,10 +128,7 @@ private:
         Kind kind;
         std::size_t a, b;
 
-        bool operator>(const Event& other) const
-        {
-            return x != other.x ? x > other.x : kind > other.kind;
-        }
+        bool operator>(const Event& other) const { return x != other.x ? x > other.x : kind > other.kind; }
     };
 
     // The segment held at a place changes when two neighbours swap, which

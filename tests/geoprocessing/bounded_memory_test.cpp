@@ -35,10 +35,7 @@ class RingCrossingsSetting {
 public:
     explicit RingCrossingsSetting(DWORD most) { write(REG_DWORD, dword_bytes(most)); }
     RingCrossingsSetting(DWORD type, const std::vector<BYTE>& data) { write(type, data); }
-    ~RingCrossingsSetting()
-    {
-        write(REG_DWORD, dword_bytes(static_cast<DWORD>(velkor::default_most_ring_crossings)));
-    }
+    ~RingCrossingsSetting() { write(REG_DWORD, dword_bytes(static_cast<DWORD>(velkor::default_most_ring_crossings))); }
     RingCrossingsSetting(const RingCrossingsSetting&) = delete;
     RingCrossingsSetting& operator=(const RingCrossingsSetting&) = delete;
 
@@ -51,8 +48,8 @@ private:
     static void write(DWORD type, const std::vector<BYTE>& data)
     {
         HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, velkor::general_key().c_str(), 0, nullptr,
-                                  REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, velkor::general_key().c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
                   ERROR_SUCCESS);
         EXPECT_EQ(RegSetValueExW(key, velkor::most_ring_crossings_setting, 0, type, data.data(),
                                  static_cast<DWORD>(data.size())),
@@ -242,8 +239,8 @@ TEST_F(BoundedMemory, ASettingThatIsNotABoundIsNamedWithTheBoundUsed)
         const RingCrossingsSetting setting(c.type, c.data);
         // Erase reads the bound for its erase area and again for its run.
         const std::string erased = "out.gpkg/erased" + std::to_string(i);
-        const RunResult run =
-            run_tool(L"EraseFeatures", {{L"in_features", at("in.gpkg/area")},
+        const RunResult run = run_tool(L"EraseFeatures",
+                                       {{L"in_features", at("in.gpkg/area")},
                                         {L"erase_features", at("in.gpkg/few_squares")},
                                         {L"out_feature_class", path(std::wstring(erased.begin(), erased.end()))}});
         EXPECT_TRUE(run.succeeded) << run;
@@ -254,8 +251,9 @@ TEST_F(BoundedMemory, ASettingThatIsNotABoundIsNamedWithTheBoundUsed)
     }
     // A bound stored as it should be is used without a word.
     const RingCrossingsSetting setting(1000);
-    const RunResult refused = run_tool(L"Multipart2Singlepart", {{L"in_features", at("in.gpkg/few_squares")},
-                                                                {L"out_feature_class", at("out.gpkg/refused")}});
+    const RunResult refused =
+        run_tool(L"Multipart2Singlepart",
+                 {{L"in_features", at("in.gpkg/few_squares")}, {L"out_feature_class", at("out.gpkg/refused")}});
     EXPECT_TRUE(refused.has_error(L"more than 1000 times")) << refused;
     EXPECT_TRUE(refused.warnings.empty()) << refused;
 }

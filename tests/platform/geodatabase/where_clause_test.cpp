@@ -93,7 +93,8 @@ TEST(WhereClause, ClausesBeyondTheBoundOnTheirSizeAreRefusedWithTheBoundNamed)
         if (cases[i].refused.empty())
             EXPECT_EQ(error, L"");
         else
-            EXPECT_NE(error.find(cases[i].refused), std::wstring::npos) << std::string(error.begin(), error.end()).substr(0, 200);
+            EXPECT_NE(error.find(cases[i].refused), std::wstring::npos)
+                << std::string(error.begin(), error.end()).substr(0, 200);
     }
 }
 

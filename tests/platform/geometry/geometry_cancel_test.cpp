@@ -103,8 +103,7 @@ TEST(GeometryCancel, SmoothingAndDensifyingALongLineEndOnACancel)
         const geometry::CancelScope scope([] { return true; });
         // The scope asks its run only every few milliseconds: the work
         // begins once it has seen the cancel.
-        while (!geometry::cancel_requested()) {
-        }
+        while (!geometry::cancel_requested()) {}
         try {
             c.work(line);
             ADD_FAILURE() << "the work went on after the cancel";

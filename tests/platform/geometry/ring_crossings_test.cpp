@@ -119,12 +119,14 @@ TEST(RingCrossings, CountsEveryCrossingOfStarsCombsAndStrips)
         {"{7/3}", {star(7, 3)}, 14},
         {"{9/4}", {star(9, 4, 0.3)}, 27},
         {"{101/50}", {star(101, 50, 0.1)}, 101 * 49},
-        {"two pentagrams apart", {star(5, 2), [] {
-                                      PathData moved = star(5, 2);
-                                      for (auto& v : moved.vertices)
-                                          v.x += 500.0;
-                                      return moved;
-                                  }()},
+        {"two pentagrams apart",
+         {star(5, 2),
+          [] {
+              PathData moved = star(5, 2);
+              for (auto& v : moved.vertices)
+                  v.x += 500.0;
+              return moved;
+          }()},
          10},
         {"a comb", {comb(2000)}, 0},
         {"a spiky star", {spiky(4000)}, 0},
@@ -143,8 +145,7 @@ TEST(RingCrossings, TheCountEndsOnACancel)
     const geometry::CancelScope scope([] { return true; });
     // The scope asks its run only every few milliseconds: the count begins
     // once it has seen the cancel.
-    while (!geometry::cancel_requested()) {
-    }
+    while (!geometry::cancel_requested()) {}
     try {
         crossings(rings, 100'000);
         ADD_FAILURE() << "the count went on after the cancel";

@@ -194,7 +194,7 @@ TEST_F(RegistryTest, AHiveOfManyMegabytesIsRefusedAndLeftAlone)
 {
     // A hive that parses, with one text of 17 MB.
     const std::string large = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Kaltera]\n\"Keep\"=\"this\"\n\"Large\"=\"" +
-                              std::string(17u * 1024 * 1024, 'x') + "\"\n";
+        std::string(17u * 1024 * 1024, 'x') + "\"\n";
     write_hive_text(large);
     const std::uintmax_t size = std::filesystem::file_size(hive_path());
     HKEY key = nullptr;
