@@ -39,7 +39,7 @@ now() { date +%s.%N; }
 cancelled() {
     name=$1
     shift
-    rm -rf "$work/out" && mkdir "$work/out"
+    rm -rf "$work/out" "$work/err" && mkdir "$work/out"
     "$program" run "$@" > "$work/log" 2> "$work/err" &
     runner=$!
     until grep -q "Running" "$work/err" 2>/dev/null; do
