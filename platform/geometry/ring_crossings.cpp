@@ -1,6 +1,7 @@
 #include "platform/geometry/ring_crossings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -71,7 +72,9 @@ std::vector<Segment> segments_of(const RingList& rings)
         const auto& v = ring->vertices;
         for (std::size_t i = 0; i + 1 < v.size(); ++i) {
             const Vertex *a = &v[i], *b = &v[i + 1];
-            if (a->same_xy(*b))
+            // A side without a finite slope has no place along the sweep line.
+            if (a->same_xy(*b) || !std::isfinite(a->x) || !std::isfinite(a->y) || !std::isfinite(b->x) ||
+                !std::isfinite(b->y) || !std::isfinite(b->x - a->x) || !std::isfinite(b->y - a->y))
                 continue;
             if (b->x < a->x || (b->x == a->x && b->y < a->y))
                 std::swap(a, b);
@@ -172,6 +175,8 @@ private:
     void insert(std::size_t s)
     {
         const auto [at, inserted] = status_.insert(Slot{s});
+        if (!inserted)
+            return;
         place_[s] = at;
         if (at != status_.begin())
             test(std::prev(at)->segment, s);

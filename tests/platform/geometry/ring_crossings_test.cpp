@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,18 @@ TEST(RingCrossings, CountsEveryCrossingOfStarsCombsAndStrips)
     };
     for (const Case& c : cases)
         EXPECT_EQ(crossings(c.rings, 100'000), c.expected) << c.name;
+}
+
+// Sides with a coordinate that is not finite, or too far apart for their
+// slope to be one, take no part in the count.
+TEST(RingCrossings, SidesWithoutAFiniteSlopeAreLeftOut)
+{
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<PathData> rings{ring({{0, 0}, {10, 10}, {10, 0}, {0, 10}}),
+                                      ring({{0, 0}, {inf, 5}, {50, 10}, {-inf, 3}}),
+                                      ring({{0, 0}, {nan, 5}, {50, nan}, {1, 3}}),
+                                      ring({{-1e308, -1e308}, {1e308, 1e308}, {1e308, -1e308}, {-1e308, 1e308}})};
+    EXPECT_EQ(crossings(rings), 1u);
 }
 
 // A cancel ends the count on the thread of its run.
