@@ -71,6 +71,19 @@ std::wstring RegistryRead::read_string(const std::wstring& name) const
     return win::text_from_utf16le(data.data(), data.size() - 2);
 }
 
+std::optional<RegistryRead::StoredValue> RegistryRead::read_stored(const std::wstring& name) const
+{
+    StoredValue value{REG_NONE, {}};
+    DWORD size = 0;
+    if (RegQueryValueExW(key_, name.c_str(), nullptr, &value.type, nullptr, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    value.data.resize(size);
+    if (RegQueryValueExW(key_, name.c_str(), nullptr, &value.type, value.data.data(), &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    value.data.resize(size);
+    return value;
+}
+
 RegistryWrite::RegistryWrite(HKEY root, const std::wstring& subkey) : RegistryRead(root, subkey, create_tag{}) {}
 
 void RegistryWrite::write_dword(const std::wstring& name, DWORD value)

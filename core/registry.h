@@ -1,7 +1,9 @@
 #pragma once
 // Scoped access to one registry key; every failure is a std::runtime_error,
 // so a group of reads can share one try block.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/win/win_types.h"
 
@@ -25,6 +27,14 @@ public:
     // A REG_SZ stored with its terminating NUL; throws "registry value is
     // absent" when it is missing, of another type, empty or unterminated.
     std::wstring read_string(const std::wstring& name) const;
+
+    // A value of any type as stored, for naming one that cannot be used;
+    // std::nullopt when it is missing.
+    struct StoredValue {
+        DWORD type;
+        std::vector<BYTE> data;
+    };
+    std::optional<StoredValue> read_stored(const std::wstring& name) const;
 
 protected:
     struct create_tag {};

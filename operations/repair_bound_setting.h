@@ -6,6 +6,9 @@
 // geometry::RepairBound, and a shape that passes it fails the run naming
 // its feature and the setting.
 #include <cstddef>
+#include <string>
+
+#include "core/progress_tracker.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geometry/repair_bound.h"
 
@@ -14,13 +17,23 @@ namespace velkor {
 inline constexpr const wchar_t* most_ring_crossings_setting = L"MostRingCrossings";
 inline constexpr std::size_t default_most_ring_crossings = 20'000;
 
-// The setting, or the default when it is not set.
+// The bound a run uses, and a warning for the user when the stored setting
+// could not be used as it stands or lifts the bound altogether.
+struct RepairBoundSetting {
+    std::size_t most_crossings = default_most_ring_crossings;
+    std::wstring warning;
+};
+
+// The setting, or the default when it is not set or is not a DWORD.
+RepairBoundSetting repair_bound_setting();
 std::size_t most_ring_crossings();
 
-// The setting's bound on this thread while alive.
+// The setting's bound on this thread while alive. A run's main bound reports
+// the setting's warning to its tracker; bounds taken before the run starts
+// pass none, so that the run says it once.
 class RunRepairBound {
 public:
-    RunRepairBound();
+    explicit RunRepairBound(ProgressTracker* tracker = nullptr);
 
 private:
     geometry::RepairBound bound_;

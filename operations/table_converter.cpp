@@ -42,7 +42,7 @@ void TableConverter::set_output_table(ITable* table)
 
 void TableConverter::run(velkor::ProgressTracker& tracker, velkor::Progressor* progressor)
 {
-    const velkor::RunRepairBound repair_bound;
+    const velkor::RunRepairBound repair_bound(&tracker);
     prepare(tracker);
     {
         IDatasetPtr table = edited_table();

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/geometry/geometry_error.h"
 #include "platform/geometry/geos_context.h"
 
 namespace geometry {
@@ -88,6 +89,12 @@ bool cancel_requested()
 bool cancel_seen()
 {
     return innermost_scope && innermost_scope->cancel_seen();
+}
+
+void raise_if_cancelled(const wchar_t* work)
+{
+    if (cancel_requested())
+        raise(E_ABORT, std::wstring(work) + L" was cancelled.");
 }
 
 }  // namespace geometry

@@ -45,4 +45,7 @@ bool cancel_requested();
 // True when the calling thread's innermost scope has already seen a cancel.
 bool cancel_seen();
 
+// Raises E_ABORT saying that `work` was cancelled when cancel_requested().
+void raise_if_cancelled(const wchar_t* work);
+
 }  // namespace geometry

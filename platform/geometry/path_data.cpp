@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/geometry/geometry_cancel.h"
 #include "platform/geometry/segment_math.h"
 
 namespace geometry {
+
+// Segments between two questions whether the run was cancelled: a path may
+// hold millions.
+constexpr std::size_t cancel_check_interval = 4096;
 
 namespace {
 
@@ -213,6 +218,8 @@ void PathData::densify(double max_segment_length, double max_deviation)
     out.reserve(vertices.size());
     out.push_back(vertices.front());
     for (std::size_t i = 0; i < segment_count(); ++i) {
+        if (i % cancel_check_interval == 0)
+            raise_if_cancelled(L"Densifying a shape");
         const Vertex& a = vertices[i];
         const Vertex& b = vertices[i + 1];
         const SegmentShape& s = shape(i);
@@ -315,6 +322,8 @@ void PathData::smooth()
     result.vertices = p;
     result.shapes.resize(count - 1);
     for (std::size_t i = 0; i + 1 < count; ++i) {
+        if (i % cancel_check_interval == 0)
+            raise_if_cancelled(L"Smoothing a shape");
         const Vertex& a = p[i];
         const Vertex& b = p[i + 1];
         if (a.same_xy(b))

@@ -20,6 +20,11 @@ namespace win {
 
 namespace {
 
+// Settings take kilobytes; a file of many megabytes would be read, parsed and
+// written again by every change of every run.
+constexpr std::size_t most_hive_megabytes = 16;
+constexpr std::size_t most_hive_bytes = most_hive_megabytes * 1024 * 1024;
+
 [[noreturn]] void throw_errno(const std::string& what)
 {
     throw std::system_error(errno, std::generic_category(), what);
@@ -183,6 +188,8 @@ std::string hive_file::read_bytes() const
     struct stat info {};
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         throw not_a_file();
+    if (static_cast<unsigned long long>(info.st_size) > most_hive_bytes)
+        throw too_large();
     // Read in place, sized by the file: every start reads the hive, and a
     // bounce buffer and a growing copy touch twice the pages.
     std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
@@ -199,9 +206,18 @@ std::string hive_file::read_bytes() const
         if (n == 0)
             break;
         used += static_cast<std::size_t>(n);
+        if (used > most_hive_bytes)
+            throw too_large();
     }
     bytes.resize(used);
     return bytes;
+}
+
+hive_damaged hive_file::too_large() const
+{
+    return hive_damaged("the registry file '" + path_.string() + "' is larger than " +
+                        std::to_string(most_hive_megabytes) +
+                        " MB, far more than settings take; it is left as it is and nothing is written to it");
 }
 
 hive_damaged hive_file::not_a_file() const

@@ -57,6 +57,8 @@ private:
     std::unique_ptr<hive_key> parse(const std::string& bytes) const;
     // The damage of a path that is a folder, FIFO or device.
     hive_damaged not_a_file() const;
+    // The damage of a file far larger than any settings we write.
+    hive_damaged too_large() const;
     void replace_file(const std::string& text) const;
 
     std::filesystem::path path_;

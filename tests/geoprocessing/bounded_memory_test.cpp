@@ -2,13 +2,16 @@
 // child whose address space may grow only so far, as under `ulimit -v`.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <vector>
 
 #include "core/product.h"
 #include "core/registry.h"
 #include "operations/repair_bound_setting.h"
 #include "platform/win/registry_api.h"
 #include "tests/faults/faulty_child.h"
+#include "tests/geoprocessing/nested_squares.h"
 #include "tests/geoprocessing/ogr_layers.h"
 #include "tests/geoprocessing/tool_fixture.h"
 
@@ -26,37 +29,32 @@ faults::test::ChildSetup growing_by(unsigned long megabytes)
     return setup;
 }
 
-// `count` squares about the origin, of half-sides 1 to count, each with a
-// hole of half its side centred on its east side: every square overlaps the
-// ones inside it and every hole crosses its square, so the multipolygon is
-// far from valid.
-std::string nested_squares(int count)
-{
-    std::ostringstream text;
-    text << "MULTIPOLYGON (";
-    for (int k = 1; k <= count; ++k) {
-        const double o = k, h = k / 2.0, w = k - h, e = k + h;
-        text << (k > 1 ? "," : "") << "((" << -o << ' ' << -o << ',' << -o << ' ' << o << ',' << o << ' ' << o << ','
-             << o << ' ' << -o << ',' << -o << ' ' << -o << "),(" << w << ' ' << -h << ',' << e << ' ' << -h << ','
-             << e << ' ' << h << ',' << w << ' ' << h << ',' << w << ' ' << -h << "))";
-    }
-    text << ")";
-    return text.str();
-}
-
-// Sets the bound on repairs for as long as it lives, then the default again.
+// Sets the bound on repairs, as stored bytes of any type, for as long as it
+// lives, then the default again.
 class RingCrossingsSetting {
 public:
-    explicit RingCrossingsSetting(DWORD most) { write(most); }
-    ~RingCrossingsSetting() { write(static_cast<DWORD>(velkor::default_most_ring_crossings)); }
+    explicit RingCrossingsSetting(DWORD most) { write(REG_DWORD, dword_bytes(most)); }
+    RingCrossingsSetting(DWORD type, const std::vector<BYTE>& data) { write(type, data); }
+    ~RingCrossingsSetting() { write(REG_DWORD, dword_bytes(static_cast<DWORD>(velkor::default_most_ring_crossings))); }
     RingCrossingsSetting(const RingCrossingsSetting&) = delete;
     RingCrossingsSetting& operator=(const RingCrossingsSetting&) = delete;
 
-private:
-    static void write(DWORD most)
+    static std::vector<BYTE> dword_bytes(DWORD value)
     {
-        velkor::RegistryWrite(HKEY_CURRENT_USER, velkor::general_key())
-            .write_dword(velkor::most_ring_crossings_setting, most);
+        return {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
+    }
+
+private:
+    static void write(DWORD type, const std::vector<BYTE>& data)
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, velkor::general_key().c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueExW(key, velkor::most_ring_crossings_setting, 0, type, data.data(),
+                                 static_cast<DWORD>(data.size())),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
     }
 };
 
@@ -205,6 +203,59 @@ TEST_F(BoundedMemory, TheRepairBoundIsTheSettingInEveryInputOfTheTools)
             << refused;
         EXPECT_FALSE(layer_exists(dir_.path(), "out.gpkg/refused" + std::to_string(i)));
     }
+}
+
+// A setting that cannot be used as stored is named with the bound used
+// instead, and a setting that lifts the bound is named too, once a run.
+TEST_F(BoundedMemory, ASettingThatIsNotABoundIsNamedWithTheBoundUsed)
+{
+    const auto utf16 = [](const std::wstring& value) {
+        std::vector<BYTE> bytes;
+        for (wchar_t c : value + L'\0') {
+            bytes.push_back(BYTE(c));
+            bytes.push_back(BYTE(c >> 8));
+        }
+        return bytes;
+    };
+    const std::wstring unusable = L"The setting MostRingCrossings (under General) holds ";
+    const std::wstring used = L", which is not a DWORD count of crossings; 20000 is used instead.";
+    struct Case {
+        DWORD type;
+        std::vector<BYTE> data;
+        std::wstring warning;
+    };
+    const Case cases[] = {
+        {REG_SZ, utf16(L"-1"), unusable + L"\"-1\"" + used},
+        {REG_SZ, utf16(L"20000abc"), unusable + L"\"20000abc\"" + used},
+        {REG_BINARY, {0x01}, unusable + L"hex:01" + used},
+        {REG_QWORD, {0xe8, 0x03, 0, 0, 0, 0, 0, 0}, unusable + L"hex(11):e8,03,00,00,00,00,00,00" + used},
+        {REG_DWORD, {0xe8, 0x03}, unusable + L"hex(4):e8,03" + used},
+        {REG_DWORD, RingCrossingsSetting::dword_bytes(0xFFFFFFFF),
+         L"The setting MostRingCrossings (under General) is 4294967295, so repairs are not bounded"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(i);
+        const RingCrossingsSetting setting(c.type, c.data);
+        // Erase reads the bound for its erase area and again for its run.
+        const std::string erased = "out.gpkg/erased" + std::to_string(i);
+        const RunResult run = run_tool(L"EraseFeatures",
+                                       {{L"in_features", at("in.gpkg/area")},
+                                        {L"erase_features", at("in.gpkg/few_squares")},
+                                        {L"out_feature_class", path(std::wstring(erased.begin(), erased.end()))}});
+        EXPECT_TRUE(run.succeeded) << run;
+        EXPECT_EQ(std::count_if(run.warnings.begin(), run.warnings.end(),
+                                [&](const std::wstring& w) { return w.find(c.warning) != std::wstring::npos; }),
+                  1)
+            << run;
+    }
+    // A bound stored as it should be is used without a word.
+    const RingCrossingsSetting setting(1000);
+    const RunResult refused =
+        run_tool(L"Multipart2Singlepart",
+                 {{L"in_features", at("in.gpkg/few_squares")}, {L"out_feature_class", at("out.gpkg/refused")}});
+    EXPECT_TRUE(refused.has_error(L"more than 1000 times")) << refused;
+    EXPECT_TRUE(refused.warnings.empty()) << refused;
 }
 
 }  // namespace

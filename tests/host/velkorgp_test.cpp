@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "platform/geoprocessing/gp_function.h"
 #include "platform/win/registry_key.h"
 #include "tests/geoprocessing/gp_fixture.h"
+#include "tests/geoprocessing/nested_squares.h"
 #include "tests/geoprocessing/ogr_layers.h"
 #include "tests/geoprocessing/read_only_folder.h"
 #include "tests/host/process.h"
@@ -682,6 +684,37 @@ TEST_F(Velkorgp, ToolsThatReadAGeoPackageLeaveItsLogAndJournalAsTheyWere)
         EXPECT_EQ(centroids.exit_code, 0) << centroids.out << centroids.err;
         EXPECT_EQ(velkor::test::geopackage_files(gpkg), left);
     }
+}
+
+// A repair the user unbounded is said to be so, once, and a SIGTERM sent
+// while it nodes the rings ends the run, which leaves no output.
+TEST_F(Velkorgp, ASigtermEndsARepairTheUserUnbounded)
+{
+    const std::wstring general = L"Software\\Kaltera\\Velkor Pro\\5.0\\General";
+    win::registry_key::create(HKEY_CURRENT_USER, general).set_dword(L"MostRingCrossings", 0xFFFFFFFF);
+    // Noding 400 squares whose holes cross them takes minutes.
+    gp::test::write_layer(dir_.path(),
+                          {"in.gpkg/squares", wkbMultiPolygon, {}, {{gp::test::nested_squares(400)}}, 32633});
+    gp::test::create_container(dir_.path(), "out.gpkg");
+    Process process({"run", "VelkorPro_Multipart2Singlepart", path("in.gpkg/squares"), path("out.gpkg/parts")},
+                    dir_.path());
+    while (!contains(process.error_text(), "Running VelkorPro_Multipart2Singlepart") && kill(process.pid(), 0) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kill(process.pid(), SIGTERM);
+    const std::optional<Output> output = process.wait_for(std::chrono::seconds(60));
+    win::registry_key::create(HKEY_CURRENT_USER, general).set_dword(L"MostRingCrossings", 20000);
+    ASSERT_TRUE(output) << "the run went on after SIGTERM";
+    EXPECT_EQ(output->exit_code, 1) << output->out << output->err;
+    const auto rows = lines(output->out);
+    ASSERT_FALSE(rows.empty()) << output->err;
+    EXPECT_EQ(rows.back(), "ERROR: Execution was cancelled by user");
+    EXPECT_EQ(std::count(rows.begin(), rows.end(),
+                         "WARNING: The setting MostRingCrossings (under General) is 4294967295, so repairs are not "
+                         "bounded: a shape whose rings cross each other millions of times can keep this run busy for "
+                         "minutes and take gigabytes."),
+              1)
+        << output->out;
+    EXPECT_FALSE(gp::test::layer_exists(dir_.path(), "out.gpkg/parts"));
 }
 
 class VelkorgpWithTestTools : public Velkorgp {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/com/com_error.h"
+#include "platform/geodatabase/query_filter.h"
 #include "platform/geodatabase/where_clause.h"
+#include "tests/platform/geodatabase/workspace_fixture.h"
 
 namespace gdb {
 namespace {
@@ -31,6 +35,95 @@ TEST(WhereClause, UserTextCannotLeaveItsBrackets)
             EXPECT_NO_THROW(check_where_clause(c.text));
         else
             EXPECT_THROW(check_where_clause(c.text), _com_error);
+    }
+}
+
+// `count` conditions on `field` joined by `join`.
+std::wstring joined(int count, const wchar_t* join, const std::wstring& field = L"OBJECTID")
+{
+    std::wstring text = field + L" = 0";
+    for (int i = 1; i < count; ++i)
+        text += std::wstring(join) + field + L" = " + std::to_wstring(i);
+    return text;
+}
+
+std::wstring nested(int depth)
+{
+    return std::wstring(depth, L'(') + L"a = 1" + std::wstring(depth, L')');
+}
+
+std::wstring refusal(const std::wstring& where)
+{
+    try {
+        check_where_clause(where);
+    } catch (const _com_error& error) {
+        EXPECT_EQ(error.Error(), E_INVALIDARG);
+        return error.Description();
+    }
+    return {};
+}
+
+// A clause's size is bounded before any store sees it, so that no store
+// evaluates one for minutes while another refuses it.
+TEST(WhereClause, ClausesBeyondTheBoundOnTheirSizeAreRefusedWithTheBoundNamed)
+{
+    const std::wstring joins = L"more than 500 conditions joined by AND or OR";
+    const std::wstring depth = L"more than 100 nested parentheses";
+    const struct {
+        std::wstring text;
+        std::wstring refused;
+    } cases[] = {
+        {joined(500, L" OR "), L""},
+        {joined(500, L" and "), L""},
+        {joined(501, L" OR "), joins},
+        {joined(300, L" AND ") + L" or " + joined(201, L" AND "), joins},
+        {joined(60'000, L" OR "), joins},
+        {nested(100), L""},
+        {nested(101), depth},
+        {nested(100'000), depth},
+        // Words that only hold the joins, and joins inside literals and
+        // quoted names, are no conditions.
+        {L"ORDERS = 1 AND BRAND = 2" + std::wstring(L" AND \"OR\" = 'x" + std::wstring(2000, L' ') + L"'"), L""},
+        {L"name = '" + joined(1000, L" OR ") + L"'", L""},
+        {L"\"" + joined(1000, L" AND ") + L"\" = 1", L""},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const std::wstring error = refusal(cases[i].text);
+        if (cases[i].refused.empty())
+            EXPECT_EQ(error, L"");
+        else
+            EXPECT_NE(error.find(cases[i].refused), std::wstring::npos)
+                << std::string(error.begin(), error.end()).substr(0, 200);
+    }
+}
+
+// The same bound on every store: a search past it is refused before the
+// store evaluates it, and one within it is evaluated.
+TEST(WhereClause, EveryStoreRefusesAClausePastTheBoundAndEvaluatesOneWithin)
+{
+    for (const test::Kind kind : {test::Kind::Shapefile, test::Kind::FileGdb, test::Kind::GeoPackage}) {
+        SCOPED_TRACE(test::kind_name(kind));
+        velkor::test::TempDir dir;
+        ITablePtr table(test::create_feature_class(IFeatureWorkspacePtr(test::create_workspace(kind, dir.path())),
+                                                   L"points", esriGeometryPoint));
+        ICursorPtr insert = table->Insert(false);
+        IRowBufferPtr buffer = table->CreateRowBuffer();
+        for (int i = 0; i < 3; ++i)
+            insert->InsertRow(buffer);
+        insert->Flush();
+        const std::wstring id = table->OIDFieldName();
+        IQueryFilterPtr filter = new_query_filter();
+        filter->put_WhereClause(joined(500, L" OR ", id));
+        EXPECT_EQ(table->RowCount(filter), 3);
+        filter->put_WhereClause(joined(60'000, L" OR ", id));
+        try {
+            table->Search(filter, true)->NextRow();
+            ADD_FAILURE() << "a clause past the bound was evaluated";
+        } catch (const _com_error& error) {
+            EXPECT_EQ(error.Error(), E_INVALIDARG);
+            EXPECT_NE(error.Description().find(L"more than 500 conditions joined by AND or OR"), std::wstring::npos);
+        }
     }
 }
 

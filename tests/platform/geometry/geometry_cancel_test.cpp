@@ -82,4 +82,35 @@ TEST(GeometryCancel, CallsOfOtherThreadsGoOn)
     EXPECT_EQ(other.get(), 0);
 }
 
+// Loops of our own over every vertex of a shape end on a cancel too.
+TEST(GeometryCancel, SmoothingAndDensifyingALongLineEndOnACancel)
+{
+    std::ostringstream text;
+    text << "LINESTRING (";
+    for (int i = 0; i < 20'000; ++i)
+        text << (i ? "," : "") << i << ' ' << (i * 7919) % 1000;
+    text << ")";
+    const struct {
+        const char* name;
+        void (*work)(IPolycurve*);
+    } cases[] = {
+        {"smooth", [](IPolycurve* line) { line->Smooth(0.0); }},
+        {"densify", [](IPolycurve* line) { line->Densify(0.5, 0.0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IPolycurvePtr line = from_wkt(text.str());
+        const geometry::CancelScope scope([] { return true; });
+        // The scope asks its run only every few milliseconds: the work
+        // begins once it has seen the cancel.
+        while (!geometry::cancel_requested()) {}
+        try {
+            c.work(line);
+            ADD_FAILURE() << "the work went on after the cancel";
+        } catch (const _com_error& error) {
+            EXPECT_EQ(error.Error(), E_ABORT);
+        }
+    }
+}
+
 }  // namespace

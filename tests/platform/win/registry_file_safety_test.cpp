@@ -184,3 +184,35 @@ TEST_F(RegistryTest, AHiveThatIsNoRegularFileIsRefusedAndLeftAlone)
 
 }  // namespace
 }  // namespace win::test
+
+namespace win::test {
+namespace {
+
+// A hive far larger than settings take would be read, parsed and written
+// again by every change: it is damage, refused before it is read, and kept.
+TEST_F(RegistryTest, AHiveOfManyMegabytesIsRefusedAndLeftAlone)
+{
+    // A hive that parses, with one text of 17 MB.
+    const std::string large = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Kaltera]\n\"Keep\"=\"this\"\n\"Large\"=\"" +
+        std::string(17u * 1024 * 1024, 'x') + "\"\n";
+    write_hive_text(large);
+    const std::uintmax_t size = std::filesystem::file_size(hive_path());
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Kaltera", 0, KEY_READ, &key), ERROR_BADDB);
+    try {
+        registry_key::create(HKEY_CURRENT_USER, L"Software\\New");
+        ADD_FAILURE() << "the hive was written to";
+    } catch (const registry_error& error) {
+        EXPECT_EQ(error.status(), ERROR_BADDB);
+        const std::string what = error.what();
+        EXPECT_NE(what.find(hive_path().string() + "' is larger than 16 MB"), std::string::npos) << what;
+    }
+    EXPECT_EQ(std::filesystem::file_size(hive_path()), size);
+    // A hive within the bound is read as before.
+    write_hive_text("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Kaltera]\n\"Keep\"=\"this\"\n");
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Kaltera", 0, KEY_READ, &key), ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+}  // namespace
+}  // namespace win::test

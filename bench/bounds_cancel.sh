@@ -1,0 +1,79 @@
+#!/bin/sh
+# How soon a SIGTERM ends the tools that take one very long line: Multipart
+# to Singlepart, Smooth Polylines and Erase (by a box over part of the line),
+# and Multipart to Singlepart on crossing squares with the repair unbounded
+# (MostRingCrossings=0xFFFFFFFF). Each run gets its signal once it has shown
+# its progress line ("Running ..."), and the script prints the seconds from
+# the signal to the run's end, its exit code and its peak memory. With
+# FULL=1 each tool also runs to its end first.
+# Usage: bench/bounds_cancel.sh [build dir] [vertices]   (default 2000000)
+set -eu
+build=${1:-build}
+vertices=${2:-2000000}
+program="$build/bin/velkorgp"
+[ -x "$program" ] || { echo "build the target velkorgp first" >&2; exit 2; }
+work=$(mktemp -d)
+[ -n "${KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
+export VELKOR_REGISTRY_DIR="$work/registry"
+
+awk -v n="$vertices" 'BEGIN {
+    printf "id,wkt\n1,\"LINESTRING (";
+    for (i = 0; i < n; i++)
+        printf "%s%d %d", (i ? "," : ""), i, (i * 7919) % 1000;
+    print ")\"";
+}' > "$work/line.csv"
+ogr2ogr -q -f "ESRI Shapefile" "$work/line.shp" "$work/line.csv" -oo GEOM_POSSIBLE_NAMES=wkt -oo MAX_LINE_SIZE=-1 \
+    -oo KEEP_GEOM_COLUMNS=NO -a_srs EPSG:32633 -nlt LINESTRING
+rm "$work/line.csv"
+printf 'id,wkt\n1,"POLYGON ((0 100,0 900,%d 900,%d 100,0 100))"\n' $((vertices / 2)) $((vertices / 2)) > "$work/box.csv"
+ogr2ogr -q -f "ESRI Shapefile" "$work/box.shp" "$work/box.csv" -oo GEOM_POSSIBLE_NAMES=wkt -oo KEEP_GEOM_COLUMNS=NO \
+    -a_srs EPSG:32633 -nlt POLYGON
+{ echo "id,wkt"; awk -v n=250 -v crossing=1 -v id=1 -f "$(dirname "$0")/nested_squares.awk"; } > "$work/squares.csv"
+ogr2ogr -q -f GPKG "$work/squares.gpkg" "$work/squares.csv" -oo GEOM_POSSIBLE_NAMES=wkt -oo KEEP_GEOM_COLUMNS=NO \
+    -oo MAX_LINE_SIZE=-1 -a_srs EPSG:32633 -nlt MULTIPOLYGON -nln squares
+
+now() { date +%s.%N; }
+
+# cancelled NAME TOOL ARGS...: the seconds from SIGTERM to the end, and the
+# peak memory until the signal.
+cancelled() {
+    name=$1
+    shift
+    rm -rf "$work/out" "$work/err" && mkdir "$work/out"
+    "$program" run "$@" > "$work/log" 2> "$work/err" &
+    runner=$!
+    until grep -q "Running" "$work/err" 2>/dev/null; do
+        kill -0 "$runner" 2>/dev/null || break
+        sleep 0.05
+    done
+    peak=$(awk '/VmHWM/ { print $2 / 1024 }' "/proc/$runner/status" 2>/dev/null || echo 0)
+    sent=$(now)
+    kill -TERM "$runner" 2>/dev/null || true
+    code=0
+    wait "$runner" || code=$?
+    ended=$(now)
+    printf "%-48s %6.2f s after SIGTERM, exit %d, %6.0f MB before it\n" "$name" "$(echo "$ended - $sent" | bc)" \
+        "$code" "${peak:-0}"
+}
+
+full() {
+    name=$1
+    shift
+    rm -rf "$work/out" && mkdir "$work/out"
+    /usr/bin/time -f "%e %M" -o "$work/time" "$program" run "$@" > "$work/log" 2>&1 || true
+    tail -n 1 "$work/time" | awk -v name="$name" '{ printf "%-48s %8.2f s %6.0f MB (whole run)\n", name, $1, $2 / 1024 }'
+}
+
+echo "line of $vertices vertices"
+for mode in ${FULL:+full} cancelled; do
+    $mode "Multipart to Singlepart" VelkorPro_Multipart2Singlepart "$work/line.shp" "$work/out/parts.shp"
+    $mode "Smooth Polylines" VelkorPro_SmoothPolylines "$work/line.shp" "$work/out/smooth.shp"
+    $mode "Erase" VelkorPro_EraseFeatures "$work/line.shp" "$work/box.shp" "$work/out/erased.shp"
+done
+mkdir -p "$work/registry"
+printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Kaltera\\Velkor Pro\\5.0\\General]\n"MostRingCrossings"=dword:ffffffff\n' \
+    > "$work/registry/HKEY_CURRENT_USER.reg"
+for mode in ${FULL:+full} cancelled; do
+    $mode "Multipart to Singlepart, 250 squares, unbounded" VelkorPro_Multipart2Singlepart "$work/squares.gpkg/squares" \
+        "$work/out/parts.shp"
+done
