@@ -53,10 +53,10 @@ void TableRestructurer::converter::process(IRow* row)
 {
     current_row = row;
     expression_row_.put_Row(current_row);
-    bool without_shape = false;
+    row_without_shape_ = false;
     if (IFeaturePtr feature = current_row) {
         if (count_rows_without_shape_)
-            without_shape = null_shapes_.count_if_missing(feature->Shape());
+            row_without_shape_ = null_shapes_.count_if_missing(feature->Shape());
         if (refuse_non_finite_shapes_)
             velkor::require_finite_coordinates(feature->Shape().get(), row->OID());
     }
@@ -64,7 +64,7 @@ void TableRestructurer::converter::process(IRow* row)
     if (shape_index < rules.size() && !rules[shape_index].value_source) {
         IGeometryPtr shape;
         // An empty shape is written as none: there is nothing to calculate from.
-        if (rules[shape_index].source_index >= 0 && !without_shape) {
+        if (rules[shape_index].source_index >= 0 && !row_without_shape_) {
             if (IFeaturePtr feature = current_row)
                 shape = feature->ShapeCopy();
         }
@@ -87,6 +87,10 @@ void TableRestructurer::converter::process(IRow* row)
 void TableRestructurer::converter::write_rule(std::size_t index, const FieldRule& rule)
 {
     const bool is_shape_field = index == shape_index;
+    if (is_shape_field && row_without_shape_) {
+        store(nullptr);  // counted already; nothing to calculate a shape from
+        return;
+    }
     if (!rule.value_source && (rule.source_index < 0 || is_shape_field)) {
         if (rule.source_index <= -2)
             put_value(static_cast<long>(index), rule.value);

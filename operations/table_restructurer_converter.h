@@ -39,6 +39,7 @@ private:
     std::vector<long>& on_error_counts_;
     const bool refuse_non_finite_shapes_;
     const bool count_rows_without_shape_;
+    bool row_without_shape_ = false;
     NullShapeCounter& null_shapes_;
     velkor::RowBufferExpressionRow expression_row_;
 };

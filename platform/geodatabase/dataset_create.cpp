@@ -30,10 +30,7 @@
 #include "platform/geodatabase/utf8.h"
 
 namespace gdb {
-namespace {
 
-// Whether a GeoPackage's contents list the layer name (as SQLite compares
-// names, without regard to ASCII case) when no layer of it opens.
 bool listed_without_table(WorkspaceCore& workspace, const std::string& layer)
 {
     sqlite3* db = workspace.sqlite_connection();
@@ -43,6 +40,14 @@ bool listed_without_table(WorkspaceCore& workspace, const std::string& layer)
     listed.bind_text(1, layer);
     return listed.step();
 }
+
+std::wstring listed_without_table_text(const std::wstring& name)
+{
+    return L"its list of contents (gpkg_contents) already names '" + name +
+        L"', though no table of that name opens. The GeoPackage is damaged; choose another name or repair it.";
+}
+
+namespace {
 
 // The .cpg saying the .dbf holds UTF-8, as the driver would write it. The
 // driver's own write of it goes on without looking whether the file could be
@@ -137,10 +142,8 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
     }
     // The driver would fail on the name with SQLite's own words.
     if (workspace.kind() == WorkspaceKind::GeoPackage && listed_without_table(workspace, layer))
-        raise(E_FAIL, L"Cannot create '" + name + L"' in '" + com::path_text(workspace.path()) +
-                  L"': its list of contents (gpkg_contents) already names '" + name +
-                  L"', though no table of that name opens. The GeoPackage is damaged; choose another name or "
-                  L"repair it.");
+        raise(E_FAIL, L"Cannot create '" + name + L"' in '" + com::path_text(workspace.path()) + L"': " +
+                  listed_without_table_text(name));
     if (!feature_dataset.empty() && workspace.kind() != WorkspaceKind::FileGdb)
         raise(E_INVALIDARG,
               L"Feature datasets exist in file geodatabases only; '" + com::path_text(workspace.path()) +

@@ -7,6 +7,12 @@
 
 namespace gdb {
 
+// Whether a GeoPackage's contents list the layer name (as SQLite compares
+// names, without regard to ASCII case) when no layer of it opens: a damage
+// the driver would meet with SQLite's own words; and the words that say so.
+bool listed_without_table(WorkspaceCore& workspace, const std::string& layer);
+std::wstring listed_without_table_text(const std::wstring& name);
+
 // The OID field of the set names the id column; the geometry field (the
 // one named shape_field_name, else the first) gives type, Z, M and spatial
 // reference. Polyline and polygon classes in geodatabases get the

@@ -20,6 +20,7 @@
 #include "platform/geodatabase/layer_index.h"
 #include "platform/geodatabase/shapefile_members.h"
 #include "platform/geodatabase/shapefile_sync.h"
+#include "platform/geodatabase/dataset_create.h"
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/table_services.h"
 #include "platform/geodatabase/utf8.h"
@@ -189,6 +190,8 @@ void rename_table(TableCore& core, const std::wstring& name)
     if (layer_index(core.workspace().dataset(), new_name) >= 0)
         raise(E_INVALIDARG, L"The dataset '" + name + L"' already exists.");
     core.workspace().check_outside_session(core.name(), L"Cannot rename '" + core.name() + L"'");
+    if (core.workspace().kind() == WorkspaceKind::GeoPackage && listed_without_table(core.workspace(), new_name))
+        raise(E_FAIL, L"Cannot rename '" + core.name() + L"' to '" + name + L"': " + listed_without_table_text(name));
     // The driver renames the index triggers it finds.
     core.workspace().complete_spatial_indexes();
     const std::wstring cannot_rename = L"Cannot rename '" + core.name() + L"' to '" + name + L"'";

@@ -166,6 +166,9 @@ IGeometryPtr world_area_in(IGeometry* area, ISpatialReference* target)
     IGeometryPtr world = world_area_of(source.get());
     if (!world || world->IsEmpty())
         return nullptr;
+    // A zone system (UTM) shows no whole world: a plain projection serves it.
+    if (const IGeometryPtr target_world = world_area_of(target); !target_world || target_world->IsEmpty())
+        return nullptr;
     const bool within = IRelationalOperatorPtr(area)->Within(world.get());
     IGeometryPtr inside =
         within ? IGeometryPtr(area) : ITopologicalOperatorPtr(world)->Intersect(area, esriGeometry2Dimension);

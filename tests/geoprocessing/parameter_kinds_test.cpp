@@ -195,8 +195,9 @@ TEST_F(ParameterKinds, FailuresInsideACheckBecomeItsMessage)
     const Failure failures[] = {
         {"cancelled", [] { throw velkor::OperationCancelledException(); }, esriGPMessageTypeAbort, E_ABORT,
          L"Execution was cancelled by user"},
+        // A description stands alone: the code's own text before it said nothing more.
         {"COM error", [] { _com_issue_errorex(E_ACCESSDENIED, L"locked"); }, esriGPMessageTypeError, E_ACCESSDENIED,
-         L"Access is denied.\nDescription: locked"},
+         L"locked"},
         {"system exception", [] { throw velkor::exception(L"bad"); }, esriGPMessageTypeError, 1, L"bad"},
         {"anything else", [] { throw 1; }, esriGPMessageTypeError, 1, L"Required: internal validation error"},
     };

@@ -48,14 +48,16 @@ struct Case {
 
 class NonUtf8Texts : public ToolFixture {
 protected:
-    // places.shp whose NAME holds "caf\xE9" and "Stra\xDFe", ISO-8859-1
-    // bytes, under language byte 0 and the given .cpg.
+    // places.shp, two areas whose NAME holds "caf\xE9" and "Stra\xDFe",
+    // ISO-8859-1 bytes, under language byte 0 and the given .cpg; and the
+    // GeoPackage the points go into.
     void write_places(const std::filesystem::path& folder, const char* code_page)
     {
         write_layer(folder, {"places.shp",
-                                  wkbPoint,
-                                  {{"NAME", OFTString}},
-                                  {{"POINT (1 1)", "cafX"}, {"POINT (2 2)", "StraYe"}}});
+                             wkbPolygon,
+                             {{"NAME", OFTString}},
+                             {{"POLYGON ((0 0,0 1,1 1,1 0,0 0))", "cafX"}, {"POLYGON ((2 2,2 3,3 3,3 2,2 2))", "StraYe"}}});
+        write_layer(folder, {"out.gpkg/seed", wkbPoint, {}, {{"POINT (0 0)"}}});
         const auto dbf = folder / "places.dbf";
         std::string bytes = bytes_of(dbf);
         ASSERT_GT(bytes.size(), 32u);
@@ -91,7 +93,7 @@ TEST_F(NonUtf8Texts, TextsThatAreNotUtf8AreReadWholeAndAStrayByteIsReported)
             << text;
 
         const RunResult points = run_tool(
-            L"Features2Points",
+            L"Features2Centroids",
             {{L"in_features", at("places.shp")}, {L"out_feature_class", at("out.gpkg/points")}});
         ASSERT_TRUE(points.succeeded) << points;
         EXPECT_EQ(points.has_warning(L"2 text value(s) of the input held bytes that are not valid UTF-8"), c.warned)

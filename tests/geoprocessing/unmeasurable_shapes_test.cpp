@@ -310,7 +310,9 @@ TEST_F(UnmeasurableShapes, PointsWithoutAShapeAreLeftOutOfTheLineOrAreaAndCounte
 }
 
 // The add-coordinates tools keep their own form: such a feature counts as
-// invalid, gets 0, and the warning counts it; the others get theirs.
+// invalid, gets 0, and the warning counts it; the others get theirs. (A
+// shapefile's point with a NaN is refused instead: writing its row would
+// turn the point into no shape.)
 TEST_F(UnmeasurableShapes, AddCoordinatesCountsTheFeatureAsInvalidAndWritesZero)
 {
     struct Case {
@@ -324,7 +326,6 @@ TEST_F(UnmeasurableShapes, AddCoordinatesCountsTheFeatureAsInvalidAndWritesZero)
         {L"AddXYZ", "in.gpkg/empty_point", {{L"x_field", L"X"}}, "X", {"0", "10", "0", "0"}},
         {L"AddXYZ", "in.gpkg/lines", {{L"x_field", L"X"}}, "X", {"10", "0", "50"}},
         {L"Add_Lat_long", "in.gpkg/lines", {{L"longitude_field", L"LON"}}, "LON", {"", "0\u00B0 0' 0.00\" E", ""}},
-        {L"Add_Lat_long", "points.shp", {{L"longitude_field", L"LON"}}, "LON", {"", "", "0\u00B0 0' 0.00\" E", ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tool, c.tool + wcslen(c.tool)) + " " + c.input);

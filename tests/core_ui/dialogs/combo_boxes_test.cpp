@@ -90,7 +90,7 @@ TEST_F(ComboBoxes, UnitsKeepTheFirstRecordOfATextAndShowTheirKind)
     driver.on_next_window([&](ui::window_probe& w) {
         const ui::control_state combo = w.state(802);
         ASSERT_EQ(combo.items.size(), 4u);
-        EXPECT_EQ(combo.items[2], foot->Name() + L" [abc]");
+        EXPECT_EQ(combo.items[2], foot->Name() + L"[abc]");
         EXPECT_EQ(combo.images, (std::vector<int>{0, 1, 0, 0}));
         // No selection yet: the first item's unit.
         EXPECT_EQ(dialog.units.selected_unit().unit.get(), meter.get());

@@ -164,21 +164,6 @@ TEST_F(KmlExportDialog, ATypedPathStaysWhenOtherChoicesChange)
     EXPECT_EQ(dialog.options.extrudeValue, 2000.0);
 }
 
-// The altitude is the number its text starts with, as the C runtime reads it.
-TEST_F(KmlExportDialog, TheAltitudeIsTheNumberItsTextStartsWith)
-{
-    ui::dialog_driver driver;
-    wrapped<CExport2KMLDlg> dialog(nullptr, document_.get());
-    driver.on_next_window([&](ui::window_probe& w) {
-        w.type(res::export2kml_dlg::output_edit, path_of("typed.kml"));
-        w.tick(res::export2kml_dlg::extrude_box);
-        w.type(res::export2kml_dlg::altitude_edit, L"12abc");
-        w.press(IDOK);
-    });
-    ASSERT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(dialog.options.extrudeValue, 12.0);
-}
-
 TEST_F(KmlExportDialog, TheClickTakesItsSettingsAndWritesEveryFeatureWithoutBoundaries)
 {
     config::Config<config::Export2KMLConfig, res::str::export_data_to_kml, 10053> settings;

@@ -41,10 +41,10 @@ TEST(WorldArea, AWideViewOfAlbersCoversTheSamePlacesInAWorldSystem)
         double lon, lat;
         bool shown;
     } places[] = {
-        {"United States", -100, 40, true}, {"Canada", -100, 60, true},    {"Mexico", -102, 23, true},
-        {"Cuba", -79, 21.5, true},         {"Greenland", -40, 72, true},  {"Japan", 138, 36, true},
-        {"Australia", 134, -25, false},    {"Argentina", -64, -34, false}, {"China", 104, 35, false},
-        {"Philippines", 122, 12, false},   {"Congo", 20, 0, false},       {"Brazil", -60, -10, false},
+        {"United States", -100.0, 40, true}, {"Canada", -100.0, 60, true},    {"Mexico", -102.0, 23, true},
+        {"Cuba", -79, 21.5, true},         {"Greenland", -40, 72, true},  {"Japan", 138.0, 36, true},
+        {"Australia", 134.0, -25, false},    {"Argentina", -64, -34, false}, {"China", 104.0, 35, false},
+        {"Philippines", 122.0, 12, false},   {"Congo", 20, 0, false},       {"Brazil", -60, -10, false},
     };
     // Mollweide and longitude and latitude.
     for (const long target : {54009L, 4326L}) {
