@@ -17,16 +17,12 @@
 #include "platform/geodatabase/read_filter.h"
 #include "platform/geodatabase/sql_name.h"
 #include "platform/geodatabase/stored_key_reader.h"
+#include "platform/geodatabase/stored_rows_statement.h"
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/table_object.h"
 
 namespace gdb {
 namespace {
-
-struct FinalizeStatement {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
 constexpr std::size_t envelope_bytes[] = {0, 32, 48, 48, 64};
 constexpr std::uint32_t wkb_point = 1;
@@ -199,20 +195,10 @@ std::optional<StoredPoints> visit_stored_vertices(ITable* table, const StoredPoi
     // A selection without a where clause is fetched by id, in id order; with
     // one, the table is searched and only the selected rows are kept.
     const bool by_ids = search.selection && spec.where.empty();
-    std::string sql = "SELECT " + quoted_sql_name(fid) + ", " + quoted_sql_name(geometry);
-    if (key)
-        sql += ", " + quoted_sql_name(key->column_name());
-    sql += " FROM " + quoted_sql_name(layer.GetName());
-    if (by_ids)
-        sql += " WHERE " + quoted_sql_name(fid) + " = ?";
-    else if (!spec.where.empty())
-        sql += " WHERE (" + spec.where + ")";
-    sqlite3_stmt* prepared = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(prepared);
+    const Statement statement =
+        prepare_stored_rows(db, layer, key ? key->column_name() : nullptr, by_ids, spec.where);
+    if (!statement)
         return std::nullopt;
-    }
-    const Statement statement(prepared);
 
     StoredPoints result;
     result.spatial_reference = core->spatial_reference();
