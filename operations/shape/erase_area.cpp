@@ -133,7 +133,8 @@ IGeometryPtr EraseArea::erase(IGeometry* shape)
         const std::size_t position = hits.front().position;
         try {
             rest = utils::topological_operator_of(shape).difference_with(index_.form(position));
-        } catch (const _com_error&) {
+        } catch (const _com_error& error) {
+            utils::rethrow_if_cancelled(error);
             rest = utils::overlay_in_geographic(shape, index_.shape(position).get(), fallback_.get(), difference);
         }
     } else {
@@ -146,7 +147,8 @@ IGeometryPtr EraseArea::erase(IGeometry* shape)
                 : IGeometryPtr(shape);
         try {
             rest = utils::topological_operator_of(shape).difference_with(local.get());
-        } catch (const _com_error&) {
+        } catch (const _com_error& error) {
+            utils::rethrow_if_cancelled(error);
             rest = utils::overlay_in_geographic(shape, index_.union_of(hits).get(), fallback_.get(), difference);
         }
     }

@@ -1,6 +1,7 @@
 #include "operations/shape/geographic_retry.h"
 
 #include "operations/shape_utils.h"
+#include "platform/com/com_error.h"
 #include "platform/geometry/iclone.h"
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/spatial_reference.h"
@@ -10,6 +11,12 @@ namespace utils {
 ISpatialReferencePtr fallback_geographic_system()
 {
     return ISpatialReferencePtr(create_spatial_reference_environment()->CreateGeographicCoordinateSystem(4269));
+}
+
+void rethrow_if_cancelled(const _com_error& error)
+{
+    if (error.Error() == E_ABORT)
+        throw;
 }
 
 namespace {

@@ -5,11 +5,17 @@
 
 #include "platform/geometry/fwd.h"
 
+class _com_error;
+
 namespace utils {
 
 // The geographic coordinate system NAD 1983 (4269), the system the
 // overlays fall back to.
 ISpatialReferencePtr fallback_geographic_system();
+
+// Called inside a handler of `error`: a cancelled overlay is rethrown, since
+// a cancel is no failure for another way to take over.
+void rethrow_if_cancelled(const _com_error& error);
 
 // Runs `overlay` on clones of both shapes projected into `fallback` and
 // simplified, and brings its result back into the coordinates of `shape`.

@@ -30,14 +30,16 @@ IGeometryPtr identity_piece(const OverlayShape& overlay, IGeometry* source, ISpa
 {
     try {
         return topological_operator_of(source).intersect_with(overlay.form, overlay.type, source->Dimension());
-    } catch (const _com_error&) {
+    } catch (const _com_error& error) {
+        rethrow_if_cancelled(error);
         // The next way below takes over.
     }
     // Both ways below work on the overlay as our geometry, made once.
     IGeometryPtr shape;
     try {
         shape = overlay.make();
-    } catch (const _com_error&) {
+    } catch (const _com_error& error) {
+        rethrow_if_cancelled(error);
         return nullptr;  // neither way can run without it: the piece is lost
     }
     if (!shape)
@@ -46,12 +48,14 @@ IGeometryPtr identity_piece(const OverlayShape& overlay, IGeometry* source, ISpa
         IGeometryPtr simplified(IClonePtr(shape)->Clone());
         simplify_geometry(simplified.get(), true);
         return intersect_in_own_dimension(source, simplified.get());
-    } catch (const _com_error&) {
+    } catch (const _com_error& error) {
+        rethrow_if_cancelled(error);
         // The next way below takes over.
     }
     try {
         return overlay_in_geographic(source, shape, fallback, intersect_in_own_dimension);
-    } catch (const _com_error&) {
+    } catch (const _com_error& error) {
+        rethrow_if_cancelled(error);
         return nullptr;
     }
 }
@@ -68,12 +72,14 @@ IGeometryPtr identity_remainder(IGeometry* source, const OverlayShape& covering,
         IGeometryPtr rest;
         try {
             rest = topological_operator_of(source).difference_with(covering.form);
-        } catch (const _com_error&) {
+        } catch (const _com_error& error) {
+            rethrow_if_cancelled(error);
             rest = overlay_in_geographic(source, covering.make(), fallback, difference);
         }
         simplify_geometry(rest.get(), true);
         return rest;
-    } catch (const _com_error&) {
+    } catch (const _com_error& error) {
+        rethrow_if_cancelled(error);
         return nullptr;
     }
 }

@@ -8,6 +8,7 @@
 
 #include "platform/com/com_error.h"
 #include "platform/com/number_text.h"
+#include "platform/geometry/geometry_cancel.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/geometry/spatial_reference_core.h"
 #include "platform/geometry/spatial_reference_text.h"
@@ -74,8 +75,16 @@ void CoordinateTransform::transform(double* x, double* y, double* z_or_null, std
     std::vector<int> success(count, 0);
 
     spatial_reference_text::QuietGdalErrors quiet;
-    impl_->transformation->Transform(count, xs.data(), ys.data(), z_or_null ? zs.data() : nullptr, nullptr,
-                                     success.data());
+    // A block at a time, with a cancel check between blocks: millions of
+    // points take seconds.
+    constexpr std::size_t points_per_block = 1 << 16;
+    for (std::size_t start = 0; start < count; start += points_per_block) {
+        if (start > 0)
+            geometry::raise_if_cancelled(L"Projecting a shape");
+        const std::size_t block = std::min(points_per_block, count - start);
+        impl_->transformation->Transform(static_cast<int>(block), xs.data() + start, ys.data() + start,
+                                         z_or_null ? zs.data() + start : nullptr, nullptr, success.data() + start);
+    }
     for (std::size_t i = 0; i < count; ++i) {
         if (!success[i] || !std::isfinite(xs[i]) || !std::isfinite(ys[i]))
             _com_issue_errorex(E_FAIL,

@@ -2,11 +2,13 @@
 
 #include <ogr_geometry.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "platform/geometry/envelope.h"
 #include "platform/geometry/geometry_bag.h"
+#include "platform/geometry/geometry_cancel.h"
 #include "platform/geometry/geometry_error.h"
 #include "platform/geometry/multipoint.h"
 #include "platform/geometry/point.h"
@@ -37,15 +39,31 @@ Vertex vertex_of(const OGRPoint& point)
     return v;
 }
 
+// Vertices are copied a block at a time, with a cancel check between
+// blocks: a line of millions of vertices takes seconds to copy.
+constexpr int vertices_per_block = 1 << 16;
+
 std::vector<Vertex> vertices_of(const OGRSimpleCurve& curve)
 {
-    std::vector<Vertex> vertices(curve.getNumPoints());
-    if (vertices.empty())
-        return vertices;
-    const int stride = sizeof(Vertex);
-    Vertex& first = vertices.front();
-    curve.getPoints(&first.x, stride, &first.y, stride, curve.Is3D() ? &first.z : nullptr, stride,
-                    curve.IsMeasured() ? &first.m : nullptr, stride);
+    const int count = curve.getNumPoints();
+    std::vector<Vertex> vertices;
+    vertices.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    const bool z = curve.Is3D();
+    const bool m = curve.IsMeasured();
+    for (int start = 0; start < count; start += vertices_per_block) {
+        if (start > 0)
+            geometry::raise_if_cancelled(L"Reading a shape");
+        const int end = std::min(count, start + vertices_per_block);
+        for (int i = start; i < end; ++i) {
+            Vertex& v = vertices.emplace_back();
+            v.x = curve.getX(i);
+            v.y = curve.getY(i);
+            if (z)
+                v.z = curve.getZ(i);
+            if (m)
+                v.m = curve.getM(i);
+        }
+    }
     return vertices;
 }
 

@@ -299,11 +299,16 @@ void PathData::smooth()
     const std::size_t n = vertices.size();
     if (n < 3)
         return;
-    const PathData source = straightened(default_deviation([this] {
-        Bounds b;
-        add_to(b);
-        return b;
-    }()));
+    // Straight paths are smoothed over their own vertices: a copy of a
+    // line of millions of vertices costs seconds and its memory again.
+    PathData straight;
+    if (has_curves())
+        straight = straightened(default_deviation([this] {
+            Bounds b;
+            add_to(b);
+            return b;
+        }()));
+    const PathData& source = has_curves() ? straight : *this;
     const auto& p = source.vertices;
     const std::size_t count = p.size();
     const bool closed = source.is_closed() && count > 3;
@@ -318,26 +323,29 @@ void PathData::smooth()
             return p[i + 1];
         return closed ? p[1] : p[count - 1];
     };
-    PathData result;
-    result.vertices = p;
-    result.shapes.resize(count - 1);
+    // The shapes are filled as they are made, so that the cancel checks
+    // also cover the filling of their memory.
+    std::vector<SegmentShape> made;
+    made.reserve(count - 1);
     for (std::size_t i = 0; i + 1 < count; ++i) {
         if (i % cancel_check_interval == 0)
             raise_if_cancelled(L"Smoothing a shape");
+        SegmentShape& s = made.emplace_back();
         const Vertex& a = p[i];
         const Vertex& b = p[i + 1];
         if (a.same_xy(b))
             continue;
         const Vertex& before = previous(i);
         const Vertex& after = next(i + 1);
-        SegmentShape& s = result.shapes[i];
         s.kind = SegmentKind::bezier;
         s.cx = a.x + (b.x - before.x) / 6.0;
         s.cy = a.y + (b.y - before.y) / 6.0;
         s.c2x = b.x - (after.x - a.x) / 6.0;
         s.c2y = b.y - (after.y - a.y) / 6.0;
     }
-    *this = std::move(result);
+    if (has_curves())
+        vertices = std::move(straight.vertices);
+    shapes = std::move(made);
 }
 
 double PathData::signed_area() const

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include "platform/com/com_error.h"
@@ -47,8 +48,7 @@ bool holds_open(pid_t pid, const std::filesystem::path& file)
 {
     std::error_code error;
     const std::filesystem::path wanted = std::filesystem::canonical(file, error);
-    for (const auto& entry :
-         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
         if (std::filesystem::read_symlink(entry.path(), error) == wanted)
             return true;
     return false;
@@ -292,8 +292,8 @@ TEST_F(Velkorgp, AnEditTheDesktopKeepsOpenRefusesARunAtOnceNamingIt)
         // The desktop's process, its edit started as the editor starts it.
         prctl(PR_SET_NAME, "velkormap");
         try {
-            IWorkspaceEditPtr edit = gdb::desktop_edit_session(gdb::new_file_gdb_workspace_factory()->OpenFromFile(
-                std::filesystem::path(path("real.gdb")).wstring()));
+            IWorkspaceEditPtr edit = gdb::desktop_edit_session(
+                gdb::new_file_gdb_workspace_factory()->OpenFromFile(std::filesystem::path(path("real.gdb")).wstring()));
             edit->StartEditing(true);
             if (write(ready[1], "e", 1) != 1)
                 _exit(3);
@@ -320,8 +320,9 @@ TEST_F(Velkorgp, AnEditTheDesktopKeepsOpenRefusesARunAtOnceNamingIt)
     ASSERT_TRUE(editing) << "the edit did not start";
     ASSERT_TRUE(refused);
     EXPECT_NE(refused->exit_code, 0);
-    EXPECT_TRUE(contains(refused->out + refused->err,
-                         "is held by velkormap (process " + std::to_string(desktop) + "), which keeps it while an edit"))
+    EXPECT_TRUE(
+        contains(refused->out + refused->err,
+                 "is held by velkormap (process " + std::to_string(desktop) + "), which keeps it while an edit"))
         << refused->out << refused->err;
     EXPECT_FALSE(gp::test::layer_exists(dir_.path(), "real.gdb/points"));
 }
@@ -342,15 +343,15 @@ TEST_F(Velkorgp, TheDesktopIsToldAtOnceWhichRunHoldsTheGeodatabase)
         std::string said = "the edit started";
         const auto start = std::chrono::steady_clock::now();
         try {
-            IWorkspaceEditPtr edit = gdb::desktop_edit_session(gdb::new_file_gdb_workspace_factory()->OpenFromFile(
-                std::filesystem::path(path("real.gdb")).wstring()));
+            IWorkspaceEditPtr edit = gdb::desktop_edit_session(
+                gdb::new_file_gdb_workspace_factory()->OpenFromFile(std::filesystem::path(path("real.gdb")).wstring()));
             edit->StartEditing(true);
         } catch (const _com_error& error) {
             said = com::utf8_from_wide(error.Description());
         }
-        said += "|" + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
-                                         std::chrono::steady_clock::now() - start)
-                                         .count());
+        said += "|" +
+            std::to_string(
+                    std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
         const bool sent = write(told[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
         _exit(sent ? 0 : 3);
     }
@@ -548,9 +549,9 @@ TEST_F(Velkorgp, AnOutputShapefileThatIsNoPlainFileIsRefusedWithWhatItIs)
     ASSERT_EQ(::mkfifo(path("out/piped.shp").c_str(), 0600), 0);
     std::filesystem::create_directory(dir_ / "out" / "folder.shp");
     std::ofstream(dir_ / "out" / "kept.shp") << "a user's file";
-    std::filesystem::permissions(dir_ / "out" / "kept.shp", std::filesystem::perms::owner_read |
-                                                                std::filesystem::perms::group_read |
-                                                                std::filesystem::perms::others_read);
+    std::filesystem::permissions(dir_ / "out" / "kept.shp",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                     std::filesystem::perms::others_read);
     const struct {
         const char* output;
         const char* kind;
@@ -570,12 +571,13 @@ TEST_F(Velkorgp, AnOutputShapefileThatIsNoPlainFileIsRefusedWithWhatItIs)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.output);
         // As a user, whom the read-only file refuses.
-        const Output output = run({"run", "VelkorPro_Features2Centroids", "--overwrite", path("parcels.shp"),
-                                   path(c.output)},
-                                  dir_.path(), dir_ / "registry");
+        const Output output =
+            run({"run", "VelkorPro_Features2Centroids", "--overwrite", path("parcels.shp"), path(c.output)},
+                dir_.path(), dir_ / "registry");
         EXPECT_EQ(output.exit_code, 1) << output.out << output.err;
-        EXPECT_TRUE(contains(output.out, "ERROR: The output '" + path(c.output) + "' is " + c.kind +
-                                             ", which a tool does not write over."))
+        EXPECT_TRUE(
+            contains(output.out,
+                     "ERROR: The output '" + path(c.output) + "' is " + c.kind + ", which a tool does not write over."))
             << output.out << output.err;
         EXPECT_FALSE(contains(output.out + output.err, "Cannot rename")) << output.out << output.err;
         EXPECT_EQ(folder_state(dir_ / "out"), before);
@@ -715,6 +717,44 @@ TEST_F(Velkorgp, ASigtermEndsARepairTheUserUnbounded)
               1)
         << output->out;
     EXPECT_FALSE(gp::test::layer_exists(dir_.path(), "out.gpkg/parts"));
+}
+
+// A SIGTERM sent while a tool works on one line of millions of vertices
+// ends the run as cancelled, leaving no output: the copies of the line, its
+// projection and a difference retried elsewhere stop at the cancel too.
+TEST_F(Velkorgp, ASigtermEndsARunOnOneVeryLongLine)
+{
+    std::ostringstream line;
+    line << "LINESTRING (";
+    for (int i = 0; i < 3'000'000; ++i)
+        line << (i ? "," : "") << i << ' ' << (i * 7919LL) % 1000;
+    line << ")";
+    gp::test::write_layer(dir_.path(), {"line.shp", wkbLineString, {}, {{line.str()}}, 32633});
+    gp::test::write_layer(
+        dir_.path(), {"box.shp", wkbPolygon, {}, {{"POLYGON ((0 100,0 900,1500000 900,1500000 100,0 100))"}}, 32633});
+    const struct {
+        const char* tool;
+        std::vector<std::string> inputs;
+    } cases[] = {
+        {"VelkorPro_SmoothPolylines", {path("line.shp")}},
+        {"VelkorPro_EraseFeatures", {path("line.shp"), path("box.shp")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool);
+        std::vector<std::string> arguments{"run", c.tool};
+        arguments.insert(arguments.end(), c.inputs.begin(), c.inputs.end());
+        arguments.push_back(path("out.shp"));
+        Process process(arguments, dir_.path());
+        while (!contains(process.error_text(), std::string("Running ") + c.tool) && kill(process.pid(), 0) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        kill(process.pid(), SIGTERM);
+        const Output output = process.wait();
+        EXPECT_EQ(output.exit_code, 1) << output.out << output.err;
+        const auto rows = lines(output.out);
+        ASSERT_FALSE(rows.empty()) << output.err;
+        EXPECT_EQ(rows.back(), "ERROR: Execution was cancelled by user");
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "out.shp"));
+    }
 }
 
 class VelkorgpWithTestTools : public Velkorgp {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "operations/shape/erase_area.h"
+#include "platform/com/com_error.h"
+#include "platform/geometry/geometry_cancel.h"
+#include "platform/geometry/spatial_reference.h"
 #include "platform/geometry/interfaces.h"
 #include "tests/platform/geometry/geometry_wkt.h"
 
@@ -118,6 +122,33 @@ TEST(EraseArea, TilesKeptInAScratchFileEraseTheSame)
                 SCOPED_TRACE(std::to_string(budget) + " bytes: " + wkt);
                 EXPECT_EQ(to_wkt(bounded.erase(from_wkt(wkt))), to_wkt(in_memory.erase(from_wkt(wkt))));
             }
+    }
+}
+
+// A cancelled difference ends the erase: the retry in geographic
+// coordinates, which projects both shapes whole, is for failures only.
+TEST(EraseArea, ACancelledDifferenceIsNotRetried)
+{
+    ISpatialReferencePtr utm = create_spatial_reference_environment()->CreateSpatialReference(32633);
+    std::ostringstream text;
+    text << "LINESTRING (";
+    for (int i = 0; i < 200'000; ++i)
+        text << (i ? "," : "") << 500'000 + i << ' ' << 5'000'000 + (i * 7919) % 1000;
+    text << ")";
+    IGeometryPtr line = from_wkt(text.str());
+    line->put_SpatialReference(utm);
+    IGeometryPtr box =
+        from_wkt("POLYGON ((500000 5000100,500000 5000900,600000 5000900,600000 5000100,500000 5000100))");
+    box->put_SpatialReference(utm);
+    EraseArea area(box);
+    const geometry::CancelScope scope([] { return true; });
+    while (!geometry::cancel_requested()) {}
+    try {
+        area.erase(line);
+        ADD_FAILURE() << "the erase went on after the cancel";
+    } catch (const _com_error& error) {
+        EXPECT_EQ(error.Error(), E_ABORT);
+        EXPECT_EQ(error.Description(), L"The geometry operation Difference was cancelled.");
     }
 }
 

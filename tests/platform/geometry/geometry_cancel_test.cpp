@@ -3,12 +3,20 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <sstream>
 
+#include <ogr_geometry.h>
+
+#include <vector>
+
 #include "platform/com/com_error.h"
+#include "platform/geometry/coordinate_transform.h"
 #include "platform/geometry/geometry_cancel.h"
 #include "platform/geometry/interfaces.h"
+#include "platform/geometry/ogr_geometry.h"
+#include "platform/geometry/spatial_reference.h"
 #include "tests/platform/geometry/geometry_wkt.h"
 
 using velkor::test::from_wkt;
@@ -111,6 +119,45 @@ TEST(GeometryCancel, SmoothingAndDensifyingALongLineEndOnACancel)
             EXPECT_EQ(error.Error(), E_ABORT);
         }
     }
+}
+
+// Steps that copy or project every vertex of a shape at once take seconds
+// on a line of millions of vertices: they stop at a cancel too.
+TEST(GeometryCancel, ACancelEndsTheReadingAndProjectingOfALongLine)
+{
+    constexpr int count = 200'000;
+    OGRLineString stored;
+    stored.setNumPoints(count);
+    std::vector<double> xs(count), ys(count);
+    for (int i = 0; i < count; ++i) {
+        stored.setPoint(i, i, (i * 7919) % 1000);
+        xs[i] = 500'000.0 + i * 0.01;
+        ys[i] = 5'000'000.0 + (i * 7919) % 1000;
+    }
+    ISpatialReferencePtr utm = create_spatial_reference_environment()->CreateSpatialReference(32633);
+    ISpatialReferencePtr degrees = create_spatial_reference_environment()->CreateSpatialReference(4326);
+    const auto projection = CoordinateTransform::create(utm, degrees);
+    ASSERT_TRUE(projection);
+    const struct {
+        const char* name;
+        std::function<void()> work;
+    } cases[] = {
+        {"read from OGR", [&] { geometry_from_ogr(stored, nullptr); }},
+        {"project", [&] { projection->transform(xs.data(), ys.data(), nullptr, xs.size()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const geometry::CancelScope scope([] { return true; });
+        while (!geometry::cancel_requested()) {}
+        try {
+            c.work();
+            ADD_FAILURE() << "the work went on after the cancel";
+        } catch (const _com_error& error) {
+            EXPECT_EQ(error.Error(), E_ABORT);
+        }
+    }
+    // Cancelled, the projection leaves the coordinates as they were.
+    EXPECT_EQ(xs[count - 1], 500'000.0 + (count - 1) * 0.01);
 }
 
 }  // namespace
