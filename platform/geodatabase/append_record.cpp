@@ -1,14 +1,12 @@
 #include "platform/geodatabase/append_record.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <ctime>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -16,29 +14,28 @@
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/record_lines.h"
+#include "platform/geodatabase/record_store.h"
 #include "platform/geodatabase/shapefile_members.h"
 #include "platform/win/file_descriptor.h"
 #include "platform/win/file_identity.h"
 #include "platform/win/file_operations.h"
-#include "platform/win/registry_location.h"
 
 namespace gdb {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view draft_suffix = ".draft";
 constexpr std::string_view record_suffix = ".append";
 // A record is a few lines: anything larger is not one of ours.
-constexpr off_t largest_record = 64 << 10;
+constexpr std::size_t largest_record = 64 << 10;
 // The headers of a .shp and .shx; a .dbf's with its first fields.
 constexpr std::size_t head_size = 100;
 // A .dbf's end mark, which the first new record writes over.
 constexpr std::size_t tail_size = 16;
 
-fs::path record_folder()
+RecordStore store()
 {
-    return win::registry_directory() / "appends";
+    return RecordStore("appends", {std::string(record_suffix)}, largest_record);
 }
 
 std::string hex(std::string_view bytes)
@@ -198,32 +195,17 @@ bool cut_back(const AppendedFile& recorded, bool& cut, std::vector<std::wstring>
     return true;
 }
 
-void finish_record(const fs::path& path, std::vector<std::wstring>& notes)
+void finish_record(RecordEntry& entry, std::vector<std::wstring>& notes)
 {
-    const std::string name = path.filename().native();
-    const bool draft = name.ends_with(draft_suffix);
-    if (!draft && !name.ends_with(record_suffix))
-        return;
-    win::file_descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    struct stat info {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > largest_record) {
+    const fs::path& path = entry.path;
+    if (entry.odd != RecordEntry::Odd::none) {
         notes.push_back(com::quoted_path(path) + L" is not a record of an append; it was left alone.");
         return;
     }
     // Held by an append that runs now.
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(fd.get(), &info) != 0 || info.st_nlink == 0)
+    if (entry.alive)
         return;
-    // A draft comes before the append wrote anything; a young one may be
-    // one whose writer has not locked it yet.
-    if (draft) {
-        if (std::time(nullptr) - info.st_mtime >= draft_age_limit_seconds)
-            ::unlink(path.c_str());
-        return;
-    }
-    std::string text(static_cast<std::size_t>(info.st_size), '\0');
-    const std::optional<Appended> appended = win::read_exactly_at(fd.get(), text.data(), text.size(), 0)
-        ? parse_record(text)
-        : std::nullopt;
+    const std::optional<Appended> appended = entry.text ? parse_record(*entry.text) : std::nullopt;
     if (!appended) {
         notes.push_back(L"The record " + com::quoted_path(path) + L" of an append cannot be read; nothing was changed.");
         return;
@@ -240,8 +222,7 @@ void finish_record(const fs::path& path, std::vector<std::wstring>& notes)
     if (whole && cut)
         notes.push_back(L"The rows an append that did not finish had written into " +
                         com::quoted_path(appended->files.front().path.parent_path()) + L" were taken out again.");
-    ::unlink(path.c_str());
-    win::sync_folder(path.parent_path());
+    entry.remove();
 }
 
 }  // namespace
@@ -258,7 +239,7 @@ AppendRecord::AppendRecord(const fs::path& folder, const std::wstring& base_name
             raise(E_FAIL, L"Cannot read " + com::quoted_path(file) + L" before appending to it.");
         files.push_back(*found);
     }
-    const NewRecord record = new_record(record_folder(), draft_suffix, record_suffix, record_text(files));
+    const NewRecord record = store().make(record_suffix, record_text(files));
     if (record.descriptor < 0)
         raise(E_FAIL, L"Cannot record the append in " + com::quoted_path(record.path) + L": " +
                           system_error_text(record.error) + L".");
@@ -272,7 +253,7 @@ AppendRecord::~AppendRecord()
     // A record whose removal fails must not have a start take the rows out
     // or warn of them: it says first that the append ended.
     if (!kept_) {
-        replace_record(descriptor_, path_, draft_suffix, record_text(files_, true));
+        store().rewrite(descriptor_, path_, record_text(files_, true));
         ::unlink(path_.c_str());
     }
     ::close(descriptor_);
@@ -297,14 +278,7 @@ bool AppendRecord::take_back(std::vector<std::wstring>& notes)
 std::vector<std::wstring> finish_interrupted_appends()
 {
     std::vector<std::wstring> notes;
-    std::error_code error;
-    fs::directory_iterator entries(record_folder(), error);
-    std::vector<fs::path> records;
-    for (fs::directory_iterator end; !error && entries != end; entries.increment(error))
-        records.push_back(entries->path());
-    std::sort(records.begin(), records.end());
-    for (const fs::path& path : records)
-        finish_record(path, notes);
+    store().pass([&](RecordEntry& entry) { finish_record(entry, notes); });
     return notes;
 }
 

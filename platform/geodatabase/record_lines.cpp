@@ -117,6 +117,10 @@ Draft written_draft(const std::filesystem::path& folder, std::string_view draft_
     return draft;
 }
 
+// Names taken by other records, one after another, are not met by chance:
+// past these the folder is no place for a record.
+constexpr int new_record_attempts = 16;
+
 bool still_linked(int fd)
 {
     struct stat status {};
@@ -130,22 +134,30 @@ NewRecord new_record(const std::filesystem::path& folder, std::string_view draft
 {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
-    const Draft draft = written_draft(folder, draft_suffix, text);
-    if (draft.fd < 0)
-        return {-1, folder, errno};
-    win::file_descriptor fd(draft.fd);
-    const std::string& path = draft.path;
-    std::filesystem::path record = path.substr(0, path.size() - draft_suffix.size()) + std::string(record_suffix);
-    const auto failed = [&](const std::filesystem::path& made, const std::filesystem::path& where) {
-        const int error = errno;
-        ::unlink(made.c_str());
-        return NewRecord{-1, where, error};
-    };
-    if (::rename(path.c_str(), record.c_str()) != 0)
-        return failed(path, record);
-    if (!win::sync_folder(folder))
-        return failed(record, folder);
-    return {fd.release(), std::move(record), 0};
+    // A record of that name (another run's, whose draft had another name)
+    // is never written over: a fresh draft name is tried instead.
+    for (int attempt = 0; attempt < new_record_attempts; ++attempt) {
+        const Draft draft = written_draft(folder, draft_suffix, text);
+        if (draft.fd < 0)
+            return {-1, folder, errno};
+        win::file_descriptor fd(draft.fd);
+        const std::string& path = draft.path;
+        std::filesystem::path record = path.substr(0, path.size() - draft_suffix.size()) + std::string(record_suffix);
+        std::error_code error;
+        if (!win::rename_no_replace(path, record, error)) {
+            ::unlink(path.c_str());
+            if (error == std::errc::file_exists)
+                continue;
+            return {-1, record, error.value()};
+        }
+        if (!win::sync_folder(folder)) {
+            const int failure = errno;
+            ::unlink(record.c_str());
+            return {-1, folder, failure};
+        }
+        return {fd.release(), std::move(record), 0};
+    }
+    return {-1, folder, EEXIST};
 }
 
 bool replace_record(int& fd, const std::filesystem::path& path, std::string_view draft_suffix, const std::string& text)

@@ -63,8 +63,9 @@ struct NewRecord {
 // is written and synced under a fresh draft name ("XXXXXX" and
 // `draft_suffix`), locked, and only then does the draft take its own name
 // (the same stem and `record_suffix`), which the folder's sync makes last. A
-// start that finds a draft thus knows that nothing was changed under it. On
-// failure nothing of the record is left.
+// start that finds a draft thus knows that nothing was changed under it. A
+// record already under that name is never replaced: another draft name is
+// tried. On failure nothing of the record is left.
 NewRecord new_record(const std::filesystem::path& folder, std::string_view draft_suffix, std::string_view record_suffix,
                      const std::string& text);
 

@@ -23,6 +23,7 @@
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/existing_dataset.h"
 #include "platform/geodatabase/record_lines.h"
+#include "platform/geodatabase/record_store.h"
 #include "platform/geodatabase/replacement_in_folder.h"
 #include "platform/geodatabase/replacement_notes.h"
 #include "platform/geodatabase/replacement_tables.h"
@@ -41,14 +42,12 @@ namespace fs = std::filesystem;
 using Stage = ReplacementState::Stage;
 
 constexpr std::string_view record_suffix = ".replacement";
-// A record being made; it describes no change yet.
-constexpr std::string_view draft_suffix = ".draft";
 // A record names a few dozen files at most: anything larger is not one.
 constexpr std::size_t record_size_limit = 64 * 1024;
 
-fs::path journal_folder()
+RecordStore journal()
 {
-    return win::registry_directory() / "replacements";
+    return RecordStore("replacements", {std::string(record_suffix)}, record_size_limit);
 }
 
 [[noreturn]] void raise_journal_failure(const fs::path& path, int error)
@@ -99,59 +98,6 @@ std::wstring odd_record_text(const fs::path& path, const std::wstring& what)
     return L"'" + com::path_text(path) + L"' in the journal of replacements " + what + L"; it was left alone.";
 }
 
-// The journal's folder, held open for one pass over its entries: each
-// entry is reached by its name in it, without walking the path again.
-class journal_pass {
-public:
-    journal_pass() : path_(journal_folder()), folder_(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-
-    bool exists() const { return folder_.get() >= 0; }
-    fs::path path_of(const std::string& name) const { return path_ / name; }
-
-    // The names of its records and, when asked, its drafts.
-    std::vector<std::string> entries(bool drafts_too) const
-    {
-        std::vector<std::string> names;
-        const int listed = ::dup(folder_.get());
-        DIR* listing = listed < 0 ? nullptr : ::fdopendir(listed);
-        if (!listing) {
-            if (listed >= 0)
-                ::close(listed);
-            return names;
-        }
-        ::rewinddir(listing);
-        while (const dirent* entry = ::readdir(listing)) {
-            const std::string_view file = entry->d_name;
-            if (file.ends_with(record_suffix) || (drafts_too && file.ends_with(draft_suffix)))
-                names.emplace_back(file);
-        }
-        ::closedir(listing);
-        return names;
-    }
-
-    // Opens a record without following a link or waiting on a FIFO; -1,
-    // with one note, when it cannot be opened.
-    int open_record(const std::string& name, std::vector<std::wstring>& notes) const
-    {
-        const int fd = ::openat(folder_.get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        const int error = errno;
-        if (fd < 0 && error != ENOENT)
-            notes.push_back(odd_record_text(
-                path_of(name), error == ELOOP ? L"is a link" : L"cannot be opened: " + com::system_error_text(error)));
-        return fd;
-    }
-
-    bool remove(const std::string& name) const { return ::unlinkat(folder_.get(), name.c_str(), 0) == 0; }
-
-    void remove_dead_draft(const std::string& name) const { gdb::remove_dead_draft(folder_.get(), name); }
-
-    void sync() const { ::fsync(folder_.get()); }
-
-private:
-    fs::path path_;
-    win::file_descriptor folder_;
-};
-
 // Records of workspaces that are gone, and of other hosts, are named one by
 // one up to this many; the rest are counted in one note, so that a journal
 // full of them does not bury what a start has to say.
@@ -182,25 +128,17 @@ std::wstring more_other_host_records_text(std::size_t more)
         L"left for those hosts.";
 }
 
-// Locks the open record, before anything of it is looked at: a run that
-// lives may still move on, and only a dead run's last text is acted on.
-// Whether its run lives; nothing, with one note, when it is no regular file
-// of a record's size, or its run removed it meanwhile.
-std::optional<bool> lock_record(int fd, const fs::path& path, std::vector<std::wstring>& notes)
+// What an entry that is no record is, for its note.
+std::wstring odd_entry_text(const RecordEntry& entry)
 {
-    const bool alive = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        notes.push_back(odd_record_text(path, L"is not a file"));
-        return std::nullopt;
+    switch (entry.odd) {
+    case RecordEntry::Odd::link: return L"is a link";
+    case RecordEntry::Odd::unopenable: return L"cannot be opened: " + com::system_error_text(entry.error);
+    case RecordEntry::Odd::not_file: return L"is not a file";
+    case RecordEntry::Odd::too_large: return L"is too large to be a record";
+    case RecordEntry::Odd::none: break;
     }
-    if (static_cast<std::uintmax_t>(status.st_size) > record_size_limit) {
-        notes.push_back(odd_record_text(path, L"is too large to be a record"));
-        return std::nullopt;
-    }
-    if (status.st_nlink == 0)
-        return std::nullopt;
-    return alive;
+    return {};
 }
 
 // Goes through the records that `wanted` picks. Records of runs that live,
@@ -213,69 +151,57 @@ std::vector<std::wstring> finish_records(const std::function<bool(const Replacem
 {
     std::vector<std::wstring> notes;
     std::vector<std::wstring> odd;
-    const journal_pass journal;
-    if (!journal.exists())
-        return notes;
     const std::string host = record_host();
-    bool removed = false;
     std::size_t dropped = 0, elsewhere = 0;
-    for (const auto& name : journal.entries(whole_journal)) {
-        if (name.ends_with(draft_suffix)) {
-            journal.remove_dead_draft(name);
-            continue;
-        }
-        win::file_descriptor fd(journal.open_record(name, odd));
-        const auto locked = fd.get() < 0 ? std::nullopt : lock_record(fd.get(), journal.path_of(name), odd);
-        if (!locked)
-            continue;
-        const bool alive = *locked;
-        const auto text = win::read_at_most(fd.get(), record_size_limit);
-        const auto pending = text ? parse_record(*text) : std::nullopt;
-        if (!pending) {
-            if (!alive)
-                odd.push_back(L"The record '" + com::path_text(journal.path_of(name)) +
-                              L"' of a replacement that did not finish cannot be read; nothing was changed.");
-            continue;
-        }
-        if (!wanted(*pending))
-            continue;
-        if (pending->host != host) {
-            // Its lock tells nothing here when the folder is shared.
-            if (++elsewhere <= named_dropped_records)
-                notes.push_back(other_host_record_text(journal.path_of(name), *pending));
-            left(*pending, true);
-            continue;
-        }
-        if (alive) {
-            left(*pending, true);
-            continue;
-        }
-        if (!workspace_is_there(*pending)) {
-            if (!journal.remove(name))
-                continue;
-            removed = true;
-            if (++dropped <= named_dropped_records)
-                notes.push_back(dropped_record_text(*pending));
-            continue;
-        }
-        // A record that cannot be rewritten keeps its text: the start goes
-        // on as it would without the note.
-        const RecordRewrite rewrite = [&](const ReplacementState& noted) {
-            int held = fd.release();
-            replace_record(held, journal.path_of(name), draft_suffix, record_text(noted));
-            fd.reset(held);
-        };
-        if (finish(*pending, notes, rewrite))
-            removed |= journal.remove(name);
-        else
-            left(*pending, false);
-    }
+    journal().pass(
+        [&](RecordEntry& entry) {
+            if (entry.odd != RecordEntry::Odd::none) {
+                odd.push_back(odd_record_text(entry.path, odd_entry_text(entry)));
+                return;
+            }
+            const bool alive = entry.alive;
+            const auto pending = entry.text ? parse_record(*entry.text) : std::nullopt;
+            if (!pending) {
+                if (!alive)
+                    odd.push_back(L"The record '" + com::path_text(entry.path) +
+                                  L"' of a replacement that did not finish cannot be read; nothing was changed.");
+                return;
+            }
+            if (!wanted(*pending))
+                return;
+            if (pending->host != host) {
+                // Its lock tells nothing here when the folder is shared.
+                if (++elsewhere <= named_dropped_records)
+                    notes.push_back(other_host_record_text(entry.path, *pending));
+                left(*pending, true);
+                return;
+            }
+            if (alive) {
+                left(*pending, true);
+                return;
+            }
+            if (!workspace_is_there(*pending)) {
+                if (entry.remove() && ++dropped <= named_dropped_records)
+                    notes.push_back(dropped_record_text(*pending));
+                return;
+            }
+            // A record that cannot be rewritten keeps its text: the start goes
+            // on as it would without the note.
+            const RecordRewrite rewrite = [&](const ReplacementState& noted) {
+                int held = entry.fd.release();
+                journal().rewrite(held, entry.path, record_text(noted));
+                entry.fd.reset(held);
+            };
+            if (finish(*pending, notes, rewrite))
+                entry.remove();
+            else
+                left(*pending, false);
+        },
+        whole_journal);
     if (dropped > named_dropped_records)
         notes.push_back(more_dropped_records_text(dropped - named_dropped_records));
     if (elsewhere > named_dropped_records)
         notes.push_back(more_other_host_records_text(elsewhere - named_dropped_records));
-    if (removed)
-        journal.sync();
     if (whole_journal)
         notes.insert(notes.begin(), odd.begin(), odd.end());
     return notes;
@@ -305,7 +231,7 @@ ReplacementRecord::ReplacementRecord(IWorkspace* workspace, std::wstring name)
     state_.host = record_host();
     state_.process = static_cast<long>(::getpid());
     state_.run = new_run_id();
-    const NewRecord record = new_record(journal_folder(), draft_suffix, record_suffix, record_text(state_));
+    const NewRecord record = journal().make(record_suffix, record_text(state_));
     if (record.descriptor < 0)
         raise_journal_failure(record.path, record.error);
     descriptor_ = record.descriptor;
@@ -325,7 +251,7 @@ ReplacementRecord::~ReplacementRecord()
     // A record whose removal fails must not lead a start to undo a run that
     // succeeded: it says so first. One that cannot say so is still removed.
     state_.stage = Stage::finished;
-    replace_record(descriptor_, path_, draft_suffix, record_text(state_));
+    journal().rewrite(descriptor_, path_, record_text(state_));
     ::unlink(path_.c_str());
     ::close(descriptor_);
 }
@@ -445,7 +371,7 @@ void ReplacementRecord::write()
 {
     if (descriptor_ < 0)
         return;
-    if (!replace_record(descriptor_, path_, draft_suffix, record_text(state_)))
+    if (!journal().rewrite(descriptor_, path_, record_text(state_)))
         raise_journal_failure(path_, errno);
 }
 

@@ -14,6 +14,8 @@
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/record_lines.h"
+#include "platform/geodatabase/record_store.h"
+#include "platform/geodatabase/run_id.h"
 #include "platform/win/file_descriptor.h"
 #include "platform/win/file_operations.h"
 #include "platform/win/registry_location.h"
@@ -23,15 +25,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view draft_suffix = ".draft";
 constexpr std::string_view pending_suffix = ".save";
 constexpr std::string_view standing_suffix = ".saved";
 // A record is a few lines a file: anything larger is not one of ours.
-constexpr off_t largest_record = 1 << 20;
+constexpr std::size_t largest_record = 1 << 20;
 
-fs::path record_folder()
+RecordStore store()
 {
-    return win::registry_directory() / "edit-saves";
+    return RecordStore("edit-saves", {std::string(pending_suffix), std::string(standing_suffix)}, largest_record);
 }
 
 using Identity = std::optional<win::file_identity>;
@@ -73,6 +74,8 @@ bool plain_id(std::string_view id)
 std::string record_text(const ShapefileSave& save)
 {
     std::string text = "host=" + escaped(save.host) + "\nfolder=" + escaped(save.folder.native()) + "\n";
+    if (!save.id.empty())
+        text += "run=" + save.id + "\n";
     for (const SavedFile& file : save.files)
         text += "file=" + escaped(file.name) + "/" + id_text(file.before) + "/" + id_text(file.after) + "\n";
     for (const OutdatedFile& file : save.outdated)
@@ -105,6 +108,10 @@ std::optional<ShapefileSave> parse_record(std::string_view text)
             has_host = true;
         } else if (key == "folder") {
             save.folder = value;
+        } else if (key == "run") {
+            if (!is_run_id(value))
+                return std::nullopt;
+            save.id = value;
         } else if (key == "file" || key == "outdated") {
             // A file name never holds a slash: it parts the fields.
             const auto fields = split(value, '/');
@@ -198,21 +205,10 @@ bool settle_file(const ShapefileSave& save, std::size_t index, std::vector<std::
     }
     bool removed = true;
     for (const fs::path& place : {target, written, aside})
-        if (holds(place, dropped, dropped_unchanged) || (place == written && !file.after && empty_regular_file(place)))
+        if (holds(place, dropped, dropped_unchanged) ||
+            (place == written && !file.after && is_run_id(save.id) && empty_regular_file(place)))
             removed = remove_file(place, notes) && removed;
     return removed;
-}
-
-// Reads the record; none when it is not a record of ours.
-std::optional<ShapefileSave> read_record(int fd)
-{
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > largest_record)
-        return std::nullopt;
-    std::string text(static_cast<std::size_t>(info.st_size), '\0');
-    if (!win::read_exactly_at(fd, text.data(), text.size(), 0))
-        return std::nullopt;
-    return parse_record(text);
 }
 
 std::wstring settled_text(const ShapefileSave& save)
@@ -223,37 +219,30 @@ std::wstring settled_text(const ShapefileSave& save)
             L" that did not finish was taken back: its shapefiles are as they were before it.";
 }
 
-// One record found at a start, in the folder open as `records`; notes say
-// what became of it.
-void finish_record(int records, const fs::path& path, std::vector<std::wstring>& notes)
+// One record found at a start; notes say what became of it.
+void finish_record(RecordEntry& entry, std::vector<std::wstring>& notes)
 {
-    const std::string file_name = path.filename().native();
-    const bool draft = file_name.ends_with(draft_suffix);
+    const fs::path& path = entry.path;
+    const std::string& file_name = entry.name;
     const bool standing = file_name.ends_with(standing_suffix);
-    if (!draft && !standing && !file_name.ends_with(pending_suffix))
-        return;
-    // A draft comes before the save makes anything; its writer may live.
-    if (draft) {
-        remove_dead_draft(records, file_name);
-        return;
-    }
-    win::file_descriptor fd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    struct stat info {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (entry.odd == RecordEntry::Odd::link || entry.odd == RecordEntry::Odd::unopenable ||
+        entry.odd == RecordEntry::Odd::not_file) {
         notes.push_back(com::quoted_path(path) + L" is not a record of a save of edits; it was left alone.");
         return;
     }
     // Held by a save that runs now.
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(fd.get(), &info) != 0 || info.st_nlink == 0)
+    if (entry.alive)
         return;
-    std::optional<ShapefileSave> save = read_record(fd.get());
-    const std::string id = file_name.substr(0, file_name.size() - (standing ? standing_suffix : pending_suffix).size());
-    if (!save || !plain_id(id)) {
+    std::optional<ShapefileSave> save = entry.text ? parse_record(*entry.text) : std::nullopt;
+    const std::string stem = file_name.substr(0, file_name.size() - (standing ? standing_suffix : pending_suffix).size());
+    if (!save || !plain_id(stem)) {
         notes.push_back(L"The record " + com::quoted_path(path) +
                         L" of a save of edits cannot be read; nothing was changed.");
         return;
     }
-    save->id = id;
+    // A record of an earlier version names its files by the record's name.
+    if (save->id.empty())
+        save->id = stem;
     save->standing = standing;
     if (save->host != record_host()) {
         notes.push_back(L"The record " + com::quoted_path(path) + L" of a save of edits in " +
@@ -264,14 +253,13 @@ void finish_record(int records, const fs::path& path, std::vector<std::wstring>&
     if (::stat(save->folder.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
         notes.push_back(L"The record of a save of edits in " + com::quoted_path(save->folder) +
                         L", which is no longer there, was dropped.");
-        ::unlink(path.c_str());
+        entry.remove();
         return;
     }
     if (!settle_shapefile_save(*save, notes))
         return;
     notes.push_back(settled_text(*save));
-    ::unlink(path.c_str());
-    win::sync_folder(path.parent_path());
+    entry.remove();
 }
 
 }  // namespace
@@ -308,14 +296,15 @@ bool settle_shapefile_save(const ShapefileSave& save, std::vector<std::wstring>&
 ShapefileSaveRecord::ShapefileSaveRecord(ShapefileSave save) : save_(std::move(save))
 {
     save_.host = record_host();
-    const NewRecord record = new_record(record_folder(), draft_suffix, pending_suffix, record_text(save_));
+    // The save's own files carry it in their names.
+    save_.id = new_run_id();
+    const NewRecord record = store().make(pending_suffix, record_text(save_));
     if (record.descriptor < 0)
         raise(E_FAIL,
               L"Cannot record the save in " + com::quoted_path(record.path) + L": " + system_error_text(record.error) +
                   L".");
     descriptor_ = record.descriptor;
     path_ = record.path;
-    save_.id = path_.stem().native();
 }
 
 ShapefileSaveRecord::~ShapefileSaveRecord()
@@ -330,7 +319,7 @@ ShapefileSaveRecord::~ShapefileSaveRecord()
 
 void ShapefileSaveRecord::update()
 {
-    if (!replace_record(descriptor_, path_, draft_suffix, record_text(save_)))
+    if (!store().rewrite(descriptor_, path_, record_text(save_)))
         raise(E_FAIL,
               L"Cannot record the save in " + com::quoted_path(path_) + L": " + system_error_text(errno) + L".");
 }
@@ -338,7 +327,7 @@ void ShapefileSaveRecord::update()
 void ShapefileSaveRecord::stand()
 {
     fs::path record = path_;
-    record.replace_filename(save_.id + std::string(standing_suffix));
+    record.replace_filename(path_.stem().native() + std::string(standing_suffix));
     if (::rename(path_.c_str(), record.c_str()) != 0)
         raise(E_FAIL,
               L"Cannot record the save in " + com::quoted_path(record) + L": " + system_error_text(errno) + L".");
@@ -363,20 +352,7 @@ bool ShapefileSaveRecord::settle(std::vector<std::wstring>& notes)
 std::vector<std::wstring> finish_interrupted_shapefile_saves()
 {
     std::vector<std::wstring> notes;
-    std::error_code error;
-    fs::directory_iterator entries(record_folder(), error);
-    if (error)
-        return notes;
-    std::vector<fs::path> records;
-    for (fs::directory_iterator end; entries != end; entries.increment(error)) {
-        if (error)
-            break;
-        records.push_back(entries->path());
-    }
-    std::sort(records.begin(), records.end());
-    const win::file_descriptor folder(::open(record_folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    for (const fs::path& path : records)
-        finish_record(folder.get(), path, notes);
+    store().pass([&](RecordEntry& entry) { finish_record(entry, notes); });
     return notes;
 }
 

@@ -35,7 +35,8 @@ struct OutdatedFile {
 struct ShapefileSave {
     std::string host;
     std::filesystem::path folder;
-    // Names the save's own files in the folder; the record's name.
+    // The run id the save's own files in the folder carry (run_id.h); a
+    // record of an earlier version gives its own name instead.
     std::string id;
     std::vector<SavedFile> files;
     std::vector<OutdatedFile> outdated;
@@ -56,7 +57,7 @@ class ShapefileSaveRecord {
 public:
     // Records the save, synced, before anything of it is made; raises when
     // it cannot be recorded. The record is held locked while this lives.
-    // The save's id is set here.
+    // The save's run id is set here.
     explicit ShapefileSaveRecord(ShapefileSave save);
     // Forgets the record once the save is settled; else leaves it to the
     // next start.

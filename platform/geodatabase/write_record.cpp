@@ -1,9 +1,7 @@
 #include "platform/geodatabase/write_record.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,17 +14,16 @@
 #include "platform/com/system_error_text.h"
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/record_lines.h"
+#include "platform/geodatabase/record_store.h"
 #include "platform/geodatabase/run_id.h"
 #include "platform/win/file_descriptor.h"
 #include "platform/win/file_operations.h"
-#include "platform/win/registry_location.h"
 
 namespace gdb {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view draft_suffix = ".draft";
 constexpr std::string_view record_suffix = ".write";
 // A record is a few lines: anything larger is not one of ours.
 constexpr std::size_t record_size_limit = 64 * 1024;
@@ -35,9 +32,9 @@ constexpr int busy_timeout_ms = 2000;
 constexpr const char* geopackage_kind = "geopackage";
 constexpr const char* temporary_kind = "temporary";
 
-fs::path record_folder()
+RecordStore store()
 {
-    return win::registry_directory() / "writes";
+    return RecordStore("writes", {std::string(record_suffix)}, record_size_limit);
 }
 
 // `identity`: the GeoPackage as the run found it, so that a start acts on
@@ -113,7 +110,7 @@ bool remove_temporary(const fs::path& file, const std::string& run, std::vector<
     struct stat status {};
     if (::lstat(file.c_str(), &status) != 0)
         return true;
-    if (!S_ISREG(status.st_mode) || !is_run_id(run) || !file.filename().native().ends_with(run + ".tmp")) {
+    if (!S_ISREG(status.st_mode) || !carries_run_id(file.filename().native(), run, ".tmp")) {
         notes.push_back(com::quoted_path(file) + L", named by the record of a run that did not finish, is no "
                                                  L"temporary file of a run; it was left alone.");
         return true;
@@ -179,26 +176,19 @@ std::optional<Pending> parse_record(std::string_view text)
     return pending;
 }
 
-// Acts on the record `name` in the folder open as `folder` when its run is
-// dead; true when the record can go.
-bool finish_record(int folder, const fs::path& path, std::vector<std::wstring>& notes)
+// Acts on the record of a dead run; true when the record can go.
+bool finish_record(const RecordEntry& entry, std::vector<std::wstring>& notes)
 {
-    win::file_descriptor fd(
-        ::openat(folder, path.filename().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    struct stat status {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        static_cast<std::size_t>(status.st_size) > record_size_limit) {
-        notes.push_back(com::quoted_path(path) + L" is not a record of a run's writes; it was left alone.");
+    if (entry.odd != RecordEntry::Odd::none) {
+        notes.push_back(com::quoted_path(entry.path) + L" is not a record of a run's writes; it was left alone.");
         return false;
     }
-    // Held by a run that lives, or removed by it meanwhile.
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(fd.get(), &status) != 0 || status.st_nlink == 0)
+    if (entry.alive)
         return false;
-    const auto text = win::read_at_most(fd.get(), record_size_limit);
-    const auto pending = text ? parse_record(*text) : std::nullopt;
+    const auto pending = entry.text ? parse_record(*entry.text) : std::nullopt;
     if (!pending) {
-        notes.push_back(L"The record " + com::quoted_path(path) + L" of a run's writes cannot be read; nothing was "
-                                                                  L"changed.");
+        notes.push_back(L"The record " + com::quoted_path(entry.path) +
+                        L" of a run's writes cannot be read; nothing was changed.");
         return false;
     }
     if (pending->host != record_host())
@@ -217,8 +207,8 @@ WriteRecord::WriteRecord(fs::path file, fs::path record, int descriptor, std::op
 std::unique_ptr<WriteRecord> WriteRecord::geopackage(const fs::path& gpkg)
 {
     const fs::path file = fs::absolute(gpkg);
-    const NewRecord record = new_record(record_folder(), draft_suffix, record_suffix,
-                                        record_text(geopackage_kind, file, win::regular_file_identity(file), {}));
+    const NewRecord record =
+        store().make(record_suffix, record_text(geopackage_kind, file, win::regular_file_identity(file), {}));
     if (record.descriptor < 0)
         throw std::system_error(record.error, std::generic_category(),
                                 "cannot record the write in '" + record.path.string() + "'");
@@ -233,8 +223,7 @@ std::unique_ptr<WriteRecord> WriteRecord::temporary(const fs::path& folder, std:
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::string run = new_run_id();
         const fs::path file = temporary_name(where, start, run);
-        const NewRecord record = new_record(record_folder(), draft_suffix, record_suffix,
-                                            record_text(temporary_kind, file, std::nullopt, run));
+        const NewRecord record = store().make(record_suffix, record_text(temporary_kind, file, std::nullopt, run));
         if (record.descriptor < 0)
             throw std::system_error(record.error, std::generic_category(),
                                     "cannot record a temporary file in '" + record.path.string() + "'");
@@ -270,24 +259,10 @@ WriteRecord::~WriteRecord()
 std::vector<std::wstring> finish_interrupted_writes()
 {
     std::vector<std::wstring> notes;
-    const fs::path path = record_folder();
-    const win::file_descriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() < 0)
-        return notes;
-    std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error))
-        names.push_back(it->path().filename().native());
-    std::sort(names.begin(), names.end());
-    bool removed = false;
-    for (const std::string& name : names) {
-        if (name.ends_with(draft_suffix))
-            remove_dead_draft(folder.get(), name);
-        else if (name.ends_with(record_suffix) && finish_record(folder.get(), path / name, notes))
-            removed |= ::unlinkat(folder.get(), name.c_str(), 0) == 0;
-    }
-    if (removed)
-        ::fsync(folder.get());
+    store().pass([&](RecordEntry& entry) {
+        if (finish_record(entry, notes))
+            entry.remove();
+    });
     return notes;
 }
 

@@ -48,6 +48,9 @@ TEST(ShapefileSaveRecords, OddOrPlantedOnesLeaveEveryFileOfTheUsersAsItWas)
     // Named as the temporary file of the planted record below.
     write_file(data / "vkeAAAAAA-0.tmp", "the user's own");
     write_file(data / "vkoAAAAAA-0.tmp", "");
+    // Empty, as a save's new file is before the record names it; its name
+    // carries no run id.
+    write_file(data / "vkeFFFFFF-0.tmp", "");
 
     struct Entry {
         const char* name;
@@ -82,6 +85,8 @@ TEST(ShapefileSaveRecords, OddOrPlantedOnesLeaveEveryFileOfTheUsersAsItWas)
              write_file(p, folder_line + "file=roads.shp/7:8:0:0:0/-\noutdated=roads.dbf/9:10:0:0:0\nend\n");
          },
          L"was completed"},
+        {"FFFFFF.save", [&](const fs::path& p) { write_file(p, folder_line + "file=roads.cpg/-/-\nend\n"); },
+         L"was taken back"},
         {"CCCCCC.save", [&](const fs::path& p) { write_file(p, "host=another\nfolder=" + data.string() + "\nend\n"); },
          L"left to the computer that made it"},
         // The user's files by device and inode alone, as a freed inode
