@@ -1,15 +1,9 @@
 #include "platform/geodatabase/replacement_journal.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
-#include <climits>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -31,9 +25,7 @@
 #include "platform/geodatabase/workspace_core.h"
 #include "platform/geodatabase/workspace_object.h"
 #include "platform/geodatabase/workspace_open.h"
-#include "platform/win/file_descriptor.h"
 #include "platform/win/file_operations.h"
-#include "platform/win/registry_location.h"
 
 namespace gdb {
 namespace {

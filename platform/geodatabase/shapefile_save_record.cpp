@@ -1,7 +1,5 @@
 #include "platform/geodatabase/shapefile_save_record.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,9 +14,7 @@
 #include "platform/geodatabase/record_lines.h"
 #include "platform/geodatabase/record_store.h"
 #include "platform/geodatabase/run_id.h"
-#include "platform/win/file_descriptor.h"
 #include "platform/win/file_operations.h"
-#include "platform/win/registry_location.h"
 
 namespace gdb {
 namespace {
