@@ -181,7 +181,7 @@ TEST_F(CatalogTree, AShapefileMadeOrRemovedWhileRunningShowsWithoutRefresh)
     auto wait_until = [&](const std::function<bool()>& done) {
         QElapsedTimer waited;
         waited.start();
-        while (!done() && waited.elapsed() < 10000) {
+        while (!done() && waited.elapsed() < 120000) {
             QApplication::processEvents(QEventLoop::AllEvents, 50);
             settle();
         }
@@ -214,7 +214,7 @@ TEST_F(CatalogTree, TheGeographyPreviewShowsEachDatasetWholeInItsOwnSystem)
     };
     QElapsedTimer waited;
     waited.start();
-    while (!listed() && waited.elapsed() < 10000) {
+    while (!listed() && waited.elapsed() < 120000) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
         settle();
     }

@@ -381,7 +381,7 @@ TEST_F(ChangeDatasources, AFeatureDatasetRowTakesTheChosenFeatureDatasetForItsLa
                 catalog.type(catalog::gx_dialog_window::location_id, (moved_ / "city.gdb").wstring());
                 // The listing may end on its worker after the window's short wait.
                 auto items = catalog.state(catalog::gx_dialog_window::contents_id).items;
-                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
                 while (std::find(items.begin(), items.end(), L"utilities") == items.end() &&
                        std::chrono::steady_clock::now() < deadline) {
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -256,9 +257,10 @@ protected:
     // `repair_kind.h`).
     static bool whole_table() { return set_to_one("VELKOR_EXPLORER_FULL") || set_to_one("VELKOR_EXPLORER_ALL"); }
 
-    // A sampled repair sweep is one test, its first part: a kind of repair
-    // is killed once in the whole sweep, not once in each part.
-    bool repairs_in_one_part() const { return sweep() == Sweep::repair_kill && !whole_table(); }
+    // A sampled repair sweep kills a kind of repair once in the whole sweep,
+    // not once in each part: each part finds the repairs at every step
+    // chosen, and the kinds are dealt to the parts (`repairs_of_part`).
+    bool repairs_dealt_by_kind() const { return sweep() == Sweep::repair_kill && !whole_table(); }
 
     // The steps of the run this part acts at, from the run's `steps`.
     std::vector<int> steps_of_part(const std::vector<fault_shim::Step>& steps) const
@@ -273,7 +275,7 @@ protected:
                 texts.push_back(repair_step_text(step));
             chosen = first_of_each_step(texts);
         }
-        return repairs_in_one_part() ? chosen : part_of(chosen, part(), row().parts);
+        return repairs_dealt_by_kind() ? chosen : part_of(chosen, part(), row().parts);
     }
 
     // The steps a start takes, as repairs are told apart.
@@ -320,35 +322,86 @@ protected:
         return steps_taken(starts[s], world_.logs() / "copy.log") == taken;
     }
 
-    // The run killed after step `n`, then the first start killed at each
-    // step of its repair, the starts, the checks. The first start's repair
-    // is that of each of its programs in turn (`World::repairing_starts`).
-    // A repair that takes the same steps as one swept already (`repairs`)
-    // is not swept again, nor, where the table is sampled, one of a kind
-    // swept already (`kinds`). The killed run is run again for each
-    // kill of its repair, unless a copy of where the start begins serves.
-    void sweep_repair(const Checker& checker, int n, Findings& findings, std::set<std::string>& repairs,
-                      std::set<std::string>& kinds, std::map<std::string, AfterStarts>& states)
+    // A repair to kill: the run killed after step `n`, and the steps each
+    // of the first start's programs (`World::repairing_starts`) then takes.
+    struct Repair {
+        int n = 0;
+        std::vector<Command> starts;
+        std::vector<std::string> taken;
+
+        int steps() const
+        {
+            int count = 0;
+            for (const auto& steps : taken)
+                count += static_cast<int>(std::count(steps.begin(), steps.end(), '\n'));
+            return count;
+        }
+    };
+
+    // The repair that the run killed after step `n` leaves, unless it
+    // leaves none, or one that takes the same steps as one found already
+    // (`repairs`), or, where the table is sampled, one of a kind found
+    // already (`kinds`).
+    std::optional<Repair> new_repair(int n, std::set<std::string>& repairs, std::set<std::string>& kinds)
     {
         if (!run_killed_after(n))
-            return;
-        const fs::path log = world_.logs() / "repair.log";
-        const std::vector<Command> starts = world_.repairing_starts();
-        std::vector<std::string> taken;
+            return std::nullopt;
+        Repair repair{n, world_.repairing_starts(), {}};
         std::string all;
-        for (const Command& start : starts) {
-            taken.push_back(steps_taken(start, log));
-            all += taken.back() + "\n";
+        for (const Command& start : repair.starts) {
+            repair.taken.push_back(steps_taken(start, world_.logs() / "repair.log"));
+            all += repair.taken.back() + "\n";
         }
         if (!repairs.insert(all).second)
-            return;
+            return std::nullopt;
         if (!whole_table() && !kinds.insert(repair_kind(all)).second)
-            return;
+            return std::nullopt;
+        return repair;
+    }
+
+    // The repairs this part kills, found at the steps `swept`. A sampled
+    // sweep's parts each find the same repairs, one of each kind, and deal
+    // them out by their kills (`deal_by_weight`), so that each kind is
+    // killed once in the whole sweep and the parts take about as long.
+    std::vector<Repair> repairs_of_part(const std::vector<int>& swept)
+    {
+        std::vector<Repair> found;
+        std::set<std::string> repairs;
+        std::set<std::string> kinds;
+        for (const int n : swept)
+            if (auto repair = new_repair(n, repairs, kinds))
+                found.push_back(std::move(*repair));
+        repairs_found_ = found.size();
+        if (!repairs_dealt_by_kind())
+            return found;
+        std::vector<int> kills;
+        for (const Repair& repair : found)
+            kills.push_back(repair.steps());
+        const std::vector<int> owner = deal_by_weight(kills, row().parts);
+        std::vector<Repair> owned;
+        for (std::size_t i = 0; i < found.size(); ++i)
+            if (owner[i] == part())
+                owned.push_back(std::move(found[i]));
+        return owned;
+    }
+
+    // The first start killed at each step of `repair`, the starts, the
+    // checks. The first start's repair is that of each of its programs in
+    // turn, the earlier ones run whole. The killed run is run again for
+    // each kill of its repair, unless a copy of where the start begins
+    // serves.
+    void kill_repair(const Checker& checker, const Repair& repair, Findings& findings,
+                     std::map<std::string, AfterStarts>& states)
+    {
+        const fs::path log = world_.logs() / "repair.log";
+        const int n = repair.n;
+        const std::vector<Command>& starts = repair.starts;
         for (std::size_t s = 0; s < starts.size(); ++s) {
-            if (taken[s].empty())
+            const std::string& taken = repair.taken[s];
+            if (taken.empty())
                 continue;
-            const bool copied = kept_repair_start(n, starts, s, taken[s]);
-            const int repair_steps = static_cast<int>(std::count(taken[s].begin(), taken[s].end(), '\n'));
+            const bool copied = kept_repair_start(n, starts, s, taken);
+            const int repair_steps = static_cast<int>(std::count(taken.begin(), taken.end(), '\n'));
             for (int m = 1; m <= repair_steps; ++m) {
                 if (copied)
                     world_.restore("repair");
@@ -376,6 +429,8 @@ protected:
         Whole whole = Whole::neither;
     };
     std::map<std::string, SecondStart> second_starts_;
+    // How many repairs the repair sweep found, in every part.
+    std::size_t repairs_found_ = 0;
 
     ScopedEnv scratch_{"TMPDIR", scratch_root().string()};
     TempDir dir_;
@@ -391,8 +446,6 @@ TEST_P(Explorer, EveryStepHolds)
         GTEST_SKIP() << "the shim is preloaded into programs built without the sanitizers' runtime";
     if (const char* finding = known_finding(row().name(), sweep_name(sweep())))
         GTEST_SKIP() << "known finding: " << finding;
-    if (repairs_in_one_part() && part() > 0)
-        GTEST_SKIP() << "the repairs are sampled, in part 1 (VELKOR_EXPLORER_FULL=1 kills every repair)";
     const Finished registered = world_.start_velkorgp();
     ASSERT_EQ(registered.exit_code, 0) << registered.err;
     row().make(world_);
@@ -415,8 +468,6 @@ TEST_P(Explorer, EveryStepHolds)
     EXPECT_EQ(start_and_check(checker).faults, std::vector<std::string>{});
 
     Findings findings;
-    std::set<std::string> repairs;
-    std::set<std::string> kinds;
     std::map<std::string, AfterStarts> states;
     // The write sweep takes its distinct write calls, cut into the row's parts.
     std::vector<int> swept;
@@ -424,16 +475,24 @@ TEST_P(Explorer, EveryStepHolds)
         swept = part_of(std::vector<int>(write_calls.begin(), write_calls.end()), part(), row().parts);
     else
         swept = steps_of_part(reference_steps);
-    for (const int n : swept) {
-        world_.restore("before");
-        if (sweep() == Sweep::repair_kill)
-            sweep_repair(checker, n, findings, repairs, kinds, states);
-        else
+    std::size_t repairs_killed = 0;
+    if (sweep() == Sweep::repair_kill) {
+        const std::vector<Repair> repairs = repairs_of_part(swept);
+        repairs_killed = repairs.size();
+        for (const Repair& repair : repairs)
+            kill_repair(checker, repair, findings, states);
+    } else {
+        for (const int n : swept) {
+            world_.restore("before");
             sweep_run(checker, n, findings, states);
+        }
     }
 
     std::cout << row().name() << " " << sweep_name(sweep()) << " part " << part() + 1 << ": " << steps
               << " steps, " << write_calls.size() << " distinct write calls, " << swept.size() << " swept, "
+              << (sweep() == Sweep::repair_kill ? std::to_string(repairs_found_) + " repairs found, " +
+                                                       std::to_string(repairs_killed) + " killed here, "
+                                                 : "")
               << findings.points
               << " points, " << findings.faulty.size() << " with faults\n";
     RecordProperty("steps", steps);

@@ -1,5 +1,7 @@
 #include "tests/explorer/step_sample.h"
 
+#include <algorithm>
+#include <numeric>
 #include <set>
 
 namespace velkor::test::explorer {
@@ -20,6 +22,22 @@ std::vector<int> part_of(const std::vector<int>& chosen, int part, int parts)
     for (std::size_t i = static_cast<std::size_t>(part); i < chosen.size(); i += static_cast<std::size_t>(parts))
         taken.push_back(chosen[i]);
     return taken;
+}
+
+std::vector<int> deal_by_weight(const std::vector<int>& weights, int parts)
+{
+    std::vector<std::size_t> heaviest_first(weights.size());
+    std::iota(heaviest_first.begin(), heaviest_first.end(), std::size_t{0});
+    std::stable_sort(heaviest_first.begin(), heaviest_first.end(),
+                     [&](std::size_t a, std::size_t b) { return weights[a] > weights[b]; });
+    std::vector<long long> load(static_cast<std::size_t>(std::max(parts, 1)), 0);
+    std::vector<int> owner(weights.size(), 0);
+    for (const std::size_t item : heaviest_first) {
+        const auto lightest = std::min_element(load.begin(), load.end());
+        owner[item] = static_cast<int>(lightest - load.begin());
+        *lightest += weights[item];
+    }
+    return owner;
 }
 
 }  // namespace velkor::test::explorer

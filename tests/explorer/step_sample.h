@@ -18,4 +18,10 @@ std::vector<int> first_of_each_step(const std::vector<std::string>& steps);
 // so that each part's steps spread over the whole run.
 std::vector<int> part_of(const std::vector<int>& chosen, int part, int parts);
 
+// The part (from 0) of `parts` that each item of `weights` goes to: the
+// heaviest first, each to the part with the least weight so far (the first
+// such part on a tie), so that the parts come out about even and every run
+// that is given the same weights deals them alike.
+std::vector<int> deal_by_weight(const std::vector<int>& weights, int parts);
+
 }  // namespace velkor::test::explorer

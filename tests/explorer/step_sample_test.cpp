@@ -37,5 +37,34 @@ TEST(StepSample, PartsTakeEveryStepChosenOnce)
     EXPECT_EQ(all, chosen);
 }
 
+TEST(StepSample, DealsTheHeaviestFirstToTheLightestPart)
+{
+    const struct {
+        std::vector<int> weights;
+        int parts;
+        std::vector<int> owner;
+    } cases[] = {
+        {{}, 4, {}},
+        {{5, 5, 5}, 1, {0, 0, 0}},
+        // 30 to part 1, the 27s to parts 2 and 3, 26 to part 4; then 4 to
+        // part 4, the lightest, and 3 to part 2.
+        {{27, 30, 3, 26, 27, 4}, 4, {1, 0, 1, 3, 2, 3}},
+        // Equal weights go round the parts in order.
+        {{8, 8, 8, 8, 8}, 2, {0, 1, 0, 1, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(deal_by_weight(c.weights, c.parts), c.owner);
+}
+
+TEST(StepSample, DealtPartsDifferByNoMoreThanTheHeaviestItem)
+{
+    const std::vector<int> weights{3, 31, 27, 9, 27, 12, 27, 9, 6, 5, 3, 3};
+    const std::vector<int> owner = deal_by_weight(weights, 4);
+    std::vector<int> load(4, 0);
+    for (std::size_t i = 0; i < weights.size(); ++i)
+        load[static_cast<std::size_t>(owner[i])] += weights[i];
+    EXPECT_LE(*std::max_element(load.begin(), load.end()) - *std::min_element(load.begin(), load.end()), 31);
+}
+
 }  // namespace
 }  // namespace velkor::test::explorer

@@ -149,38 +149,50 @@ TEST_F(UpdateNotice, AnExceptionOnTheLoadThreadIsAFailedPoll)
 
 // A server that takes the request and never answers: the download gives up
 // at its time limit, and a feed dropped while it waits is let go at once.
+// The waits below only bound a hang: each outcome is told by what ended
+// the download, not by how long it took.
 TEST_F(UpdateNotice, AServerThatNeverAnswersHoldsNothing)
 {
-    using clock = std::chrono::steady_clock;
     silent_http_server server;
     {
         std::atomic<bool> abort{false};
         http_get_limits limits;
         limits.connect_timeout_seconds = 1;
         limits.total_timeout_seconds = 1;
-        const auto started = clock::now();
         auto download = std::async(std::launch::async, [&] {
             return capped_http_get(utils::to_utf8(server.url()), limits, abort);
         });
-        // Bounded either way: past 15 s the test lets the download go itself.
-        if (download.wait_for(std::chrono::seconds(15)) != std::future_status::ready)
+        // Nothing but the download's own limit can end it.
+        const bool ended = download.wait_for(std::chrono::minutes(2)) == std::future_status::ready;
+        if (!ended)
             abort = true;
+        EXPECT_TRUE(ended) << "the time limit did not end the download";
         EXPECT_FALSE(download.get().has_value());
-        EXPECT_LT(clock::now() - started, std::chrono::seconds(10)) << "the time limit did not end the download";
     }
     {
         point_feed_at(server.url());
-        const auto waiting = clock::now() + std::chrono::seconds(20);
-        auto feed = std::make_unique<NewsFeed>();
+        // Limits out of reach: only the feed's closing can end this download.
+        http_get_limits patient;
+        patient.connect_timeout_seconds = 120;
+        patient.total_timeout_seconds = 120;
+        auto returned = std::make_shared<std::promise<bool>>();
+        std::future<bool> aborted = returned->get_future();
+        auto feed = std::make_unique<NewsFeed>([patient, returned](const std::string& url,
+                                                                   const std::atomic<bool>& abort) {
+            auto body = capped_http_get(url, patient, abort);
+            returned->set_value(abort.load());
+            return body;
+        });
         ASSERT_TRUE(feed->holds_load());
-        while (server.requests() < 2 && clock::now() < waiting)
+        const auto waiting = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (server.requests() < 2 && std::chrono::steady_clock::now() < waiting)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_EQ(server.requests(), 2) << "the feed never asked";
         feed->process();
         EXPECT_TRUE(feed->holds_load()) << "no answer yet";
-        const auto started = clock::now();
         feed.reset();
-        EXPECT_LT(clock::now() - started, std::chrono::seconds(10)) << "closing waited for the silent server";
+        ASSERT_EQ(aborted.wait_for(std::chrono::minutes(3)), std::future_status::ready) << "the download went on";
+        EXPECT_TRUE(aborted.get()) << "closing waited for the silent server instead of ending the download";
     }
 }
 

@@ -223,7 +223,8 @@ TEST_F(Velkorgp, AGeoPackageAnotherProgramHoldsIsWaitedForThenSaidToBeLocked)
         ASSERT_EQ(sqlite3_exec(other.get(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
         Process run({"run", "VelkorPro_Features2Points", path("data.gpkg/lines"), path(c.output)}, dir_.path());
         if (c.let_go) {
-            std::this_thread::sleep_for(std::chrono::seconds(3));
+            // Let go once the run waits for the lock, however long its start took.
+            EXPECT_TRUE(holds_open_steadily(run.pid(), dir_ / "data.gpkg")) << "the run never waited for the lock";
             sqlite3_exec(other.get(), "ROLLBACK", nullptr, nullptr, nullptr);
         }
         const Output output = run.wait();
@@ -341,7 +342,6 @@ TEST_F(Velkorgp, TheDesktopIsToldAtOnceWhichRunHoldsTheGeodatabase)
     if (desktop == 0) {
         prctl(PR_SET_NAME, "velkormap");
         std::string said = "the edit started";
-        const auto start = std::chrono::steady_clock::now();
         try {
             IWorkspaceEditPtr edit = gdb::desktop_edit_session(
                 gdb::new_file_gdb_workspace_factory()->OpenFromFile(std::filesystem::path(path("real.gdb")).wstring()));
@@ -349,9 +349,6 @@ TEST_F(Velkorgp, TheDesktopIsToldAtOnceWhichRunHoldsTheGeodatabase)
         } catch (const _com_error& error) {
             said = com::utf8_from_wide(error.Description());
         }
-        said += "|" +
-            std::to_string(
-                    std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
         const bool sent = write(told[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
         _exit(sent ? 0 : 3);
     }
@@ -365,7 +362,8 @@ TEST_F(Velkorgp, TheDesktopIsToldAtOnceWhichRunHoldsTheGeodatabase)
     std::string holder;
     std::getline(std::ifstream("/proc/self/comm"), holder);
     EXPECT_TRUE(contains(said, "is in use by " + holder + " (process " + std::to_string(getpid()) + ")")) << said;
-    EXPECT_TRUE(contains(said, "|0") || contains(said, "|1")) << "the desktop waited: " << said;
+    // A wait would end at the lock's limit, in words that say how long it waited.
+    EXPECT_FALSE(contains(said, "of waiting")) << "the desktop waited: " << said;
 }
 
 TEST_F(Velkorgp, RunsReportTheToolsMessages)

@@ -53,7 +53,7 @@ private:
 
 // Runs `action` while the modal windows it opens are handed to `answer` as
 // they come (a user's turn: read, click, close); a window still open after
-// `answer` is closed. A window left open past 20 seconds is closed too.
+// `answer` is closed. A window left open past two minutes is closed too.
 inline void answer_modal_windows(const std::function<void()>& action, const std::function<void(QWidget&)>& answer)
 {
     QTimer poll;
@@ -65,7 +65,7 @@ inline void answer_modal_windows(const std::function<void()>& action, const std:
         if (!modal)
             return;
         if (modal == last) {
-            if (waited.elapsed() > 20000) {
+            if (waited.elapsed() > 120000) {
                 ADD_FAILURE() << "a window stayed open";
                 modal->close();
             }

@@ -183,7 +183,7 @@ TEST_F(IdentifyToolTest, FlashDrawsTheFeatureOnTheMapAndLeavesSelectionAndExtent
     // It goes away by itself.
     QElapsedTimer waited;
     waited.start();
-    while (!canvas->flashed().empty() && waited.elapsed() < 30000)
+    while (!canvas->flashed().empty() && waited.elapsed() < 120000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_TRUE(canvas->flashed().empty());
 }

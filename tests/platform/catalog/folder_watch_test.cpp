@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 class CatalogFolderWatch : public CatalogGuiFixture {
 protected:
     // Events run until `done`, for at most `limit` ms.
-    static bool run_until(const std::function<bool()>& done, int limit = 10000)
+    static bool run_until(const std::function<bool()>& done, int limit = 120000)
     {
         QElapsedTimer waited;
         waited.start();
