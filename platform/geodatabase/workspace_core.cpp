@@ -8,6 +8,7 @@
 #include "platform/geodatabase/deferred_spatial_index.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/file_gdb_guard.h"
+#include "platform/geodatabase/file_lock.h"
 #include "platform/geodatabase/file_gdb_read_back.h"
 #include "platform/geodatabase/geopackage_run_lock.h"
 #include "platform/geodatabase/file_gdb_table_check.h"
