@@ -98,12 +98,8 @@ FileLock::FileLock(win::file_descriptor file, const fs::path& path, std::chrono:
 }
 
 FileLock::FileLock(FileLock&& other) noexcept
-    : file_(std::move(other.file_)),
-      device_(other.device_),
-      inode_(other.inode_),
-      holder_(other.holder_),
-      held_(std::exchange(other.held_, false)),
-      error_(other.error_)
+    : file_(std::move(other.file_)), device_(other.device_), inode_(other.inode_), holder_(other.holder_),
+      held_(std::exchange(other.held_, false)), error_(other.error_)
 {
 }
 
@@ -165,14 +161,15 @@ void FileLock::wait(const fs::path& path, std::chrono::milliseconds timeout, con
             holders = lock_holders(path);
             // A desktop lets go only when its user ends the edit: waiting for it is in vain.
             if (held_by_desktop(*holders))
-                raise(STG_E_LOCKVIOLATION, what + L" is held by " + holders_text(*holders) +
-                                               L", which keeps it while an edit in it is open. Try again when "
-                                               L"that edit is saved or stopped.");
+                raise(STG_E_LOCKVIOLATION,
+                      what + L" is held by " + holders_text(*holders) +
+                          L", which keeps it while an edit in it is open. Try again when "
+                          L"that edit is saved or stopped.");
             // The desktop's user is told at once instead of a window that stops answering.
             if (running_in_desktop() && !what.empty())
-                raise(STG_E_LOCKVIOLATION, what + L" is in use by " +
-                                               (holders->empty() ? L"another run" : holders_text(*holders)) +
-                                               L". Try again when it has finished.");
+                raise(STG_E_LOCKVIOLATION,
+                      what + L" is in use by " + (holders->empty() ? L"another run" : holders_text(*holders)) +
+                          L". Try again when it has finished.");
         }
         // Held through another open in this thread (another workspace of
         // the same run): it goes only once this wait has ended.
@@ -189,8 +186,9 @@ void FileLock::wait(const fs::path& path, std::chrono::milliseconds timeout, con
         // A lock that may not wait (a probe) is busy whatever else: only a
         // wait is ended by a stop.
         if (stop_requested())
-            raise(E_ABORT, L"The run was stopped while it waited " + waited() + L" s for another run to finish with " +
-                               lowered_first(what) + L".");
+            raise(E_ABORT,
+                  L"The run was stopped while it waited " + waited() + L" s for another run to finish with " +
+                      lowered_first(what) + L".");
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }

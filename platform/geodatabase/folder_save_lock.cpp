@@ -22,8 +22,10 @@ FileLock lock_folder_for_saving(const std::filesystem::path& folder, std::chrono
         if (taken == FileLock::Take::failed)
             raise(E_FAIL, cannot + system_error_text(lock.error()) + L".");
         if (std::chrono::steady_clock::now() >= give_up)
-            raise(E_FAIL, cannot + L"another program has been saving into the folder for too long; the edits are "
-                                   L"still in the edit session.");
+            raise(E_FAIL,
+                  cannot +
+                      L"another program has been saving into the folder for too long; the edits are "
+                      L"still in the edit session.");
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return lock;
