@@ -5,8 +5,6 @@
 #include <map>
 #include <string>
 
-#include "platform/geodatabase/query_budget.h"
-
 namespace gdb {
 namespace {
 
@@ -14,6 +12,7 @@ namespace {
 // the watched one's own name now leads here.
 class BuiltInPrintf {
 public:
+    explicit BuiltInPrintf(void (*too_big)()) : too_big_(too_big) {}
     ~BuiltInPrintf()
     {
         for (const auto& [argc, statement] : statements_)
@@ -40,8 +39,10 @@ public:
     }
 
     sqlite3* memory() const { return memory_; }
+    void tell_too_big() const { too_big_(); }
 
 private:
+    void (*too_big_)();
     sqlite3* memory_ = nullptr;
     std::map<int, sqlite3_stmt*> statements_;
 };
@@ -63,7 +64,7 @@ void bounded_printf(sqlite3_context* context, int argc, sqlite3_value** argv)
         sqlite3_result_error(context, sqlite3_errmsg(built_in->memory()), -1);
     } else if (sqlite3_column_type(statement, 0) == SQLITE_NULL) {
         // A format was given: only a text beyond the bound comes back so.
-        note_value_too_big();
+        built_in->tell_too_big();
         sqlite3_result_error_toobig(context);
     } else {
         sqlite3_result_value(context, sqlite3_column_value(statement, 0));
@@ -74,11 +75,11 @@ void bounded_printf(sqlite3_context* context, int argc, sqlite3_value** argv)
 
 }  // namespace
 
-void bound_printf(sqlite3* db)
+void bound_printf(sqlite3* db, void (*too_big)())
 {
     for (const char* name : {"printf", "format"})
         sqlite3_create_function_v2(db, name, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                                   new BuiltInPrintf, bounded_printf, nullptr, nullptr,
+                                   new BuiltInPrintf(too_big), bounded_printf, nullptr, nullptr,
                                    [](void* built_in) { delete static_cast<BuiltInPrintf*>(built_in); });
 }
 

@@ -7,6 +7,7 @@ struct sqlite3;
 
 namespace gdb {
 
-void bound_printf(sqlite3* db);
+// `too_big` is told of each call failed so, before the statement fails.
+void bound_printf(sqlite3* db, void (*too_big)());
 
 }  // namespace gdb

@@ -28,8 +28,9 @@ public:
             return;
         // In a session too: the driver copies the catalog before it changes.
         std::vector<std::string> copied = file_gdb_catalog_tables();
-        if (const std::filesystem::path file = table.empty() ? std::filesystem::path()
-                                                             : file_gdb_table_file(workspace, table);
+        if (const std::filesystem::path file =
+                table.empty() ? std::filesystem::path()
+                              : file_gdb_table_file(workspace.dataset(), workspace.path(), table);
             !file.empty())
             copied.push_back(file.stem().string());
         check_room_for_backup(workspace.path(), copied, what_);

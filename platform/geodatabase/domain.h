@@ -2,13 +2,16 @@
 // Attribute domains: coded values (kept in code order) and ranges.
 #include <string>
 
-#include "platform/geodatabase/field.h"
+#include "platform/com/com_ptr.h"
+#include "platform/com/variant.h"
+#include "platform/geodatabase/field_type.h"
 
 enum esriDomainType {
     esriDTRange = 1,
     esriDTCodedValue = 2,
 };
 
+VK_INTERFACE(IDomain);
 VK_INTERFACE(ICodedValueDomain);
 VK_INTERFACE(IRangeDomain);
 

@@ -1,7 +1,6 @@
 #include "platform/geodatabase/edit_scratch.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "platform/com/path_text.h"
 #include "platform/win/temp_files.h"
@@ -39,7 +39,7 @@ bool dead_session_folder(const fs::path& folder)
         return false;
     win::file_descriptor held(::open((folder / held_name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (held.get() >= 0)
-        return ::flock(held.get(), LOCK_SH | LOCK_NB) == 0;
+        return FileLock(std::move(held)).try_take(FileLock::Mode::shared) == FileLock::Take::taken;
     if (errno != ENOENT)
         return false;
     std::error_code error;
@@ -56,8 +56,9 @@ bool dead_session_folder(const fs::path& folder)
 // Whether the session of `folder` is alive: it holds its lock file.
 bool live_session_folder(const fs::path& folder)
 {
-    win::file_descriptor held(::open((folder / held_name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    return held.get() >= 0 && ::flock(held.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    FileLock held(
+        win::file_descriptor(::open((folder / held_name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)));
+    return held.is_open() && held.try_take(FileLock::Mode::shared) == FileLock::Take::busy;
 }
 
 std::string lowered(std::string text)
@@ -78,12 +79,14 @@ std::string original_line(const fs::path& folder, const std::wstring& base_name)
 
 EditScratch::EditScratch()
     : folder_(win::create_unique_folder(win::user_temp_directory(), L"velkor-edit-")),
-      held_(::open((folder_ / making_name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600))
+      held_(win::file_descriptor(
+          ::open((folder_ / making_name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600)))
 {
     // Locked before it takes the name a start looks for.
-    if (held_.get() < 0 || ::flock(held_.get(), LOCK_EX | LOCK_NB) != 0 ||
+    const int opened = held_.is_open() ? 0 : errno;
+    if (opened != 0 || held_.try_take(FileLock::Mode::exclusive) != FileLock::Take::taken ||
         ::rename((folder_ / making_name).c_str(), (folder_ / held_name).c_str()) != 0) {
-        const int error = errno;
+        const int error = opened != 0 ? opened : held_.held() ? errno : held_.error();
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
         throw std::system_error(error, std::generic_category(), "cannot lock '" + folder_.string() + "'");

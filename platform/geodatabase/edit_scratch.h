@@ -5,7 +5,7 @@
 // them.
 #include <filesystem>
 
-#include "platform/win/file_descriptor.h"
+#include "platform/geodatabase/file_lock.h"
 
 namespace gdb {
 
@@ -28,7 +28,7 @@ public:
 
 private:
     std::filesystem::path folder_;
-    win::file_descriptor held_;
+    FileLock held_;
 };
 
 // Removes the scratch folders of edit sessions no longer alive from the

@@ -4,24 +4,9 @@
 
 #include "platform/com/com_ptr.h"
 #include "platform/com/variant.h"
+#include "platform/geodatabase/field_type.h"
 #include "platform/geometry/fwd.h"
 #include "platform/geometry/geometry_type.h"
-
-enum esriFieldType {
-    esriFieldTypeSmallInteger = 0,
-    esriFieldTypeInteger = 1,
-    esriFieldTypeSingle = 2,
-    esriFieldTypeDouble = 3,
-    esriFieldTypeString = 4,
-    esriFieldTypeDate = 5,
-    esriFieldTypeOID = 6,
-    esriFieldTypeGeometry = 7,
-    esriFieldTypeBlob = 8,
-    esriFieldTypeRaster = 9,
-    esriFieldTypeGUID = 10,
-    esriFieldTypeGlobalID = 11,
-    esriFieldTypeXML = 12,
-};
 
 VK_INTERFACE(IDomain);
 VK_INTERFACE(IGeometryDef);

@@ -4,22 +4,8 @@
 #include <string>
 
 #include "platform/geodatabase/field.h"
+#include "platform/geodatabase/name_errors.h"
 #include "platform/geodatabase/workspace.h"
-
-enum esriFieldNameErrorType {
-    esriNoFieldError = 0,
-    esriSQLReservedWord = 1,
-    esriDuplicatedFieldName = 2,
-    esriInvalidCharacter = 3,
-    esriInvalidFieldNameLength = 4,
-};
-
-enum esriTableNameErrorType {
-    esriNoTableNameError = 0,
-    esriTableNameSQLReservedWord = 1,
-    esriTableNameInvalidCharacter = 2,
-    esriTableNameInvalidStartingCharacter = 4,
-};
 
 VK_INTERFACE(IFieldError);
 VK_INTERFACE(IEnumFieldError);

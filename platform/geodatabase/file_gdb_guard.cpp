@@ -1,23 +1,15 @@
 #include "platform/geodatabase/file_gdb_guard.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <optional>
-#include <thread>
 #include <vector>
 
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/file_gdb_edit_record.h"
-#include "platform/geodatabase/lock_holders.h"
 #include "platform/geodatabase/utf8.h"
-#include "platform/geometry/geometry_cancel.h"
 #include "platform/win/file_operations.h"
 
 namespace gdb {
@@ -101,98 +93,7 @@ std::wstring listed(const std::vector<std::string>& tables)
     return text;
 }
 
-// SIGTERM or Ctrl-C that a run keeps blocked for its watcher, or the run's
-// cancel: a wait for another run's lock ends at once.
-bool stop_requested()
-{
-    sigset_t pending;
-    if (sigpending(&pending) == 0 && (sigismember(&pending, SIGTERM) == 1 || sigismember(&pending, SIGINT) == 1))
-        return true;
-    return geometry::cancel_requested();
-}
-
-// "The file geodatabase 'x'" as the end of a sentence.
-std::wstring lowered_first(std::wstring text)
-{
-    if (!text.empty() && text[0] >= L'A' && text[0] <= L'Z')
-        text[0] = static_cast<wchar_t>(text[0] - L'A' + L'a');
-    return text;
-}
-
 }  // namespace
-
-FileLock::FileLock(const fs::path& path, std::chrono::milliseconds timeout, const std::wstring& what, Mode mode)
-{
-    descriptor_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor_ < 0)
-        raise(E_FAIL, L"Cannot open '" + com::path_text(path) + L"' to lock it.");
-    struct stat status {};
-    if (fstat(descriptor_, &status) == 0)
-        file_ = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
-    holder_ = std::this_thread::get_id();
-    const auto start = std::chrono::steady_clock::now();
-    const auto waited = [&] {
-        return std::to_wstring(
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
-    };
-    const int operation = (mode == Mode::shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
-    std::optional<std::vector<LockHolder>> holders;
-    while (flock(descriptor_, operation) != 0) {
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            close(descriptor_);
-            raise(E_FAIL, L"Cannot lock '" + com::path_text(path) + L"'.");
-        }
-        if (!holders) {
-            holders = lock_holders(path);
-            // A desktop lets go only when its user ends the edit: waiting for it is in vain.
-            if (held_by_desktop(*holders)) {
-                close(descriptor_);
-                raise(STG_E_LOCKVIOLATION, what + L" is held by " + holders_text(*holders) +
-                                               L", which keeps it while an edit in it is open. Try again when "
-                                               L"that edit is saved or stopped.");
-            }
-            // The desktop's user is told at once instead of a window that stops answering.
-            if (running_in_desktop() && !what.empty()) {
-                close(descriptor_);
-                raise(STG_E_LOCKVIOLATION, what + L" is in use by " +
-                                               (holders->empty() ? L"another run" : holders_text(*holders)) +
-                                               L". Try again when it has finished.");
-            }
-        }
-        // Held through another open in this thread (another workspace of
-        // the same run): it goes only once this wait has ended.
-        if (lock_held_by(file_, holder_)) {
-            close(descriptor_);
-            raise(STG_E_LOCKVIOLATION, what + L" is already in use by this run, through another of its opens.");
-        }
-        if (std::chrono::steady_clock::now() - start >= timeout) {
-            close(descriptor_);
-            const std::wstring seconds = waited();
-            raise(STG_E_LOCKVIOLATION,
-                  what + L" is in use by another run" +
-                      (holders->empty() ? L"" : L" (" + holders_text(*holders) + L")") +
-                      (seconds == L"0" ? L"" : L"; it was still in use after " + seconds + L" s of waiting") +
-                      L". Try again when that run has finished.");
-        }
-        // A lock that may not wait (a probe) is busy whatever else: only a
-        // wait is ended by a stop.
-        if (stop_requested()) {
-            close(descriptor_);
-            raise(E_ABORT, L"The run was stopped while it waited " + waited() + L" s for another run to finish with " +
-                               lowered_first(what) + L".");
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    note_lock_held(file_, holder_);
-}
-
-FileLock::~FileLock()
-{
-    if (descriptor_ < 0)
-        return;
-    note_lock_released(file_, holder_);
-    close(descriptor_);
-}
 
 std::wstring recover_interrupted_transaction(const fs::path& gdb)
 {

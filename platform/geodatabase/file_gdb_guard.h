@@ -1,46 +1,18 @@
 #pragma once
 // What keeps a file geodatabase whole across runs: one run at a time opens
 // it (the driver keeps its catalog in memory, and two writers would each
-// write back their own), and the backup an interrupted edit left behind is
-// dealt with before anything else reads it.
+// write back their own; they take turns through file_lock.h), and the
+// backup an interrupted edit left behind is dealt with before anything
+// else reads it.
 #include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <thread>
-
-#include "platform/geodatabase/locks_held_here.h"
 
 namespace gdb {
 
-// A lock on a folder or file, held by this object; released when the
-// process ends, however it ends. It does not meet the locks SQLite takes on
-// a file. Shared locks (readers) keep out only an exclusive one (a writer).
-class FileLock {
-public:
-    enum class Mode { exclusive, shared };
-    // Waits up to `timeout` for another holder; raises STG_E_LOCKVIOLATION
-    // with "`what` is in use by another run ..." and the time it waited when
-    // it is not free by then, at once with "`what` is already in use by
-    // this run ..." when this thread holds it through another lock, and
-    // E_ABORT as soon as the run is stopped (SIGTERM or Ctrl-C waiting for
-    // the run, or its cancel).
-    FileLock(const std::filesystem::path& path, std::chrono::milliseconds timeout, const std::wstring& what,
-             Mode mode = Mode::exclusive);
-    ~FileLock();
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-
-private:
-    int descriptor_ = -1;
-    FileIdentity file_;
-    std::thread::id holder_;
-};
-
 // How long a run waits for another one to close a file geodatabase.
 inline constexpr std::chrono::milliseconds file_gdb_lock_timeout{60000};
-// How long a GeoPackage write waits for another run's write to end.
-inline constexpr std::chrono::milliseconds geopackage_write_timeout{30000};
 
 // The folder in a file geodatabase that the driver copies the tables an
 // edit changes into; it refuses every later edit while that folder exists.

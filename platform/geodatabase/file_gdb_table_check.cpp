@@ -13,7 +13,6 @@
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/byte_order.h"
 #include "platform/geodatabase/errors.h"
-#include "platform/geodatabase/workspace_core.h"
 #include "platform/win/file_descriptor.h"
 #include "platform/win/file_operations.h"
 
@@ -62,13 +61,13 @@ fs::path listed_table_file(GDALDataset& dataset, const fs::path& gdb, const std:
 
 }  // namespace
 
-fs::path file_gdb_table_file(WorkspaceCore& workspace, const std::string& layer_name)
+fs::path file_gdb_table_file(GDALDataset& dataset, const fs::path& gdb, const std::string& layer_name)
 {
-    if (fs::path file = listed_table_file(workspace.dataset(), workspace.path(), layer_name); !file.empty())
+    if (fs::path file = listed_table_file(dataset, gdb, layer_name); !file.empty())
         return file;
     // The driver's handle keeps its catalog as it first read it: a class
     // renamed since is found only in the catalog read afresh.
-    return fresh_file_gdb_table_file(workspace.path(), layer_name);
+    return fresh_file_gdb_table_file(gdb, layer_name);
 }
 
 fs::path fresh_file_gdb_table_file(const fs::path& gdb, const std::string& layer_name)

@@ -10,14 +10,15 @@
 
 #include "platform/geodatabase/byte_order.h"
 
+class GDALDataset;
 class OGRLayer;
 
 namespace gdb {
 
-class WorkspaceCore;
-
-// The .gdbtable holding the class; empty when the catalog does not list it.
-std::filesystem::path file_gdb_table_file(WorkspaceCore& workspace, const std::string& layer_name);
+// The .gdbtable holding the class of the geodatabase `gdb` open as
+// `dataset`; empty when the catalog does not list it.
+std::filesystem::path file_gdb_table_file(GDALDataset& dataset, const std::filesystem::path& gdb,
+                                          const std::string& layer_name);
 // The same, from the catalog as the files hold it now.
 std::filesystem::path fresh_file_gdb_table_file(const std::filesystem::path& gdb, const std::string& layer_name);
 

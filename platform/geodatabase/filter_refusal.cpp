@@ -22,7 +22,8 @@ void raise_filter_refused(const TableCore& table, const std::string& where)
         WorkspaceCore& workspace = table.workspace();
         std::wstring problem = L"the class is damaged and cannot be read";
         if (workspace.kind() == WorkspaceKind::FileGdb)
-            if (const auto file = file_gdb_table_file(workspace, table.layer_name()); !file.empty())
+            if (const auto file = file_gdb_table_file(workspace.dataset(), workspace.path(), table.layer_name());
+                !file.empty())
                 problem = L"its file '" + com::path_text(file.filename()) + L"' is damaged and cannot be read";
         CPLErrorReset();
         raise(E_FAIL, L"Cannot read the rows of '" + com::path_text(workspace.path() / table.layer_name()) + L"': " +

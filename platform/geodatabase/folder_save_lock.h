@@ -7,23 +7,13 @@
 #include <chrono>
 #include <filesystem>
 
-#include "platform/win/file_descriptor.h"
+#include "platform/geodatabase/file_lock.h"
 
 namespace gdb {
 
-class FolderSaveLock {
-public:
-    // Waits up to `patience` for a save running elsewhere; raises when the
-    // folder cannot be locked by then.
-    explicit FolderSaveLock(const std::filesystem::path& folder,
-                            std::chrono::milliseconds patience = std::chrono::seconds(60));
-    // The lock goes with the descriptor.
-    ~FolderSaveLock() = default;
-    FolderSaveLock(const FolderSaveLock&) = delete;
-    FolderSaveLock& operator=(const FolderSaveLock&) = delete;
-
-private:
-    win::file_descriptor folder_;
-};
+// Waits up to `patience` for a save running elsewhere; raises when the
+// folder cannot be locked by then, the edits still in their session.
+FileLock lock_folder_for_saving(const std::filesystem::path& folder,
+                                std::chrono::milliseconds patience = std::chrono::seconds(60));
 
 }  // namespace gdb

@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
-#include "platform/com/com_error.h"
-#include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/geopackage_read_guard.h"
+#include "platform/win/file_descriptor.h"
 #include "platform/win/temp_files.h"
 
 namespace gdb {
@@ -67,11 +67,10 @@ std::unique_ptr<FileLock> lock_geopackage(const fs::path& gpkg, std::chrono::mil
     const fs::path file = geopackage_run_lock_file(gpkg);
     if (file.empty())
         return nullptr;
-    const int made = ::open(file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (made < 0)
+    win::file_descriptor lock_file(::open(file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (lock_file.get() < 0)
         return nullptr;
-    ::close(made);
-    return std::make_unique<FileLock>(file, timeout, what);
+    return std::make_unique<FileLock>(std::move(lock_file), file, timeout, what);
 }
 
 bool geopackage_run_lock_held(const fs::path& gpkg)
@@ -82,12 +81,8 @@ bool geopackage_run_lock_held(const fs::path& gpkg)
     struct stat status {};
     if (::lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return false;
-    try {
-        FileLock probe(file, std::chrono::milliseconds(0), L"");
-    } catch (const _com_error& failure) {
-        return failure.Error() == STG_E_LOCKVIOLATION;
-    }
-    return false;
+    FileLock probe(win::file_descriptor(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)));
+    return probe.is_open() && probe.try_take(FileLock::Mode::exclusive) == FileLock::Take::busy;
 }
 
 bool sqlite_database_file(const fs::path& gpkg)

@@ -11,9 +11,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/geodatabase/file_gdb_guard.h"
+#include "platform/geodatabase/file_lock.h"
 
 namespace gdb {
+
+// How long a GeoPackage write waits for another run's write to end.
+inline constexpr std::chrono::milliseconds geopackage_write_timeout{30000};
 
 // The lock file of the GeoPackage at that absolute path, in the user's own
 // folder of such locks in the temporary folder; empty when that folder

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "platform/geodatabase/field_checker.h"
+#include "platform/geodatabase/name_errors.h"
 #include "platform/geodatabase/workspace_kind.h"
 
 namespace gdb {

@@ -59,7 +59,7 @@ void note_value_too_big()
 void watch_statements(sqlite3* db)
 {
     sqlite3_progress_handler(db, steps_per_call, on_sqlite_progress, nullptr);
-    bound_printf(db);
+    bound_printf(db, note_value_too_big);
     static std::once_flag heap_bounded;
     std::call_once(heap_bounded, [] { sqlite3_hard_heap_limit64(sqlite_heap_bytes); });
 }

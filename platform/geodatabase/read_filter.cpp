@@ -6,13 +6,12 @@
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/geometry_bridge.h"
-#include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/utf8.h"
 #include "platform/geodatabase/where_clause.h"
 
 namespace gdb {
 
-ReadFilter make_read_filter(IQueryFilter* filter, TableCore& table)
+ReadFilter make_read_filter(IQueryFilter* filter, ClassReference& table)
 {
     ReadFilter spec;
     if (!filter)
@@ -39,7 +38,7 @@ ReadFilter make_read_filter(IQueryFilter* filter, TableCore& table)
                   L"Invalid spatial relation \"" + spatial->SpatialRelDescription() +
                       L"\": nine characters of T, F, *, 0, 1 and 2 are expected.");
     }
-    auto query = geometry_to_ogr(table.class_reference().in_class_reference(shape));
+    auto query = geometry_to_ogr(table.in_class_reference(shape));
     if (query)
         spec.spatial = std::make_shared<SpatialTest>(*query, relation, std::move(pattern));
     return spec;

@@ -3,12 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/geodatabase/class_reference.h"
 #include "platform/geodatabase/query_filter.h"
 #include "platform/geodatabase/spatial_test.h"
 
 namespace gdb {
-
-class TableCore;
 
 struct ReadFilter {
     std::string where;  // checked OGR SQL, or empty
@@ -18,9 +17,10 @@ struct ReadFilter {
     bool has_spatial() const { return spatial != nullptr; }
 };
 
-// Reads a filter for the table (null gives an empty one). The where clause
-// is checked on its own (see where_clause.h); a filter shape in another
-// known spatial reference is projected into the table's.
-ReadFilter make_read_filter(IQueryFilter* filter, TableCore& table);
+// Reads a filter for a table of the spatial reference `table` (null gives
+// an empty one). The where clause is checked on its own (see
+// where_clause.h); a filter shape in another known spatial reference is
+// projected into the table's.
+ReadFilter make_read_filter(IQueryFilter* filter, ClassReference& table);
 
 }  // namespace gdb

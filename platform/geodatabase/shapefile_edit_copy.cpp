@@ -201,7 +201,7 @@ void ShapefileEditCopy::save()
             raise_gdal(E_FAIL, L"The edits of '" + copy.base_name + L"' could not be written");
     }
     // Another session's save of the folder ends before this one checks.
-    const FolderSaveLock lock(folder_);
+    const FileLock lock = lock_folder_for_saving(folder_);
     check_originals_unchanged();
     ShapefileSave plan;
     plan.folder = folder_;

@@ -131,7 +131,7 @@ std::optional<StoredPoints> visit_stored_points(ITable* table, const StoredPoint
 
     // Rows an update still holds reach the file before it is read past the layer.
     core->write_held_rows();
-    const ReadFilter spec = make_read_filter(search.filter, *core);
+    const ReadFilter spec = make_read_filter(search.filter, core->class_reference());
     // A selection without a where clause is fetched by id, in id order; with
     // one, the table is searched and only the selected rows are kept.
     const bool by_ids = search.selection && spec.where.empty();

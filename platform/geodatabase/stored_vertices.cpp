@@ -189,7 +189,7 @@ std::optional<StoredPoints> visit_stored_vertices(ITable* table, const StoredPoi
 
     // Rows an update still holds reach the file before it is read past the layer.
     core->write_held_rows();
-    const ReadFilter spec = make_read_filter(search.filter, *core);
+    const ReadFilter spec = make_read_filter(search.filter, core->class_reference());
     if (spec.has_spatial())
         return std::nullopt;
     // A selection without a where clause is fetched by id, in id order; with

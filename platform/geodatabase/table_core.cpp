@@ -34,6 +34,15 @@
 #include "platform/geodatabase/utf8.h"
 
 namespace gdb {
+namespace {
+
+// The .gdbtable of the class in its file geodatabase; empty when unlisted.
+std::filesystem::path gdb_table_file(WorkspaceCore& workspace, const std::string& layer_name)
+{
+    return file_gdb_table_file(workspace.dataset(), workspace.path(), layer_name);
+}
+
+}  // namespace
 
 TableCore::TableCore(WorkspaceCore& workspace, OGRLayer& layer)
     : workspace_(workspace), layer_(&layer), layer_name_(layer.GetName())
@@ -47,7 +56,7 @@ TableCore::TableCore(WorkspaceCore& workspace, OGRLayer& layer)
         file_problem_ = shapefile_file_problem(workspace_.files_folder(layer_name_), name());
     } else if (workspace_.kind() == WorkspaceKind::FileGdb) {
         // The driver fails every search of such a table without a reason.
-        if (const std::filesystem::path table = file_gdb_table_file(workspace_, layer_name_); !table.empty()) {
+        if (const std::filesystem::path table = gdb_table_file(workspace_, layer_name_); !table.empty()) {
             file_problem_ = file_gdb_offsets_problem(table);
             // A damaged header gives the class no columns, and every search
             // of it fails.
@@ -68,7 +77,7 @@ void TableCore::take_stamp()
         for (const char* extension : {".shp", ".shx", ".dbf"})
             files.push_back(std::filesystem::path(base.string() + extension));
     } else if (workspace_.kind() == WorkspaceKind::FileGdb) {
-        if (const std::filesystem::path table = file_gdb_table_file(workspace_, layer_name_); !table.empty())
+        if (const std::filesystem::path table = gdb_table_file(workspace_, layer_name_); !table.empty())
             files = {table, file_gdb_offsets_file(table)};
     }
     stamp_ = DiskStamp(std::move(files));
@@ -454,7 +463,7 @@ std::optional<double> TableCore::file_gdb_shape_size_bound()
         !is_spatial())
         return std::nullopt;
     GdalErrorScope quiet;
-    const std::filesystem::path table_file = file_gdb_table_file(workspace_, layer_name_);
+    const std::filesystem::path table_file = gdb_table_file(workspace_, layer_name_);
     if (table_file.empty())
         return std::nullopt;
     std::filesystem::path spx = table_file;
@@ -562,7 +571,7 @@ void TableCore::check_room_for_edit()
     if (workspace_.kind() != WorkspaceKind::FileGdb || !workspace_.in_transaction() ||
         room_checked_in_transaction_ == workspace_.transaction_serial())
         return;
-    if (const std::filesystem::path file = file_gdb_table_file(workspace_, layer_name_); !file.empty()) {
+    if (const std::filesystem::path file = gdb_table_file(workspace_, layer_name_); !file.empty()) {
         check_room_for_backup(workspace_.path(), {file.stem().string()}, L"Cannot change '" + name() + L"'");
         workspace_.note_backup({file.stem().string()});
     }
@@ -876,7 +885,7 @@ void TableCore::write_file_gdb_header()
             if (const char* reason = CPLGetLastErrorMsg(); reason && *reason)
                 failure += L": " + from_utf8(reason);
         } else if (const std::wstring problem =
-                     file_gdb_table_problem(file_gdb_table_file(workspace_, layer_name_), *layer_);
+                     file_gdb_table_problem(gdb_table_file(workspace_, layer_name_), *layer_);
                  !problem.empty())
             failure = L"What was written to '" + name() + L"' did not all reach the disk (is it full?): " + problem;
     }

@@ -55,7 +55,10 @@ public:
         return cursor(CursorCore::Mode::Update, filter, recycling);
     }
     ICursorPtr Insert(bool) override { return cursor(CursorCore::Mode::Insert, nullptr, false); }
-    long RowCount(IQueryFilter* filter) override { return core().count(make_read_filter(filter, core())); }
+    long RowCount(IQueryFilter* filter) override
+    {
+        return core().count(make_read_filter(filter, core().class_reference()));
+    }
     ISelectionSetPtr Select(IQueryFilter* filter, esriSelectionType, esriSelectionOption option, IWorkspace*) override
     {
         return select_rows(self_table(), core(), filter, option);
@@ -63,7 +66,7 @@ public:
     void DeleteSearchedRows(IQueryFilter* filter) override
     {
         std::vector<GIntBig> ids;
-        RowStream rows(core(), make_read_filter(filter, core()));
+        RowStream rows(core(), make_read_filter(filter, core().class_reference()));
         while (auto feature = rows.next())
             ids.push_back(feature->GetFID());
         for (GIntBig id : ids)
@@ -125,7 +128,7 @@ protected:
         std::unique_ptr<RowStream> rows;
         std::vector<std::string> unread;
         if (mode != CursorCore::Mode::Insert) {
-            ReadFilter spec = make_read_filter(filter, core());
+            ReadFilter spec = make_read_filter(filter, core().class_reference());
             if (mode == CursorCore::Mode::Search)
                 unread = unread_columns(filter, core(), spec);
             rows = std::make_unique<RowStream>(core(), std::move(spec));

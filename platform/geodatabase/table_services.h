@@ -13,7 +13,7 @@ namespace gdb {
 
 class TableCore;
 
-// Selection sets (selection_set.cpp).
+// Selection sets (selection_set_object.cpp).
 ISelectionSetPtr new_selection_set(ITablePtr table, TableCore& core, std::vector<GIntBig> ids);
 ISelectionSetPtr select_rows(ITablePtr table, TableCore& core, IQueryFilter* filter, esriSelectionOption option);
 

@@ -8,6 +8,7 @@
 #include "platform/geodatabase/deferred_spatial_index.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/file_gdb_guard.h"
+#include "platform/geodatabase/file_lock.h"
 #include "platform/geodatabase/file_gdb_read_back.h"
 #include "platform/geodatabase/geopackage_run_lock.h"
 #include "platform/geodatabase/file_gdb_table_check.h"
@@ -591,7 +592,7 @@ std::wstring WorkspaceCore::unwritten_file_gdb_rows()
         OGRLayer* layer = dataset().GetLayerByName(name.c_str());
         if (!layer)
             continue;
-        if (const std::wstring problem = file_gdb_table_problem(file_gdb_table_file(*this, name), *layer);
+        if (const std::wstring problem = file_gdb_table_problem(file_gdb_table_file(dataset(), path(), name), *layer);
             !problem.empty())
             return L"What was written to '" + from_utf8(name) +
                 L"' did not all reach the disk (is it full?): " + problem;
@@ -1168,7 +1169,7 @@ std::wstring WorkspaceCore::take_back_unwritten_rows(const std::string& layer_na
     // A session's own end keeps or drops its edits as a whole.
     if (in_transaction())
         return L"an edit session is open";
-    const std::filesystem::path gdbtable = file_gdb_table_file(*this, layer_name);
+    const std::filesystem::path gdbtable = file_gdb_table_file(dataset(), path(), layer_name);
     if (gdbtable.empty())
         return L"its table file was not found";
     // Nothing may still be waiting to be written through the layers that go.

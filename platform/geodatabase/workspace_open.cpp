@@ -19,6 +19,7 @@
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/file_gdb_guard.h"
+#include "platform/geodatabase/file_lock.h"
 #include "platform/geodatabase/folder_access.h"
 #include "platform/geodatabase/gdal_drivers.h"
 #include "platform/geodatabase/regular_files_view.h"
@@ -119,7 +120,7 @@ std::unique_ptr<FileLock> wait_for_lock(const fs::path& path, std::chrono::milli
                                           L"The file geodatabase '" + com::path_text(path) + L"'", mode);
     } catch (const _com_error& error) {
         // The run's own lock says nothing of how long another run holds it.
-        if (error.Error() == STG_E_LOCKVIOLATION && !lock_held_by_this_thread(path))
+        if (error.Error() == STG_E_LOCKVIOLATION && !FileLock::held_by_this_thread(path))
             note_lock_outlasted(path);
         throw;
     }

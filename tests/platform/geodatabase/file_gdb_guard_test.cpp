@@ -1,10 +1,8 @@
-// One run at a time in a file geodatabase, and the backup of an edit that
-// a killed run left behind.
+// The backup of an edit that a killed run left behind in a file geodatabase.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
-#include <thread>
 
 #include "platform/com/com_error.h"
 #include "platform/com/text_encoding.h"
@@ -15,35 +13,6 @@
 
 namespace gdb::test {
 namespace {
-
-using namespace std::chrono_literals;
-
-TEST(FileGdbGuard, ASecondHolderWaitsThenGivesUpWithAClearMessage)
-{
-    velkor::test::TempDir dir;
-    // Taken by another thread, as another run would: this thread's own lock
-    // is refused at once (OtherPrograms).
-    std::optional<FileLock> first;
-    std::thread([&] { first.emplace(dir.path(), 0ms, L"The folder"); }).join();
-    try {
-        FileLock second(dir.path(), 1100ms, L"The folder");
-        FAIL() << "the lock was taken twice";
-    } catch (const _com_error& error) {
-        EXPECT_EQ(error.Error(), STG_E_LOCKVIOLATION);
-        EXPECT_NE(error.Description().find(L"The folder is in use by another run"), std::wstring::npos);
-        // The time it really waited, however long a busy machine made it.
-        EXPECT_NE(error.Description().find(L"; it was still in use after "), std::wstring::npos)
-            << com::utf8_from_wide(error.Description());
-        EXPECT_NE(error.Description().find(L" s of waiting"), std::wstring::npos)
-            << com::utf8_from_wide(error.Description());
-    }
-    first.reset();
-    EXPECT_NO_THROW(FileLock(dir.path(), 0ms, L"The folder"));
-    // Readers share the lock; a writer waits for them.
-    FileLock reader(dir.path(), 0ms, L"The folder", FileLock::Mode::shared);
-    EXPECT_NO_THROW(FileLock(dir.path(), 0ms, L"The folder", FileLock::Mode::shared));
-    EXPECT_THROW(FileLock(dir.path(), 0ms, L"The folder"), _com_error);
-}
 
 std::string read(const std::filesystem::path& file)
 {

@@ -22,14 +22,14 @@ TEST(FileGdbTableFile, IsFoundUnderTheNameAClassWasRenamedTo)
     IFeatureClassPtr roads = create_feature_class(features, L"roads", esriGeometryPoint);
     WorkspaceCore* core = workspace_core_of(workspace);
     ASSERT_NE(core, nullptr);
-    const std::filesystem::path before = file_gdb_table_file(*core, "roads");
+    const std::filesystem::path before = file_gdb_table_file(core->dataset(), core->path(), "roads");
     ASSERT_FALSE(before.empty());
 
     IDatasetPtr(roads)->Rename(L"roads_old1");
 
-    EXPECT_EQ(file_gdb_table_file(*core, "roads_old1"), before);
+    EXPECT_EQ(file_gdb_table_file(core->dataset(), core->path(), "roads_old1"), before);
     EXPECT_EQ(fresh_file_gdb_table_file(core->path(), "roads_old1"), before);
-    EXPECT_TRUE(file_gdb_table_file(*core, "missing").empty());
+    EXPECT_TRUE(file_gdb_table_file(core->dataset(), core->path(), "missing").empty());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/file_gdb_guard.h"
+#include "platform/geodatabase/file_lock.h"
 #include "platform/geodatabase/query_filter.h"
 #include "platform/geometry/ienvelope.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"

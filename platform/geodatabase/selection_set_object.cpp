@@ -95,7 +95,7 @@ private:
     // kept; without one the rows are fetched by id.
     std::unique_ptr<RowStream> rows(IQueryFilter* filter) const
     {
-        ReadFilter spec = make_read_filter(filter, core_);
+        ReadFilter spec = make_read_filter(filter, core_.class_reference());
         if (spec.where.empty())
             return std::make_unique<RowStream>(core_, std::vector<GIntBig>(ids_.begin(), ids_.end()), std::move(spec));
         return std::make_unique<RowStream>(core_, std::move(spec),
@@ -118,7 +118,7 @@ ISelectionSetPtr select_rows(ITablePtr table, TableCore& core, IQueryFilter* fil
 {
     std::vector<GIntBig> ids;
     if (option != esriSelectionOptionEmpty) {
-        RowStream rows(core, make_read_filter(filter, core));
+        RowStream rows(core, make_read_filter(filter, core.class_reference()));
         while (auto feature = rows.next()) {
             ids.push_back(feature->GetFID());
             if (option == esriSelectionOptionOnlyOne)

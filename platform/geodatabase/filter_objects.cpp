@@ -1,4 +1,5 @@
-// A filter on attributes and on how each row's shape relates to a
+// The filter objects: a filter on attributes (a where clause and the fields
+// to fetch), and one that also asks how each row's shape relates to a
 // geometry.
 #include "platform/geodatabase/geometry_types.h"
 #include "platform/geodatabase/query_filter.h"
@@ -6,6 +7,8 @@
 
 namespace gdb {
 namespace {
+
+class QueryFilter final : public QueryFilterBase<QueryFilter, IQueryFilter> {};
 
 class SpatialFilter final : public QueryFilterBase<SpatialFilter, ISpatialFilter> {
 public:
@@ -30,6 +33,11 @@ private:
 };
 
 }  // namespace
+
+IQueryFilterPtr new_query_filter()
+{
+    return com::make<QueryFilter>();
+}
 
 ISpatialFilterPtr new_spatial_filter()
 {
