@@ -1,5 +1,6 @@
 #include "platform/geodatabase/held_rows.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,10 +23,6 @@ constexpr std::uint32_t kept_object = 0xFFFFFFFF;
 // Where a record starts is kept for every this many positions; the records
 // between are found by their lengths.
 constexpr std::size_t checkpoint_stride = 16;
-// Rows past the budget are read back a window at a time: enough for the
-// records from a checkpoint to the one asked for when rows are small, and
-// for neighbours to come from one read when the order follows the file.
-constexpr std::size_t window_bytes = 4096;
 
 [[noreturn]] void raise_unwritten(int error)
 {
@@ -42,7 +39,10 @@ constexpr std::size_t window_bytes = 4096;
 
 HeldRows::HeldRows(std::size_t memory_budget_bytes) : budget_(memory_budget_bytes) {}
 
-HeldRows::~HeldRows() = default;
+HeldRows::~HeldRows()
+{
+    unmap();
+}
 
 bool HeldRows::keeps_as_bytes(IRow* row)
 {
@@ -168,43 +168,32 @@ std::uint64_t HeldRows::place_of(std::size_t position) const
 
 HeldRows::Record HeldRows::record_at(std::uint64_t place) const
 {
-    const bool in_file = place < written_;
-    const std::uint64_t end = in_file ? written_ - place : pending_.size() - (place - written_);
-    if (end < length_size)
-        raise_unread();
-    const unsigned char* start = in_file ? file_bytes(place, length_size) : pending_.data() + (place - written_);
+    const unsigned char* start = nullptr;
+    std::uint64_t end = 0;
+    if (place >= written_) {
+        start = pending_.data() + (place - written_);
+        end = pending_.size() - (place - written_);
+    } else {
+        // Mapped rather than read row by row: a read per row costs a system
+        // call, and the rows come in sorted order, all over the file.
+        if (mapped_size_ < written_) {
+            unmap();
+            void* mapped = ::mmap(nullptr, written_, PROT_READ, MAP_SHARED, ::fileno(file_.get()), 0);
+            if (mapped == MAP_FAILED)
+                raise_unread();
+            mapped_ = static_cast<const unsigned char*>(mapped);
+            mapped_size_ = written_;
+        }
+        start = mapped_ + place;
+        end = mapped_size_ - place;
+    }
     std::uint32_t length = 0;
     std::memcpy(&length, start, length_size);
     const bool kept = length == kept_object;
     const std::size_t size = kept ? sizeof(std::uint64_t) : length;
     if (length_size + std::uint64_t{size} > end)
         raise_unread();
-    if (in_file)
-        start = file_bytes(place, length_size + size);
     return {start + length_size, size, kept};
-}
-
-// Read, not mapped: the rows come in sorted order, all over the file, and a
-// mapping would keep every page they touched resident until the sort ends.
-const unsigned char* HeldRows::file_bytes(std::uint64_t place, std::size_t count) const
-{
-    if (place >= window_start_ && place + count <= window_start_ + window_.size())
-        return window_.data() + (place - window_start_);
-    window_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(std::max(count, window_bytes), written_ - place)));
-    window_start_ = place;
-    const int fd = ::fileno(file_.get());
-    std::size_t got = 0;
-    while (got < window_.size()) {
-        const ssize_t part = ::pread(fd, window_.data() + got, window_.size() - got, static_cast<off_t>(place + got));
-        if (part < 0 && errno == EINTR)
-            continue;
-        if (part <= 0) {
-            window_.clear();
-            raise_unread();
-        }
-        got += static_cast<std::size_t>(part);
-    }
-    return window_.data();
 }
 
 std::size_t HeldRows::Record::kept_index() const
@@ -212,6 +201,14 @@ std::size_t HeldRows::Record::kept_index() const
     std::uint64_t index = 0;
     std::memcpy(&index, bytes, sizeof index);
     return static_cast<std::size_t>(index);
+}
+
+void HeldRows::unmap() const noexcept
+{
+    if (mapped_)
+        ::munmap(const_cast<unsigned char*>(mapped_), mapped_size_);
+    mapped_ = nullptr;
+    mapped_size_ = 0;
 }
 
 }  // namespace gdb

@@ -54,7 +54,7 @@ private:
     };
     std::uint64_t place_of(std::size_t position) const;
     Record record_at(std::uint64_t place) const;
-    const unsigned char* file_bytes(std::uint64_t place, std::size_t count) const;
+    void unmap() const noexcept;
 
     std::size_t budget_;
     std::size_t size_ = 0;
@@ -73,9 +73,9 @@ private:
     std::vector<unsigned char> record_;  // the one being added
     win::scratch_file file_;
     std::uint64_t written_ = 0;
-    // The bytes of the file last read, from window_start_ on.
-    mutable std::vector<unsigned char> window_;
-    mutable std::uint64_t window_start_ = 0;
+    // The file as far as written when last read from.
+    mutable const unsigned char* mapped_ = nullptr;
+    mutable std::size_t mapped_size_ = 0;
 };
 
 }  // namespace gdb

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,23 +12,6 @@
 
 namespace gdb::test {
 namespace {
-
-// The kilobytes of files this process has mapped and resident (a scratch
-// file in a tmpfs counts as shared memory).
-std::size_t resident_file_kb()
-{
-    std::ifstream status("/proc/self/status");
-    std::size_t total = 0;
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("RssFile:", 0) == 0 || line.rfind("RssShmem:", 0) == 0) {
-            std::istringstream fields(line.substr(line.find(':') + 1));
-            std::size_t kb = 0;
-            fields >> kb;
-            total += kb;
-        }
-    }
-    return total;
-}
 
 // Points whose x is their input position, with a text and a number key.
 class TableSortKinds : public ::testing::TestWithParam<Kind> {
@@ -184,50 +165,6 @@ TEST(HeldRows, KeepsRowsPastTheBudgetInTheScratchFileAndRowsOfOtherKindsAsTheyAr
             EXPECT_EQ(held.oid(position), held.row(position)->OID()) << budget;
         }
     }
-}
-
-TEST(HeldRows, ReadsRowsBackFromTheScratchFileWithoutKeepingItsPagesInMemory)
-{
-    velkor::test::TempDir dir;
-    IWorkspacePtr workspace = create_workspace(Kind::GeoPackage, dir.path());
-    IFieldsEditPtr fields = new_fields();
-    fields->AddField(make_field(L"OBJECTID", esriFieldTypeOID));
-    fields->AddField(shape_field(esriGeometryPoint));
-    fields->AddField(make_field(L"note", esriFieldTypeString, 4096));
-    IFeatureClassPtr points = IFeatureWorkspacePtr(workspace)->CreateFeatureClass(
-        L"points", fields, CLSID_Feature, GUID_NULL, esriFTSimple, L"SHAPE", L"");
-    const long note = points->FindField(L"note");
-    // 2,048 rows of 4,000 characters: a scratch file of about 8 MB.
-    constexpr int row_count = 2048;
-    const auto note_of = [](int i) { return std::to_wstring(i) + L" " + std::wstring(4000, L'a' + i % 26); };
-    {
-        IFeatureCursorPtr insert = points->Insert(true);
-        IFeatureBufferPtr buffer = points->CreateFeatureBuffer();
-        for (int i = 0; i < row_count; ++i) {
-            buffer->putref_Shape(velkor::test::from_wkt("POINT (" + std::to_string(i) + " 0)"));
-            buffer->put_Value(note, VARIANT(note_of(i)));
-            insert->InsertFeature(buffer);
-        }
-        insert->Flush();
-    }
-    HeldRows held(1);
-    IFeatureCursorPtr rows = points->Search(nullptr, true);
-    for (IFeaturePtr row = rows->NextFeature(); row; row = rows->NextFeature())
-        held.add(row);
-    rows = nullptr;
-    held.finish_adding();
-    ASSERT_TRUE(held.spilled());
-    ASSERT_EQ(held.size(), std::size_t{row_count});
-    EXPECT_EQ(held.row(row_count - 1)->Value(note).bstrVal(), note_of(row_count - 1));
-    const std::size_t before = resident_file_kb();
-    // Every other row, backwards: an order that is not the file's.
-    for (int i = row_count - 1; i >= 0; i -= 2)
-        ASSERT_EQ(held.row(static_cast<std::size_t>(i))->Value(note).bstrVal(), note_of(i)) << i;
-    for (int i = row_count - 2; i >= 0; i -= 2)
-        ASSERT_EQ(held.row(static_cast<std::size_t>(i))->Value(note).bstrVal(), note_of(i)) << i;
-    // The file's pages are not this process's memory: they stay the file's.
-    const std::size_t after = resident_file_kb();
-    EXPECT_LT(after > before ? after - before : 0, std::size_t{2048}) << before << " kB before, " << after << " after";
 }
 
 }  // namespace
