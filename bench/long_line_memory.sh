@@ -13,15 +13,8 @@ program="$build/bin/velkorgp"
 work=$(mktemp -d)
 [ -n "${KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
 
-awk -v n="$vertices" 'BEGIN {
-    printf "id,wkt\n1,\"LINESTRING (";
-    for (i = 0; i < n; i++)
-        printf "%s%d %d", (i ? "," : ""), i, (i * 7919) % 1000;
-    print ")\"";
-}' > "$work/line.csv"
-ogr2ogr -q -f "ESRI Shapefile" "$work/line.shp" "$work/line.csv" -oo GEOM_POSSIBLE_NAMES=wkt -oo MAX_LINE_SIZE=-1 \
-    -oo KEEP_GEOM_COLUMNS=NO -a_srs EPSG:32633 -nlt LINESTRING
-rm "$work/line.csv"
+. "$(dirname "$0")/long_line_input.sh"
+make_long_line_shapefile "$vertices" "$work"
 
 # run NAME CMD...: one line of seconds and peak resident megabytes.
 run() {

@@ -7,7 +7,6 @@
 namespace gdb {
 namespace {
 
-constexpr std::size_t envelope_bytes[] = {0, 32, 48, 48, 64};
 constexpr std::size_t point_wkb_bytes = 1 + 4 + 16;
 
 }  // namespace
@@ -15,14 +14,11 @@ constexpr std::size_t point_wkb_bytes = 1 + 4 + 16;
 BlobPoint gpkg_blob_point(const unsigned char* blob, std::size_t size)
 {
     BlobPoint point;
-    if (size < gpkg_header_bytes || blob[0] != 'G' || blob[1] != 'P' || blob[2] != 0)
+    const std::optional<GpkgBlobWkb> header = gpkg_blob_wkb(blob, size);
+    if (!header)
         return point;
-    const unsigned flags = blob[3];
-    const unsigned envelope = (flags >> 1) & 7u;
-    const bool empty_flag = flags & 0x10u;
-    if ((flags & 0x20u) || envelope > 4)
-        return point;
-    const std::size_t wkb = gpkg_header_bytes + envelope_bytes[envelope];
+    const std::size_t wkb = header->offset;
+    const bool empty_flag = header->empty;
     if (size < wkb + point_wkb_bytes || blob[wkb] > 1)
         return point;
     const bool little_endian = blob[wkb] == 1;

@@ -20,6 +20,7 @@
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/table_object.h"
 #include "platform/geodatabase/utf8.h"
+#include "platform/geodatabase/wkb_cursor.h"
 #include "platform/geodatabase/workspace_core.h"
 #include "platform/geodatabase/write_batch.h"
 
@@ -31,15 +32,11 @@ struct FinalizeStatement {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
-constexpr std::size_t envelope_bytes[] = {0, 32, 48, 48, 64};
-constexpr std::uint32_t wkb_polygon = 3;
-constexpr std::uint32_t wkb_multi_polygon = 6;
-
 // Plain two-dimensional WKB, bounds-checked; false for anything else.
 // The rings' storage of the row before is reused: no allocation a row.
 class WkbRings {
 public:
-    WkbRings(const unsigned char* at, const unsigned char* end) : at_(at), end_(end) {}
+    WkbRings(const unsigned char* at, const unsigned char* end) : cursor_(at, end) {}
 
     bool read_shape(std::vector<geometry::PathData>& rings)
     {
@@ -53,19 +50,19 @@ private:
     {
         bool little_endian = false;
         std::uint32_t type = 0;
-        if (!header(little_endian, type))
+        if (!cursor_.header(little_endian, type))
             return false;
         if (type == wkb_polygon)
             return polygon(little_endian, rings);
         if (type != wkb_multi_polygon)
             return false;
         std::uint32_t count = 0;
-        if (!u32(little_endian, count))
+        if (!cursor_.u32(little_endian, count))
             return false;
         for (std::uint32_t i = 0; i < count; ++i) {
             bool part_endian = false;
             std::uint32_t part_type = 0;
-            if (!header(part_endian, part_type) || part_type != wkb_polygon || !polygon(part_endian, rings))
+            if (!cursor_.header(part_endian, part_type) || part_type != wkb_polygon || !polygon(part_endian, rings))
                 return false;
         }
         return true;
@@ -80,32 +77,17 @@ private:
         return ring;
     }
 
-    bool header(bool& little_endian, std::uint32_t& type)
-    {
-        if (end_ - at_ < 5 || *at_ > 1)
-            return false;
-        little_endian = *at_ == 1;
-        ++at_;
-        return u32(little_endian, type);
-    }
-
-    bool u32(bool little_endian, std::uint32_t& value)
-    {
-        if (end_ - at_ < 4)
-            return false;
-        value = read_u32(at_, little_endian);
-        at_ += 4;
-        return true;
-    }
-
     bool polygon(bool little_endian, std::vector<geometry::PathData>& rings)
     {
         std::uint32_t ring_count = 0;
-        if (!u32(little_endian, ring_count))
+        if (!cursor_.u32(little_endian, ring_count))
             return false;
         for (std::uint32_t r = 0; r < ring_count; ++r) {
             std::uint32_t points = 0;
-            if (!u32(little_endian, points) || static_cast<std::size_t>(end_ - at_) / 16 < points)
+            if (!cursor_.u32(little_endian, points))
+                return false;
+            const unsigned char* at = cursor_.xy_pairs(points);
+            if (!at)
                 return false;
             auto& vertices = next_ring(rings).vertices;
             // Fresh vertices: only x and y are read, and a caller may have
@@ -115,13 +97,13 @@ private:
             const bool native = little_endian == (std::endian::native == std::endian::little);
             for (auto& v : vertices) {
                 if (native) {
-                    std::memcpy(&v.x, at_, 8);
-                    std::memcpy(&v.y, at_ + 8, 8);
+                    std::memcpy(&v.x, at, 8);
+                    std::memcpy(&v.y, at + 8, 8);
                 } else {
-                    v.x = read_double(at_, little_endian);
-                    v.y = read_double(at_ + 8, little_endian);
+                    v.x = read_double(at, little_endian);
+                    v.y = read_double(at + 8, little_endian);
                 }
-                at_ += 16;
+                at += 16;
                 if (!std::isfinite(v.x) || !std::isfinite(v.y))
                     return false;
             }
@@ -129,8 +111,7 @@ private:
         return true;
     }
 
-    const unsigned char* at_;
-    const unsigned char* end_;
+    WkbCursor cursor_;
     std::size_t used_ = 0;
 };
 
@@ -138,16 +119,10 @@ private:
 // holds; false for what the driver reads in a way of its own.
 bool blob_rings(const unsigned char* blob, std::size_t size, std::vector<geometry::PathData>& rings)
 {
-    if (size < gpkg_header_bytes || blob[0] != 'G' || blob[1] != 'P' || blob[2] != 0)
+    const std::optional<GpkgBlobWkb> wkb = gpkg_blob_wkb(blob, size);
+    if (!wkb)
         return false;
-    const unsigned flags = blob[3];
-    const unsigned envelope = (flags >> 1) & 7u;
-    if ((flags & 0x20u) || envelope > 4)
-        return false;
-    const std::size_t wkb = gpkg_header_bytes + envelope_bytes[envelope];
-    if (size < wkb)
-        return false;
-    WkbRings reader(blob + wkb, blob + size);
+    WkbRings reader(blob + wkb->offset, blob + size);
     return reader.read_shape(rings);
 }
 

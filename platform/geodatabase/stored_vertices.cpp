@@ -11,7 +11,6 @@
 #include <gdal_priv.h>
 #include <sqlite3.h>
 
-#include "platform/geodatabase/byte_order.h"
 #include "platform/geodatabase/gpkg_blob_bytes.h"
 #include "platform/geodatabase/query_budget.h"
 #include "platform/geodatabase/read_filter.h"
@@ -20,23 +19,16 @@
 #include "platform/geodatabase/stored_rows_statement.h"
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/table_object.h"
+#include "platform/geodatabase/wkb_cursor.h"
 
 namespace gdb {
 namespace {
-
-constexpr std::size_t envelope_bytes[] = {0, 32, 48, 48, 64};
-constexpr std::uint32_t wkb_point = 1;
-constexpr std::uint32_t wkb_line_string = 2;
-constexpr std::uint32_t wkb_polygon = 3;
-constexpr std::uint32_t wkb_multi_point = 4;
-constexpr std::uint32_t wkb_multi_line_string = 5;
-constexpr std::uint32_t wkb_multi_polygon = 6;
 
 // Plain two-dimensional WKB, bounds-checked; false for anything else.
 class WkbVertices {
 public:
     WkbVertices(const unsigned char* at, const unsigned char* end, const std::function<void(double, double)>& point)
-        : at_(at), end_(end), point_(point)
+        : cursor_(at, end), point_(point)
     {
     }
 
@@ -44,7 +36,7 @@ public:
     {
         bool little_endian = false;
         std::uint32_t type = 0;
-        if (!header(little_endian, type))
+        if (!cursor_.header(little_endian, type))
             return false;
         bool read = false;
         switch (type) {
@@ -56,19 +48,19 @@ public:
         default: return false;
         }
         vertices = vertices_;
-        return read && at_ == end_;
+        return read && cursor_.at_end();
     }
 
 private:
     bool parts(bool little_endian, std::uint32_t part_type)
     {
         std::uint32_t count = 0;
-        if (!u32(little_endian, count))
+        if (!cursor_.u32(little_endian, count))
             return false;
         for (std::uint32_t i = 0; i < count; ++i) {
             bool part_endian = false;
             std::uint32_t type = 0;
-            if (!header(part_endian, type) || type != part_type)
+            if (!cursor_.header(part_endian, type) || type != part_type)
                 return false;
             const bool read =
                 type == wkb_point ? coordinates(part_endian, 1) : type == wkb_polygon ? runs(part_endian) : run(part_endian);
@@ -81,7 +73,7 @@ private:
     bool runs(bool little_endian)
     {
         std::uint32_t count = 0;
-        if (!u32(little_endian, count))
+        if (!cursor_.u32(little_endian, count))
             return false;
         for (std::uint32_t i = 0; i < count; ++i)
             if (!run(little_endian))
@@ -92,23 +84,24 @@ private:
     bool run(bool little_endian)
     {
         std::uint32_t count = 0;
-        return u32(little_endian, count) && coordinates(little_endian, count);
+        return cursor_.u32(little_endian, count) && coordinates(little_endian, count);
     }
 
     bool coordinates(bool little_endian, std::uint32_t count)
     {
-        if (static_cast<std::size_t>(end_ - at_) / 16 < count)
+        const unsigned char* at = cursor_.xy_pairs(count);
+        if (!at)
             return false;
         const bool native = little_endian == (std::endian::native == std::endian::little);
-        for (std::uint32_t i = 0; i < count; ++i, at_ += 16) {
+        for (std::uint32_t i = 0; i < count; ++i, at += 16) {
             double x = 0;
             double y = 0;
             if (native) {
-                std::memcpy(&x, at_, 8);
-                std::memcpy(&y, at_ + 8, 8);
+                std::memcpy(&x, at, 8);
+                std::memcpy(&y, at + 8, 8);
             } else {
-                x = read_double(at_, little_endian);
-                y = read_double(at_ + 8, little_endian);
+                x = read_double(at, little_endian);
+                y = read_double(at + 8, little_endian);
             }
             // An empty point of a multipoint is stored as NaN; the driver's
             // reading of other values that are not finite is its own.
@@ -120,26 +113,7 @@ private:
         return true;
     }
 
-    bool header(bool& little_endian, std::uint32_t& type)
-    {
-        if (end_ - at_ < 5 || *at_ > 1)
-            return false;
-        little_endian = *at_ == 1;
-        ++at_;
-        return u32(little_endian, type);
-    }
-
-    bool u32(bool little_endian, std::uint32_t& value)
-    {
-        if (end_ - at_ < 4)
-            return false;
-        value = read_u32(at_, little_endian);
-        at_ += 4;
-        return true;
-    }
-
-    const unsigned char* at_;
-    const unsigned char* end_;
+    WkbCursor cursor_;
     const std::function<void(double, double)>& point_;
     std::size_t vertices_ = 0;
 };
@@ -229,19 +203,15 @@ std::optional<StoredPoints> visit_stored_vertices(ITable* table, const StoredPoi
             return false;
         const auto* blob = static_cast<const unsigned char*>(sqlite3_column_blob(found, 1));
         const auto size = static_cast<std::size_t>(sqlite3_column_bytes(found, 1));
-        if (size < gpkg_header_bytes || blob[0] != 'G' || blob[1] != 'P' || blob[2] != 0)
-            return false;
-        const unsigned flags = blob[3];
-        const unsigned envelope = (flags >> 1) & 7u;
-        if ((flags & 0x20u) || envelope > 4 || size < gpkg_header_bytes + envelope_bytes[envelope])
+        const std::optional<GpkgBlobWkb> wkb = gpkg_blob_wkb(blob, size);
+        if (!wkb)
             return false;
         // Vertices go to the caller as they are read: the row is announced
         // first, as not empty when the blob says so.
-        const bool empty = (flags & 0x10u) != 0;
-        row(row_key, !empty);
+        row(row_key, !wkb->empty);
         std::size_t vertices = 0;
-        WkbVertices reader(blob + gpkg_header_bytes + envelope_bytes[envelope], blob + size, point);
-        return reader.read_shape(vertices) && (vertices > 0) != empty;
+        WkbVertices reader(blob + wkb->offset, blob + size, point);
+        return reader.read_shape(vertices) && (vertices > 0) != wkb->empty;
     };
     std::size_t rows = 0;
     QueryTime query_time;
