@@ -16,6 +16,9 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -497,6 +500,82 @@ TEST_F(DesktopMapSystemsTest, AWorldLayerInAWideAlbersViewFillsOnlyItsCountries)
             EXPECT_EQ(picture.pixelColor(corner), QColor(Qt::white)) << corner.x() << "," << corner.y();
         close_without_saving(*window);
     }
+}
+
+// The layer's box in the contents ticked or cleared, as a click does.
+void tick_layer(MainWindow& window, const QString& name, bool visible)
+{
+    const auto items = window.contents()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(items.size(), 1);
+    items.front()->setCheckState(0, visible ? Qt::Checked : Qt::Unchecked);
+    window.settle();
+}
+
+// The files of a shapefile, their times put back to what they were.
+struct FileTimes {
+    std::vector<std::pair<fs::path, struct timespec>> files;
+    explicit FileTimes(const fs::path& shp)
+    {
+        for (const char* extension : {".shp", ".shx", ".dbf", ".prj"}) {
+            fs::path file = shp;
+            file.replace_extension(extension);
+            struct stat status {};
+            if (stat(file.c_str(), &status) == 0)
+                files.emplace_back(file, status.st_mtim);
+        }
+    }
+    void put_back() const
+    {
+        for (const auto& [file, time] : files) {
+            const struct timespec times[2] = {time, time};
+            EXPECT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << file;
+        }
+    }
+};
+
+// Another program writes the shapefile anew (deleting the old files first,
+// as ogr2ogr -overwrite does) within the same tick of the clock: the files
+// are as large and as old as before, only other files. Switched off and on,
+// the layer draws the new shapes, and its open attribute table shows the
+// new rows without Refresh.
+TEST_F(DesktopMapSystemsTest, AShapefileRewrittenByAnotherProgramDrawsAndListsItsNewRows)
+{
+    const fs::path path = dir_ / "states.shp";
+    write_areas(path, "ESRI Shapefile", 4326, {kansas});
+    const FileTimes times(path);
+    auto window = make_window();
+    ASSERT_TRUE(window->add_data({com::path_text(path)}).empty());
+    window->canvas()->navigation()->zoom_to({-110, 30, -80, 45});
+    ILayerPtr layer = layer_named(window->focus_map(), L"states");
+    window->contents()->select_layer(layer);
+    AttributeWindow* table = window->open_attribute_table(layer);
+    ASSERT_EQ(table->model()->rowCount(), 1);
+    ASSERT_TRUE(drawn_at(*window, -98, 38.5)) << "Kansas before";
+
+    // The same shape moved 10 degrees east, under another name of the same length.
+    GetGDALDriverManager()->GetDriverByName("ESRI Shapefile")->Delete(path.c_str());
+    Area moved{"Kentuck", {}};
+    for (const LonLat corner : kansas.corners)
+        moved.corners.push_back({corner.lon + 10, corner.lat});
+    write_areas(path, "ESRI Shapefile", 4326, {moved});
+    times.put_back();
+
+    tick_layer(*window, QStringLiteral("states"), false);
+    tick_layer(*window, QStringLiteral("states"), true);
+    save_picture(*window, "velkormap_rewritten_shapefile.png");
+    EXPECT_FALSE(drawn_at(*window, -98, 38.5)) << "Kansas after";
+    EXPECT_TRUE(drawn_at(*window, -88, 38.5)) << "the moved shape";
+    ASSERT_EQ(table->model()->rowCount(), 1);
+    const int name_column = [&] {
+        for (int c = 0; c < table->model()->columnCount(); ++c)
+            if (table->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == QStringLiteral("NAME"))
+                return c;
+        return -1;
+    }();
+    ASSERT_GE(name_column, 0);
+    EXPECT_EQ(table->model()->data(table->model()->index(0, name_column), Qt::DisplayRole).toString(),
+              QStringLiteral("Kentuck"));
+    close_without_saving(*window);
 }
 
 // An open attribute table shows the rows of a new definition query at once,
