@@ -242,7 +242,6 @@ IGeometryPtr world_area_in(IGeometry* area, ISpatialReference* target)
     return carried_by_turns(places.get(), target, *target_west);
 }
 
-
 IGeometryPtr world_shown_in(ISpatialReference* shown_by, ISpatialReference* in)
 {
     const ISpatialReferencePtr geographic = geographic_of(shown_by);
