@@ -93,14 +93,36 @@ void ShapeProjection::find_map_world() const
     }
 }
 
+namespace {
+
+// Whether a shape of a geographic layer keeps off the poles and the map's
+// seam, so that no cut is needed: known without the map's world, which
+// takes a while to work out.
+bool clear_of_seam_and_poles(IEnvelope* box, double seam)
+{
+    constexpr double pole_margin = 0.1;
+    if (box->YMin() <= -90.0 + pole_margin || box->YMax() >= 90.0 - pole_margin)
+        return false;
+    for (const double meridian : {seam - 360.0, seam, seam + 360.0})
+        if (box->XMin() <= meridian && meridian <= box->XMax())
+            return false;
+    return true;
+}
+
+}  // namespace
+
 IGeometryPtr ShapeProjection::within_map_world(IGeometry* shape) const
 {
-    if (!map_world_known_)
-        find_map_world();
     const esriGeometryType type = shape->GeometryType();
-    if (!map_world_ || (type != esriGeometryPolygon && type != esriGeometryPolyline) || shape->IsEmpty())
+    if ((type != esriGeometryPolygon && type != esriGeometryPolyline) || shape->IsEmpty())
         return IGeometryPtr(shape);
     IEnvelopePtr box = shape->Envelope();
+    if (seam_ && IGeographicCoordinateSystemPtr{layer_.get()} && clear_of_seam_and_poles(box.get(), *seam_))
+        return IGeometryPtr(shape);
+    if (!map_world_known_)
+        find_map_world();
+    if (!map_world_)
+        return IGeometryPtr(shape);
     if (map_world_inside_ && !map_world_inside_->IsEmpty() &&
         IRelationalOperatorPtr(map_world_inside_)->Contains(box.get()))
         return IGeometryPtr(shape);
