@@ -26,9 +26,9 @@ private:
 
 namespace utils {
 
-// The same dataset: the same place on disk, whatever letter case, link or
-// "." leads there (a case-insensitive file system is not assumed). False
-// when either path is empty.
+// The same dataset: the same place on disk, whatever link or "." leads
+// there; letter case counts in file names and not in the names of tables in
+// a GeoPackage or file geodatabase. False when either path is empty.
 bool same_data_path(const std::wstring& first, const std::wstring& second);
 
 }  // namespace utils

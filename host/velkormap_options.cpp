@@ -63,6 +63,10 @@ std::optional<Options> parse_options(const std::vector<std::wstring>& arguments,
         error = L"--new-document needs the data to put in the document.";
         return std::nullopt;
     }
+    if (!options.screenshot.empty() && !options.new_document.empty()) {
+        error = L"--screenshot and --new-document are separate runs: write the document, then draw it.";
+        return std::nullopt;
+    }
     if (!options.screenshot.empty() && options.files.empty()) {
         error = L"--screenshot needs a document or data to draw.";
         return std::nullopt;

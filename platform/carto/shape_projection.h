@@ -29,12 +29,25 @@ public:
     IGeometryPtr to_map(IGeometry* shape, bool* cut = nullptr) const;
 
 private:
+    // The shape's part within the places the map's system shows once.
+    IGeometryPtr within_map_world(IGeometry* shape) const;
+    void find_map_world() const;
+
     ISpatialReferencePtr layer_;
     ISpatialReferencePtr map_;
     bool active_ = false;
     std::optional<double> seam_;
     // Shared: a projection is copied with the drawing steps that hold it.
     std::shared_ptr<const CoordinateTransform> transform_;
+    // The places the map's system shows once, in degrees of the layer's
+    // geographic system (straight meridians there: an exact cut), and a
+    // little less than them in the layer's own system, where a shape inside
+    // needs no cut. Worked out at the first shape (a projection made only
+    // to ask whether it is active needs none); null when no shape needs it.
+    mutable ISpatialReferencePtr layer_degrees_;
+    mutable IGeometryPtr map_world_;
+    mutable IGeometryPtr map_world_inside_;
+    mutable bool map_world_known_ = false;
 };
 
 }  // namespace carto

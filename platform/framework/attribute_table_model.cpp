@@ -12,6 +12,7 @@
 #include "platform/geodatabase/row.h"
 #include "platform/geodatabase/selection_set.h"
 #include "platform/geodatabase/table.h"
+#include "platform/geodatabase/table_files.h"
 
 namespace framework {
 
@@ -103,6 +104,7 @@ void AttributeTableModel::refresh()
     beginResetModel();
     oids_.clear();
     blocks_.clear();
+    files_read_ = gdb::table_files_read(table_);
     if (table_ && table_->HasOID()) {
         IQueryFilterPtr filter = gdb::new_query_filter();
         filter->put_SubFields(table_->OIDFieldName());
@@ -113,6 +115,11 @@ void AttributeTableModel::refresh()
     order_rows();
     read_selection();
     endResetModel();
+}
+
+bool AttributeTableModel::files_changed() const
+{
+    return table_ && gdb::table_files_read(table_) != files_read_;
 }
 
 void AttributeTableModel::sort(int column, Qt::SortOrder order)

@@ -21,6 +21,8 @@ public:
     IUnknownPtr source() const { return source_; }
     // Reads the row ids and the selection again.
     void refresh();
+    // Whether another program rewrote the table's files since the rows were read.
+    bool files_changed() const;
     // Takes another layer or table (the same window shows it).
     void rebind(IUnknown* layer_or_table);
 
@@ -54,6 +56,7 @@ private:
     std::vector<long long> oids_;
     std::set<long long> selected_;
     mutable std::map<int, std::vector<std::vector<QString>>> blocks_;
+    unsigned long files_read_ = 0;
     int sort_column_ = -1;
     Qt::SortOrder sort_order_ = Qt::AscendingOrder;
 };

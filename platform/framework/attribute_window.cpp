@@ -115,6 +115,12 @@ void AttributeWindow::refresh()
     update_counter();
 }
 
+void AttributeWindow::follow_files()
+{
+    if (model_->files_changed())
+        refresh();
+}
+
 void AttributeWindow::rebind_to(IUnknown* layer_or_table, IMap* map)
 {
     map_ = map;

@@ -28,6 +28,8 @@ public:
     QString counter_text() const;
 
     void refresh();
+    // Refreshes when another program rewrote the table's files.
+    void follow_files();
     const std::wstring& name() const { return name_; }
     // Shows another layer or table (the same one of a reopened document).
     void rebind_to(IUnknown* layer_or_table, IMap* map);

@@ -221,6 +221,12 @@ MainWindow::MainWindow(ApplicationOptions options)
     build_actions();
     build_menus_and_bars();
     canvas_->on_tool = [this] { show_current_tool(); };
+    // A table whose files another program rewrote shows its new rows with the map.
+    canvas_->on_layers_drawn = [this] {
+        for (auto& [uid, dock] : docks_)
+            if (auto* table = dynamic_cast<AttributeWindow*>(dock))
+                table->follow_files();
+    };
     show_current_tool();
     help_page =
         win::module_folder(reinterpret_cast<const void*>(&with_document_extension)) / "help" / "map_window.html";

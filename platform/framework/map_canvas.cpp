@@ -313,6 +313,8 @@ void MapCanvas::step()
                 problems << left_out_text(features);
             if (!problems.isEmpty() && on_message)
                 on_message(problems.join(QStringLiteral("  ")));
+            if (!cancelled && on_layers_drawn)
+                on_layers_drawn();
         }
         if (cancelled && on_message)
             on_message(tr("Drawing cancelled"));

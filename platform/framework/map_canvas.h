@@ -101,6 +101,8 @@ public:
     // size (given as the argument); by default it runs as it is.
     std::function<void(const std::function<void()>& resize)> around_resize;
     std::function<void(const QString& message)> on_message;
+    // The layers were drawn (each read its files again if they changed).
+    std::function<void()> on_layers_drawn;
     // The current tool changed.
     std::function<void()> on_tool;
     // The Move tool's drag, in map units.

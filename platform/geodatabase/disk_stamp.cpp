@@ -22,15 +22,17 @@ DiskStamp::Entry DiskStamp::stamp(const std::filesystem::path& path)
     entry.size = static_cast<std::uintmax_t>(status.st_size);
     entry.seconds = static_cast<std::int64_t>(status.st_mtim.tv_sec);
     entry.nanoseconds = status.st_mtim.tv_nsec;
+    entry.device = static_cast<std::uint64_t>(status.st_dev);
+    entry.inode = static_cast<std::uint64_t>(status.st_ino);
+    entry.change_seconds = static_cast<std::int64_t>(status.st_ctim.tv_sec);
+    entry.change_nanoseconds = status.st_ctim.tv_nsec;
     return entry;
 }
 
 bool DiskStamp::changed() const
 {
     for (const Entry& entry : entries_) {
-        const Entry now = stamp(entry.path);
-        if (now.exists != entry.exists || now.size != entry.size || now.seconds != entry.seconds ||
-            now.nanoseconds != entry.nanoseconds)
+        if (!(stamp(entry.path) == entry))
             return true;
     }
     return false;

@@ -1,7 +1,9 @@
 #pragma once
-// What files looked like on the disk when a workspace read them: their size
-// and modification time, so that a change another program made since is
-// noticed and read again.
+// What files looked like on the disk when a workspace read them: which file
+// each name was, its size and its modification and change times, so that a
+// change another program made since is noticed and read again. A file
+// written anew within the same tick of the clock keeps its size and times
+// but is another file (or was changed again since).
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -15,7 +17,8 @@ public:
     // is stamped as missing.
     explicit DiskStamp(std::vector<std::filesystem::path> files);
 
-    // Whether a file's size or time differs now, or it came or went.
+    // Whether a file is another one now, its size or times differ, or it
+    // came or went.
     bool changed() const;
 
 private:
@@ -23,8 +26,13 @@ private:
         std::filesystem::path path;
         bool exists = false;
         std::uintmax_t size = 0;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
         std::int64_t seconds = 0;
         long nanoseconds = 0;
+        std::int64_t change_seconds = 0;
+        long change_nanoseconds = 0;
+        bool operator==(const Entry&) const = default;
     };
     static Entry stamp(const std::filesystem::path& path);
 

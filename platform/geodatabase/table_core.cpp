@@ -953,6 +953,7 @@ void TableCore::switch_layer(OGRLayer& layer)
     layer_ = &layer;
     // Other files: their records are as they are there.
     deleted_ids_.clear();
+    ++files_read_;
     take_stamp();
     GdalErrorScope quiet;
     layer_->ResetReading();

@@ -116,6 +116,8 @@ public:
     // Before a read: when another program changed this table's files since
     // they were read, the workspace reads them again (its layer then moves).
     void notice_disk_changes();
+    // How many times the rows were bound to files opened anew.
+    unsigned long files_read() const { return files_read_; }
     // Rows of a file geodatabase class stored outside a transaction since
     // its last sync are synced and checked before a search reads the class.
     void save_before_search();
@@ -220,6 +222,7 @@ private:
     std::wstring file_problem_;
     // The table's own files as last read.
     DiskStamp stamp_;
+    unsigned long files_read_ = 0;
     void take_stamp();
     mutable long texts_cut_ = 0;
     std::unique_ptr<AttributeUpdate> attribute_update_;

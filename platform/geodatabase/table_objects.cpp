@@ -1,6 +1,7 @@
 // Table and feature class objects.
 #include "platform/geodatabase/geometry_types.h"
 #include "platform/geodatabase/table_mixin.h"
+#include "platform/geodatabase/table_files.h"
 #include "platform/geodatabase/table_object.h"
 
 #include <gdal_priv.h>
@@ -66,6 +67,15 @@ TableCore* table_core_of(IUnknown* table)
 {
     auto* access = com::query<ITableCoreAccess>(table);
     return access ? &access->core_access() : nullptr;
+}
+
+unsigned long table_files_read(ITable* table)
+{
+    TableCore* core = table_core_of(table);
+    if (!core)
+        return 0;
+    core->notice_disk_changes();
+    return core->files_read();
 }
 
 ITablePtr find_table_object(WorkspaceCore& workspace, const std::string& layer_name)

@@ -1,5 +1,6 @@
 #include "platform/geometry/world_area.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <span>
@@ -133,6 +134,58 @@ void shift_longitudes(IGeometry* shape, double dx)
     base.touch();
 }
 
+// The turns of the world, a full turn from `west` each (-1 the one before,
+// 1 the one after), that longitudes between the envelope's sides reach.
+std::vector<double> turns_reached(IEnvelope* reach, double west)
+{
+    std::vector<double> turns;
+    for (const double turn : {-1.0, 0.0, 1.0}) {
+        const double from = west + turn * 360.0;
+        if (from < reach->XMax() && reach->XMin() < from + 360.0)
+            turns.push_back(turn);
+    }
+    return turns;
+}
+
+// The polygon of places in degrees (longitudes may run past the 180th
+// meridian) in `target`: each turn's part is put back into the target's
+// world, which begins at `target_west`, and projected. Null when nothing is left.
+IGeometryPtr carried_by_turns(IGeometry* places, ISpatialReference* target, double target_west)
+{
+    const ISpatialReferencePtr geographic = places->SpatialReference();
+    IEnvelopePtr reach = places->Envelope();
+    IGeometryPtr result = create_geometry(esriGeometryPolygon);
+    result->put_SpatialReference(target);
+    for (const double turn : turns_reached(reach.get(), target_west)) {
+        const double from = target_west + turn * 360.0;
+        IEnvelopePtr band(create_geometry(esriGeometryEnvelope));
+        band->put_SpatialReference(geographic.get());
+        band->PutCoords(from + edge_gap, -90.0, from + 360.0 - edge_gap, 90.0);
+        IGeometryPtr piece(IClonePtr(places)->Clone());
+        ITopologicalOperatorPtr(piece)->Clip(band);
+        if (piece->IsEmpty())
+            continue;
+        shift_longitudes(piece.get(), -turn * 360.0);
+        // The cut along the seam is a straight line of longitudes: a curve
+        // there. Pieces of one length on both sides of a seam keep their
+        // chords from crossing.
+        IEnvelopePtr extent = piece->Envelope();
+        densify_for_projection(piece.get(),
+                               std::max(extent->Width(), extent->Height()) * world_pieces / 360.0);
+        IGeometryPtr carried;
+        try {
+            carried = projected_area(piece.get(), target);
+        } catch (const _com_error&) {
+            continue;
+        }
+        IGeometryCollectionPtr rings{carried};
+        for (long i = 0; rings && i < rings->GeometryCount(); ++i)
+            IGeometryCollectionPtr(result)->AddGeometry(rings->Geometry(i).get());
+    }
+    ITopologicalOperatorPtr(result)->Simplify();
+    return result->IsEmpty() ? nullptr : result;
+}
+
 }  // namespace
 
 IGeometryPtr world_area_of(ISpatialReference* reference)
@@ -182,40 +235,24 @@ IGeometryPtr world_area_in(IGeometry* area, ISpatialReference* target)
     }
     ITopologicalOperatorPtr(places)->Simplify();
     // The places lie within a turn from the source's seam; the target's
-    // world begins at its own: each turn's part is put back into it.
+    // world begins at its own.
     IEnvelopePtr reach = places->Envelope();
-    std::vector<double> turns;
-    for (const double turn : {-1.0, 0.0, 1.0}) {
-        const double from = *target_west + turn * 360.0;
-        if (from < reach->XMax() && reach->XMin() < from + 360.0)
-            turns.push_back(turn);
-    }
-    if (within && turns.size() < 2)
+    if (within && turns_reached(reach.get(), *target_west).size() < 2)
         return nullptr;
-    IGeometryPtr result = create_geometry(esriGeometryPolygon);
-    result->put_SpatialReference(target);
-    for (const double turn : turns) {
-        const double from = *target_west + turn * 360.0;
-        IEnvelopePtr band(create_geometry(esriGeometryEnvelope));
-        band->put_SpatialReference(geographic.get());
-        band->PutCoords(from + edge_gap, -90.0, from + 360.0 - edge_gap, 90.0);
-        IGeometryPtr piece(IClonePtr(places)->Clone());
-        ITopologicalOperatorPtr(piece)->Clip(band);
-        if (piece->IsEmpty())
-            continue;
-        shift_longitudes(piece.get(), -turn * 360.0);
-        // The cut along the seam is a straight line of longitudes: a curve there.
-        densify_for_projection(piece.get(), world_pieces);
-        IGeometryPtr carried;
-        try {
-            carried = projected_area(piece.get(), target);
-        } catch (const _com_error&) {
-            continue;
-        }
-        IGeometryCollectionPtr rings{carried};
-        for (long i = 0; rings && i < rings->GeometryCount(); ++i)
-            IGeometryCollectionPtr(result)->AddGeometry(rings->Geometry(i).get());
+    return carried_by_turns(places.get(), target, *target_west);
+}
+
+IGeometryPtr world_shown_in(ISpatialReference* shown_by, ISpatialReference* in)
+{
+    const ISpatialReferencePtr geographic = geographic_of(shown_by);
+    const std::optional<double> west = western_seam(shown_by, geographic.get());
+    const ISpatialReferencePtr in_geographic = geographic_of(in);
+    const std::optional<double> in_west = western_seam(in, in_geographic.get());
+    if (!west || !in_west || !world_area_of(shown_by) || !world_area_of(in))
+        return nullptr;
+    try {
+        return carried_by_turns(geographic_world(geographic.get(), *west).get(), in, *in_west);
+    } catch (const _com_error&) {
+        return nullptr;
     }
-    ITopologicalOperatorPtr(result)->Simplify();
-    return result->IsEmpty() ? nullptr : result;
 }

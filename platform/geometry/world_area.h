@@ -20,3 +20,9 @@ IGeometryPtr world_area_of(ISpatialReference* reference);
 // lies within that world and crosses no seam of the target), when it has
 // no part in that world, or when either system has no world_area_of.
 IGeometryPtr world_area_in(IGeometry* area, ISpatialReference* target);
+
+// The places `shown_by` shows once (its world_area_of), as a polygon of
+// `in`: cut at the seams of both, a hair off each. Shapes of `in` clipped to
+// it project into `shown_by` without wrapping round its world. Null when
+// either system has no world_area_of.
+IGeometryPtr world_shown_in(ISpatialReference* shown_by, ISpatialReference* in);

@@ -99,12 +99,18 @@ TEST_F(VelkormapTest, RefusesCommandLinesItCannotRun)
         {"--screenshot", "a.png"},
         {"--new-document", "a.mxd"},
         {"--unique-values", "nofield", "--new-document", "a.mxd", "x.shp"},
+        {"--new-document", "a.mxd", "x.shp", "--screenshot", "shot.png"},
     };
     for (const auto& arguments : cases) {
         const Output output = velkormap(arguments);
         EXPECT_EQ(output.exit_code, 2) << arguments[0] << " " << output.err;
         EXPECT_NE(output.err.find("Usage: velkormap"), std::string::npos) << output.err;
     }
+    // Nothing is written, and the user is told why.
+    const Output both = velkormap({"--new-document", (dir_ / "a.mxd").string(), "x.shp", "--screenshot",
+                                   (dir_ / "shot.png").string()});
+    EXPECT_NE(both.err.find("--screenshot and --new-document are separate runs"), std::string::npos) << both.err;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "a.mxd"));
 }
 
 TEST_F(VelkormapTest, WritesADocumentAndItsPicture)

@@ -16,6 +16,9 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -409,6 +412,169 @@ TEST_F(DesktopMapSystemsTest, AWorldLayerInAnAlbersMapDrawsNoBandAcrossIt)
     EXPECT_TRUE(drawn_at(*window, x[4], y[4])) << "the half west of the cut draws";
     EXPECT_TRUE(drawn_at(*window, x[5], y[5])) << "the half east of the cut draws";
     EXPECT_FALSE(drawn_at(*window, mid_x, mid_y)) << "no band between its halves";
+    close_without_saving(*window);
+}
+
+// A few countries of the world as GDAL stores them: Russia across the meridian
+// where the Albers projection of the United States cuts the world and, in
+// part, beyond the 180th meridian; Fiji on both sides of it; Antarctica a
+// ring round the south pole. Sides are cut into pieces of at most 2 degrees.
+void write_countries(const fs::path& path, OGRSpatialReference& reference)
+{
+    using Parts = std::vector<std::vector<LonLat>>;
+    const struct {
+        const char* name;
+        Parts parts;
+    } countries[] = {
+        {"United States", {{{-125, 25}, {-125, 49}, {-67, 49}, {-67, 25}}}},
+        {"Russia", {{{30, 50}, {30, 72}, {180, 72}, {180, 50}}, {{-180, 64}, {-180, 70}, {-170, 70}, {-170, 64}}}},
+        {"Fiji", {{{177, -19}, {177, -16}, {180, -16}, {180, -19}}, {{-180, -19}, {-180, -16}, {-179, -16}, {-179, -19}}}},
+        {"Antarctica", {{{-180, -90}, {-180, -70}, {180, -70}, {180, -90}}}},
+    };
+    GDALAllRegister();
+    std::unique_ptr<GDALDataset> dataset(GetGDALDriverManager()->GetDriverByName("ESRI Shapefile")
+                                             ->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    ASSERT_TRUE(dataset);
+    OGRLayer* layer = dataset->CreateLayer(path.stem().c_str(), &reference, wkbMultiPolygon, nullptr);
+    ASSERT_TRUE(layer);
+    OGRFieldDefn name("NAME", OFTString);
+    layer->CreateField(&name);
+    auto geographic = system_of(4326);
+    std::unique_ptr<OGRCoordinateTransformation> transform(
+        OGRCreateCoordinateTransformation(geographic.get(), &reference));
+    ASSERT_TRUE(transform);
+    for (const auto& country : countries) {
+        OGRMultiPolygon shape;
+        for (const auto& corners : country.parts) {
+            OGRLinearRing ring;
+            for (std::size_t i = 0; i < corners.size(); ++i) {
+                const LonLat a = corners[i], b = corners[(i + 1) % corners.size()];
+                // Along the pole, as stored data has it: one segment.
+                const bool pole = a.lat == -90 && b.lat == -90;
+                const int steps = pole ? 1 : std::max(1, int(std::ceil(std::max(std::abs(b.lon - a.lon), std::abs(b.lat - a.lat)) / 2)));
+                for (int step = 0; step < steps; ++step)
+                    ring.addPoint(a.lon + (b.lon - a.lon) * step / steps, a.lat + (b.lat - a.lat) * step / steps);
+            }
+            ring.closeRings();
+            OGRPolygon polygon;
+            polygon.addRing(&ring);
+            shape.addGeometry(&polygon);
+        }
+        ASSERT_EQ(shape.transform(transform.get()), OGRERR_NONE) << country.name;
+        OGRFeature feature(layer->GetLayerDefn());
+        feature.SetField("NAME", country.name);
+        feature.SetGeometry(&shape);
+        ASSERT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
+    }
+}
+
+// A world layer, in longitudes and latitudes or in Mollweide, added to the
+// Albers map of the United States and seen whole: the countries draw where
+// they are, and the ocean and the corners of the view keep the background
+// (Antarctica round the pole turned inside out would fill them).
+TEST_F(DesktopMapSystemsTest, AWorldLayerInAWideAlbersViewFillsOnlyItsCountries)
+{
+    write_areas(dir_ / "kansas.shp", "ESRI Shapefile", 5070, {kansas});
+    for (const char* system : {"EPSG:4326", "ESRI:54009"}) {
+        SCOPED_TRACE(system);
+        OGRSpatialReference reference;
+        ASSERT_EQ(reference.SetFromUserInput(system), OGRERR_NONE);
+        reference.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+        const fs::path countries = dir_ / (std::string(system).substr(0, 4) + "_countries.shp");
+        write_countries(countries, reference);
+        auto window = make_window();
+        ASSERT_TRUE(window->add_data({com::path_text(dir_ / "kansas.shp"), com::path_text(countries)}).empty());
+        ILayerPtr(layer_named(window->focus_map(), L"kansas"))->put_Visible(false);
+        // About 1:50M, from Siberia to Brazil.
+        window->canvas()->navigation()->zoom_to({-11279127, -1966560, 4261124, 8498552});
+        save_picture(*window, (std::string("velkormap_world_") + std::string(system).substr(0, 4) + "_in_wide_albers.png").c_str());
+        std::vector<double> x{-100, -140, -150, -175}, y{40, 30, 0, 67};
+        project(4326, 5070, x, y);
+        EXPECT_TRUE(drawn_at(*window, x[0], y[0])) << "the United States";
+        EXPECT_FALSE(drawn_at(*window, x[1], y[1])) << "the North Pacific";
+        EXPECT_FALSE(drawn_at(*window, x[2], y[2])) << "the Pacific on the equator";
+        EXPECT_TRUE(drawn_at(*window, x[3], y[3])) << "Russia beyond the 180th meridian";
+        const QImage& picture = window->canvas()->picture();
+        for (const QPoint corner : {QPoint(3, 3), QPoint(picture.width() - 4, 3), QPoint(3, picture.height() - 4),
+                                    QPoint(picture.width() - 4, picture.height() - 4)})
+            EXPECT_EQ(picture.pixelColor(corner), QColor(Qt::white)) << corner.x() << "," << corner.y();
+        close_without_saving(*window);
+    }
+}
+
+// The layer's box in the contents ticked or cleared, as a click does.
+void tick_layer(MainWindow& window, const QString& name, bool visible)
+{
+    const auto items = window.contents()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(items.size(), 1);
+    items.front()->setCheckState(0, visible ? Qt::Checked : Qt::Unchecked);
+    window.settle();
+}
+
+// The files of a shapefile, their times put back to what they were.
+struct FileTimes {
+    std::vector<std::pair<fs::path, struct timespec>> files;
+    explicit FileTimes(const fs::path& shp)
+    {
+        for (const char* extension : {".shp", ".shx", ".dbf", ".prj"}) {
+            fs::path file = shp;
+            file.replace_extension(extension);
+            struct stat status {};
+            if (stat(file.c_str(), &status) == 0)
+                files.emplace_back(file, status.st_mtim);
+        }
+    }
+    void put_back() const
+    {
+        for (const auto& [file, time] : files) {
+            const struct timespec times[2] = {time, time};
+            EXPECT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << file;
+        }
+    }
+};
+
+// Another program writes the shapefile anew (deleting the old files first,
+// as ogr2ogr -overwrite does) within the same tick of the clock: the files
+// are as large and as old as before, only other files. Switched off and on,
+// the layer draws the new shapes, and its open attribute table shows the
+// new rows without Refresh.
+TEST_F(DesktopMapSystemsTest, AShapefileRewrittenByAnotherProgramDrawsAndListsItsNewRows)
+{
+    const fs::path path = dir_ / "states.shp";
+    write_areas(path, "ESRI Shapefile", 4326, {kansas});
+    const FileTimes times(path);
+    auto window = make_window();
+    ASSERT_TRUE(window->add_data({com::path_text(path)}).empty());
+    window->canvas()->navigation()->zoom_to({-110, 30, -80, 45});
+    ILayerPtr layer = layer_named(window->focus_map(), L"states");
+    window->contents()->select_layer(layer);
+    AttributeWindow* table = window->open_attribute_table(layer);
+    ASSERT_EQ(table->model()->rowCount(), 1);
+    ASSERT_TRUE(drawn_at(*window, -98, 38.5)) << "Kansas before";
+
+    // The same shape moved 10 degrees east, under another name of the same length.
+    GetGDALDriverManager()->GetDriverByName("ESRI Shapefile")->Delete(path.c_str());
+    Area moved{"Kentuck", {}};
+    for (const LonLat corner : kansas.corners)
+        moved.corners.push_back({corner.lon + 10, corner.lat});
+    write_areas(path, "ESRI Shapefile", 4326, {moved});
+    times.put_back();
+
+    tick_layer(*window, QStringLiteral("states"), false);
+    tick_layer(*window, QStringLiteral("states"), true);
+    save_picture(*window, "velkormap_rewritten_shapefile.png");
+    EXPECT_FALSE(drawn_at(*window, -98, 38.5)) << "Kansas after";
+    EXPECT_TRUE(drawn_at(*window, -88, 38.5)) << "the moved shape";
+    ASSERT_EQ(table->model()->rowCount(), 1);
+    const int name_column = [&] {
+        for (int c = 0; c < table->model()->columnCount(); ++c)
+            if (table->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == QStringLiteral("NAME"))
+                return c;
+        return -1;
+    }();
+    ASSERT_GE(name_column, 0);
+    EXPECT_EQ(table->model()->data(table->model()->index(0, name_column), Qt::DisplayRole).toString(),
+              QStringLiteral("Kentuck"));
     close_without_saving(*window);
 }
 

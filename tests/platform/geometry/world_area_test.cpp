@@ -79,3 +79,26 @@ TEST(WorldArea, OnlyASystemShowingTheWholeWorldHasOne)
 }
 
 }  // namespace
+
+TEST(WorldArea, TheWorldAnAlbersMapShowsLeavesOutItsSeamAndThePoles)
+{
+    const struct {
+        const char* name;
+        double lon, lat;
+        bool shown;
+    } places[] = {
+        {"United States", -100.0, 40, true},        {"Siberia west of the seam", 83.99, 60, true},
+        {"Siberia east of the seam", 84.01, 60, true}, {"Fiji", 179.5, -17.5, true},
+        {"the seam", 84, 60, false},                {"the south pole", 0, -89.999, false},
+    };
+    const IGeometryPtr world = world_shown_in(from_code(5070), from_code(4326));
+    ASSERT_TRUE(world);
+    for (const auto& p : places)
+        EXPECT_EQ(IRelationalOperatorPtr(world)->Contains(place(p.lon, p.lat, 4326).get()), p.shown) << p.name;
+    // In Mollweide, a valid area that holds the United States.
+    const IGeometryPtr in_mollweide = world_shown_in(from_code(5070), from_code(54009));
+    ASSERT_TRUE(in_mollweide);
+    EXPECT_TRUE(IRelationalOperatorPtr(in_mollweide)->Contains(place(-100, 40, 54009).get()));
+    EXPECT_FALSE(IRelationalOperatorPtr(in_mollweide)->Contains(place(0, -89.999, 54009).get()));
+    EXPECT_FALSE(world_shown_in(from_code(5070), from_code(32617)));
+}
