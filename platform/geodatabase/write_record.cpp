@@ -272,6 +272,11 @@ std::unique_ptr<WriteRecord> WriteRecord::temporary(const fs::path& folder, std:
 
 WriteRecord::~WriteRecord()
 {
+    // A commit whose journal could not be deleted leaves it hot: readers
+    // that may not write cannot open the GeoPackage until the next start
+    // rolls it back.
+    if (!made_ && journal_is_hot(file_.native() + "-journal"))
+        return;
     // Only the file this run made goes: its name may have gone to another
     // since (the temporary took a document's place). One that stays leaves
     // its record to the next start.
