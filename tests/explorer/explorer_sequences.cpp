@@ -13,6 +13,7 @@
 
 #include "tests/explorer/explorer_axis.h"
 #include "tests/explorer/step_sample.h"
+#include "tests/geoprocessing/ogr_layers.h"
 #include "tests/support/sanitized_build.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -37,6 +38,10 @@ struct Sequence {
     std::function<Command(const World&)> make;
     std::function<Command(const World&)> make_then_append;
     std::string output;
+    // The rows of in/many.shp, which the append takes, when it is made: a
+    // shapefile's append larger than what its writes gather reaches the
+    // files part by part.
+    int many = 0;
 };
 
 Command child(std::vector<std::string> arguments)
@@ -44,8 +49,10 @@ Command child(std::vector<std::string> arguments)
     return {VELKOR_EXPLORER_CHILD_PATH, std::move(arguments)};
 }
 
-// Two velkorgp tools in one process: a new output, then an append into it.
-Sequence tools_sequence(const char* name, const char* world_row, const std::string& output)
+// Two velkorgp tools in one process: a new output, then an append of
+// `input` into it.
+Sequence tools_sequence(const char* name, const char* world_row, const std::string& output,
+                        const std::string& input = "in/points.shp", int many = 0)
 {
     const auto making = [output](const World& world) {
         return std::vector<std::string>{"run", "VelkorPro_Multipart2Singlepart", at(world, "in/parts.shp"),
@@ -57,17 +64,17 @@ Sequence tools_sequence(const char* name, const char* world_row, const std::stri
                     arguments.push_back(argument);
                 return child(arguments);
             },
-            [making, output](const World& world) {
+            [making, output, input](const World& world) {
                 std::vector<std::string> arguments{"tools"};
                 for (auto& argument : making(world))
                     arguments.push_back(argument);
                 for (const std::string& argument : {std::string("--"), std::string("run"),
                                                     std::string("VelkorPro_TransferConvertFeatures"),
-                                                    at(world, "in/points.shp"), at(world, output)})
+                                                    at(world, input), at(world, output)})
                     arguments.push_back(argument);
                 return child(arguments);
             },
-            output};
+            output, many};
 }
 
 // A desktop window's new output, then an edit session adding rows to it.
@@ -78,7 +85,7 @@ Sequence session_sequence(const char* name, const char* world_row, const std::st
 }
 
 const Sequence sequences[] = {
-    tools_sequence("tools_shapefile", "tool_new_shapefile", "data/made.shp"),
+    tools_sequence("tools_shapefile", "tool_new_shapefile", "data/made.shp", "in/many.shp", 12000),
     tools_sequence("tools_geopackage", "tool_new_geopackage", "data/store.gpkg/made"),
     tools_sequence("tools_file_gdb", "tool_new_file_gdb", "data/store.gdb/made"),
     session_sequence("session_shapefile", "tool_new_shapefile", "data/made.shp"),
@@ -146,6 +153,12 @@ TEST_P(Sequences, TheAppendLeavesTheMadeOutputWhole)
     const Finished registered = world_.start_velkorgp();
     ASSERT_EQ(registered.exit_code, 0) << registered.err;
     path_row(sequence().world_row).make(world_);
+    if (sequence().many > 0) {
+        std::vector<std::vector<std::string>> rows;
+        for (int i = 0; i < sequence().many; ++i)
+            rows.push_back({"POINT (" + std::to_string(i % 170) + " " + std::to_string(i % 80) + ")", std::to_string(i)});
+        gp::test::write_layer(world_.root(), {"in/many.shp", wkbPoint, {{"id", OFTInteger}}, rows, 4326});
+    }
     world_.keep("before");
 
     // The making alone: its steps come first in the sequence, and what it
