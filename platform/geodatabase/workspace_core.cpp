@@ -236,10 +236,27 @@ void WorkspaceCore::open_file_gdb_for_update()
     // Still held when a rollback whose backup could not go opened the
     // geodatabase again read-only: that backup is this run's own.
     std::unique_ptr<FileLock> lock = lock_file_gdb_for_writing(path_, std::move(lock_));
+    record_file_gdb_write();
     reopen_for_update();
     // Only a geodatabase opened for update keeps the writer's lock.
     if (!update_refused_)
         lock_ = std::move(lock);
+    else
+        write_record_.reset();
+}
+
+// So that the next start settles an edit a kill leaves, before other
+// programs read its tables half written.
+void WorkspaceCore::record_file_gdb_write()
+{
+    if (write_record_)
+        return;
+    try {
+        write_record_ = WriteRecord::file_gdb(path_);
+    } catch (const std::system_error& error) {
+        raise(E_FAIL, L"Cannot write to '" + com::path_text(path_) + L"': " +
+                          com::path_text(std::filesystem::path(error.what())) + L".");
+    }
 }
 
 WorkspaceCore::~WorkspaceCore()

@@ -323,10 +323,12 @@ private:
     std::unique_ptr<FileLock> transaction_lock_;
     // GeoPackages that hold no class yet: synced once, at the first save.
     std::unique_ptr<FreshFileSync> fresh_file_;
-    // GeoPackages opened for update: names the file until it is closed, so
-    // that the next start rolls back what a kill left uncommitted.
+    // GeoPackages and file geodatabases opened for update: names the file
+    // until it is closed, so that the next start rolls back what a kill left
+    // uncommitted.
     std::unique_ptr<WriteRecord> write_record_;
     void record_geopackage_write();
+    void record_file_gdb_write();
     void sync_fresh_file();
     void lock_for_transaction();
     void open_file_gdb_for_update();

@@ -13,6 +13,7 @@
 #include "platform/com/path_text.h"
 #include "platform/com/system_error_text.h"
 #include "platform/com/text_encoding.h"
+#include "platform/geodatabase/file_gdb_edit_settle.h"
 #include "platform/geodatabase/record_lines.h"
 #include "platform/geodatabase/record_store.h"
 #include "platform/geodatabase/run_id.h"
@@ -31,6 +32,7 @@ constexpr std::size_t record_size_limit = 64 * 1024;
 constexpr int busy_timeout_ms = 2000;
 constexpr const char* geopackage_kind = "geopackage";
 constexpr const char* temporary_kind = "temporary";
+constexpr const char* file_gdb_kind = "file_gdb";
 
 RecordStore store()
 {
@@ -171,7 +173,8 @@ std::optional<Pending> parse_record(std::string_view text)
             pending.identity = identity;
         }
     }
-    if ((pending.kind != geopackage_kind && pending.kind != temporary_kind) || !pending.file.is_absolute())
+    if ((pending.kind != geopackage_kind && pending.kind != temporary_kind && pending.kind != file_gdb_kind) ||
+        !pending.file.is_absolute())
         return std::nullopt;
     return pending;
 }
@@ -193,6 +196,8 @@ bool finish_record(const RecordEntry& entry, std::vector<std::wstring>& notes)
     }
     if (pending->host != record_host())
         return false;
+    if (pending->kind == file_gdb_kind)
+        return settle_interrupted_file_gdb_edit(pending->file, notes);
     return pending->kind == geopackage_kind ? roll_back_recorded(*pending, notes)
                                             : remove_temporary(pending->file, pending->run, notes);
 }
@@ -213,6 +218,17 @@ std::unique_ptr<WriteRecord> WriteRecord::geopackage(const fs::path& gpkg)
         throw std::system_error(record.error, std::generic_category(),
                                 "cannot record the write in '" + record.path.string() + "'");
     return std::unique_ptr<WriteRecord>(new WriteRecord(file, record.path, record.descriptor, std::nullopt));
+}
+
+std::unique_ptr<WriteRecord> WriteRecord::file_gdb(const fs::path& gdb)
+{
+    const fs::path folder = fs::absolute(gdb);
+    const NewRecord record =
+        new_record(record_folder(), draft_suffix, record_suffix, record_text(file_gdb_kind, folder, std::nullopt, {}));
+    if (record.descriptor < 0)
+        throw std::system_error(record.error, std::generic_category(),
+                                "cannot record the write in '" + record.path.string() + "'");
+    return std::unique_ptr<WriteRecord>(new WriteRecord(folder, record.path, record.descriptor, std::nullopt));
 }
 
 std::unique_ptr<WriteRecord> WriteRecord::temporary(const fs::path& folder, std::wstring_view prefix)
@@ -245,6 +261,11 @@ std::unique_ptr<WriteRecord> WriteRecord::temporary(const fs::path& folder, std:
 
 WriteRecord::~WriteRecord()
 {
+    // A commit whose journal could not be deleted leaves it hot: readers
+    // that may not write cannot open the GeoPackage until the next start
+    // rolls it back.
+    if (!made_ && journal_is_hot(file_.native() + "-journal"))
+        return;
     // Only the file this run made goes: its name may have gone to another
     // since (the temporary took a document's place). One that stays leaves
     // its record to the next start.

@@ -39,7 +39,7 @@ void add_field(std::string& request, const std::string& text)
 constexpr const char* shim_settings[] = {fault_shim::watch_variable,      fault_shim::log_variable,
                                          fault_shim::at_variable,         fault_shim::mode_variable,
                                          fault_shim::write_log_variable, fault_shim::write_at_variable,
-                                         "LD_PRELOAD"};
+                                         fault_shim::second_program_variable, "LD_PRELOAD"};
 
 bool is_shim_setting(const char* entry)
 {

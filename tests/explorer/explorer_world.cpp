@@ -146,6 +146,8 @@ faults::test::Finished World::run(const Command& command, const Fault& fault, co
         shim.push_back(std::string(fault.write_call ? fault_shim::write_at_variable : fault_shim::at_variable) + "=" +
                        std::to_string(fault.at));
     }
+    if (!fault.second_program.empty())
+        shim.push_back(std::string(fault_shim::second_program_variable) + "=" + fault.second_program);
     return start(command, shim, "run");
 }
 

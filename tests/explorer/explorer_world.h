@@ -29,6 +29,8 @@ struct Fault {
     int at = 0;
     // `at` counts write calls, each on its own, not steps.
     bool write_call = false;
+    // The second_program mode's shell command line.
+    std::string second_program = {};
 };
 
 class World {

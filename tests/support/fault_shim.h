@@ -32,6 +32,8 @@ inline constexpr const char* mode_variable = "VELKOR_FAULT_MODE";
 // mode, eio or enospc, while no step does.
 inline constexpr const char* write_log_variable = "VELKOR_FAULT_WRITE_LOG";
 inline constexpr const char* write_at_variable = "VELKOR_FAULT_WRITE_AT";
+// The shell command line of the second_program mode.
+inline constexpr const char* second_program_variable = "VELKOR_FAULT_SECOND_PROGRAM";
 
 enum class Mode {
     // SIGKILL just before the step, or right after it is done.
@@ -44,6 +46,10 @@ enum class Mode {
     // read-only as by chmod: names cannot be made, removed or renamed there
     // (EACCES); files already there stay writable.
     read_only,
+    // Just before the step, another program runs (the second program's
+    // command line, by /bin/sh, without the shim, with VELKOR_RUN_PID set
+    // to the run's process) and the step waits for its end.
+    second_program,
 };
 
 inline const char* mode_name(Mode mode)
@@ -59,6 +65,8 @@ inline const char* mode_name(Mode mode)
         return "enospc";
     case Mode::read_only:
         return "read_only";
+    case Mode::second_program:
+        return "second_program";
     }
     return "";
 }

@@ -6,12 +6,14 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,7 +29,7 @@
 
 namespace {
 
-enum class Mode { none, kill_before, kill_after, eio, enospc, read_only };
+enum class Mode { none, kill_before, kill_after, eio, enospc, read_only, second_program };
 
 // What a step does to the folder: changes a name in it, or writes a file.
 enum class Change { name, data };
@@ -40,6 +42,8 @@ struct Settings {
     // Each write call counted on its own, apart from the steps.
     int write_log = -1;
     long write_at = 0;
+    // The shell command line another program runs by at the step.
+    std::string second_program;
 };
 
 template <class Function>
@@ -61,6 +65,8 @@ Mode mode_of(const char* text)
         return Mode::enospc;
     if (name == "read_only")
         return Mode::read_only;
+    if (name == "second_program")
+        return Mode::second_program;
     return Mode::none;
 }
 
@@ -86,6 +92,8 @@ Settings read_settings()
     if (const char* log = std::getenv("VELKOR_FAULT_LOG"))
         s.log = static_cast<int>(
             ::syscall(SYS_openat, AT_FDCWD, log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    if (const char* line = std::getenv("VELKOR_FAULT_SECOND_PROGRAM"))
+        s.second_program = line;
     if (const char* at = std::getenv("VELKOR_FAULT_WRITE_AT"))
         s.write_at = std::atol(at);
     if (const char* log = std::getenv("VELKOR_FAULT_WRITE_LOG"))
@@ -177,6 +185,32 @@ void log_step(const char* call, const std::string& path)
     ::syscall(SYS_write, log, line.data(), line.size());
 }
 
+// Runs the command line with /bin/sh, without the shim, and waits for it
+// to end: another program acting on the same files while this one stands
+// still at a step. VELKOR_RUN_PID tells it this run's process.
+void run_second_program(const std::string& line)
+{
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry; ++entry)
+        if (!std::string_view(*entry).starts_with("LD_PRELOAD=") &&
+            !std::string_view(*entry).starts_with("VELKOR_FAULT_"))
+            environment.push_back(*entry);
+    // So that it can look at what this run holds open.
+    std::string run = "VELKOR_RUN_PID=" + std::to_string(::getpid());
+    environment.push_back(run.data());
+    environment.push_back(nullptr);
+    std::string command = line;
+    char shell[] = "/bin/sh";
+    char flag[] = "-c";
+    char* arguments[] = {shell, flag, command.data(), nullptr};
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, shell, nullptr, nullptr, arguments, environment.data()) != 0)
+        return;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
 // What becomes of one step.
 enum class Step { go, fail, go_then_die };
 
@@ -211,6 +245,9 @@ Step count(const char* call, const std::string& path, int folder, Change change,
             return Step::fail;
         case Mode::read_only:
             shared.read_only = true;
+            break;
+        case Mode::second_program:
+            run_second_program(s.second_program);
             break;
         case Mode::none:
             break;

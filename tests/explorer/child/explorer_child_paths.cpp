@@ -7,6 +7,10 @@
 //   extract TYPE SHAPEFILE OUTPUT  Extract Map of a layer over SHAPEFILE into
 //                                OUTPUT (TYPE 1, 2 or 3), the whole layer
 //   open WORKSPACE               the workspace opened, as the next look at it
+//   make_append PATH             a window's new output at PATH, 200 rows, then
+//                                an edit session adding rows to it, saved
+//   tools ARGUMENTS... -- ARGUMENTS...  two velkorgp commands, one after the
+//                                other in this process
 // Exits 0 when the path went through, 1 when it failed, 2 on misuse.
 #include "tests/explorer/child/explorer_child_paths.h"
 
@@ -27,6 +31,7 @@
 #include "core/output_dataset.h"
 #include "core/progress_tracker_headless.h"
 #include "core/workspace_utils.h"
+#include "host/velkorgp_command.h"
 #include "exchange/extract_map.h"
 #include "exchange/kml_import.h"
 #include "platform/carto/document_file.h"
@@ -92,6 +97,49 @@ void session_save(const std::wstring& workspace_path, const std::vector<std::wst
         change(workspace->OpenTable(name));
     session->StopEditOperation();
     session->StopEditing(true);
+}
+
+// In one process, as a desktop session would: the class made, then rows
+// added to it in an edit session.
+void make_then_append(const std::filesystem::path& path)
+{
+    dialog_output(com::path_text(path));
+    const std::wstring name = com::path_text(path.stem());
+    IFeatureWorkspacePtr workspace = utils::open_workspace(com::path_text(path.parent_path()));
+    IWorkspaceEditPtr session = gdb::desktop_edit_session(workspace);
+    session->StartEditing(false);
+    session->StartEditOperation();
+    ITablePtr table = workspace->OpenTable(name);
+    const long id = table->FindField(L"id");
+    for (const std::int32_t value : {7000, 7001, 7002}) {
+        IRowPtr added = table->CreateRow();
+        added->put_Value(id, VARIANT(value));
+        added->Store();
+    }
+    session->StopEditOperation();
+    session->StopEditing(true);
+}
+
+// velkorgp's command for each run of arguments, in turn; the first that
+// fails ends it.
+int tools(const std::vector<std::string>& arguments)
+{
+    std::vector<std::vector<std::string>> runs(1);
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == "--")
+            runs.emplace_back();
+        else
+            runs.back().push_back(arguments[i]);
+    }
+    for (auto& one : runs) {
+        std::vector<char*> argv{const_cast<char*>("velkorgp")};
+        for (auto& argument : one)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        if (const int code = velkorgp::command_main(static_cast<int>(argv.size() - 1), argv.data()); code != 0)
+            return code;
+    }
+    return 0;
 }
 
 void kml_import(const std::wstring& file, const std::wstring& output, int type)
@@ -165,6 +213,10 @@ int run(const std::vector<std::string>& arguments)
         extract_map(std::stoi(arguments[1]), arguments[2], wide(3));
     } else if (command == "open" && arguments.size() == 2) {
         utils::open_workspace(wide(1));
+    } else if (command == "make_append" && arguments.size() == 2) {
+        make_then_append(arguments[1]);
+    } else if (command == "tools" && arguments.size() >= 2) {
+        return tools(arguments);
     } else {
         std::cerr << "unknown command\n";
         return 2;

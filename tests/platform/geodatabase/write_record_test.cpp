@@ -7,9 +7,11 @@
 #include <gdal_priv.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/cursor.h"
@@ -92,6 +94,48 @@ TEST(WriteRecord, AGeoPackageAKilledRunWasWritingIsRolledBackAtTheNextStart)
     EXPECT_TRUE(fs::is_empty(home / "registry" / "writes"));
     // Nothing is left for a second start to do or say.
     EXPECT_TRUE(finish_interrupted_writes().empty());
+}
+
+// A save whose journal cannot be removed fails, and the run that lives on
+// and closes the GeoPackage leaves its record: the next start rolls the
+// journal back, so that readers that may not write can open it again.
+TEST(WriteRecord, AJournalASaveCouldNotRemoveIsRolledBackAtTheNextStart)
+{
+    velkor::test::TempDir dir;
+    velkor::test::TempDir home;
+    const velkor::test::ScopedEnv registry("VELKOR_REGISTRY_DIR", (home / "registry").string());
+    IWorkspacePtr workspace = create_workspace(Kind::GeoPackage, dir.path());
+    const fs::path gpkg = com::to_path(workspace->PathName());
+    add_rows(create_feature_class(IFeatureWorkspacePtr(workspace), L"roads", esriGeometryPoint), 2);
+    workspace = nullptr;
+
+    auto child = faults::test::Child::function(
+        [&] {
+            IWorkspacePtr opened = new_access_workspace_factory()->OpenFromFile(com::path_text(gpkg));
+            IWorkspaceEditPtr edit(opened);
+            edit->StartEditing(false);
+            add_rows(IFeatureWorkspacePtr(opened)->OpenFeatureClass(L"roads"), 500);
+            velkor::test::RenameShim::watch({dir.path()});
+            velkor::test::RenameShim::fail_call(1, EIO);
+            try {
+                edit->StopEditing(true);
+            } catch (const _com_error&) {
+                return 1;
+            }
+            return 0;
+        },
+        {});
+    ASSERT_EQ(child.wait().exit_code, 1);
+    ASSERT_TRUE(fs::exists(gpkg.string() + "-journal"));
+    ASSERT_NE(read_only_rows(gpkg), "2 rows");
+
+    const std::vector<std::wstring> notes = finish_interrupted_writes();
+
+    EXPECT_FALSE(fs::exists(gpkg.string() + "-journal"));
+    EXPECT_EQ(read_only_rows(gpkg), "2 rows");
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find(L"was rolled back"), std::wstring::npos) << com::utf8_from_wide(notes[0]);
+    EXPECT_TRUE(fs::is_empty(home / "registry" / "writes"));
 }
 
 // A GeoPackage with a hot journal, as a run of the user's killed mid-save
