@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/output_dataset_replace.h"
 #include "core/workspace_utils.h"
@@ -29,8 +30,9 @@ namespace fs = std::filesystem;
                                    com::system_error_text(error) + L".");
 }
 
-// `from` byte for byte as the new file `to`, with its permissions, synced.
-void copy_member(const fs::path& from, const fs::path& to)
+// `from` byte for byte as the new file `to`, with its permissions, synced;
+// `to` is added to `made` once it exists.
+void copy_member(const fs::path& from, const fs::path& to, std::vector<fs::path>& made)
 {
     win::file_descriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     struct stat status {};
@@ -40,6 +42,7 @@ void copy_member(const fs::path& from, const fs::path& to)
         ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, status.st_mode & 07777));
     if (target.get() < 0)
         raise_copy_failure(from, errno);
+    made.push_back(to);
     char buffer[1 << 16];
     for (;;) {
         const ssize_t read = ::read(source.get(), buffer, sizeof buffer);
@@ -76,13 +79,22 @@ bool moves_with_rename(const std::wstring& extension)
     return moved.contains(lower);
 }
 
-// The files of the shapefile `name` in `folder` under the name `copy`.
+// The files of the shapefile `name` in `folder` under the name `copy`. A
+// copy cut short (a full disk) removes the files it made.
 void copy_shapefile(const fs::path& folder, const std::wstring& name, const std::wstring& copy)
 {
-    for (const fs::path& member : gdb::shapefile_own_files(folder, name)) {
-        const std::wstring extension = member.filename().wstring().substr(name.size());
-        if (moves_with_rename(extension))
-            copy_member(member, folder / (copy + extension));
+    std::vector<fs::path> made;
+    try {
+        for (const fs::path& member : gdb::shapefile_own_files(folder, name)) {
+            const std::wstring extension = member.filename().wstring().substr(name.size());
+            if (!moves_with_rename(extension))
+                continue;
+            copy_member(member, folder / (copy + extension), made);
+        }
+    } catch (...) {
+        for (const fs::path& file : made)
+            ::unlink(file.c_str());
+        throw;
     }
 }
 
