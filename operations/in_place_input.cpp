@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "core/output_dataset_replace.h"
+#include "core/exception.h"
 #include "core/workspace_utils.h"
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/com/system_error_text.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/shapefile_members.h"
+#include "platform/geodatabase/shapefile_read_back.h"
 #include "platform/win/file_descriptor.h"
 
 namespace {
@@ -119,9 +121,9 @@ InPlaceInput::InPlaceInput(const ConverterInput& input) : input_(input)
     const IDatasetPtr dataset(input.table());
     const IFeatureWorkspacePtr workspace(dataset->Workspace());
     const fs::path folder = com::to_path(IWorkspacePtr(workspace)->PathName());
-    const std::wstring name = gdb::shapefile_base_name(dataset->Name());
-    copy_ = utils::stage_dataset(workspace, name, dataset, [&](const std::wstring& under) {
-        copy_shapefile(folder, name, under);
+    name_ = gdb::shapefile_base_name(dataset->Name());
+    copy_ = utils::stage_dataset(workspace, name_, dataset, [&](const std::wstring& under) {
+        copy_shapefile(folder, name_, under);
         return workspace->OpenTable(under);
     });
     input_ = ConverterInput(copy_.table());
@@ -129,5 +131,11 @@ InPlaceInput::InPlaceInput(const ConverterInput& input) : input_(input)
 
 void InPlaceInput::keep()
 {
+    if (copy_) {
+        const IDatasetPtr copy(copy_.table());
+        const fs::path folder = com::to_path(copy->Workspace()->PathName());
+        if (const std::wstring problem = gdb::shapefile_copy_problem(folder, name_, copy->Name()); !problem.empty())
+            throw velkor::exception(L"Cannot change '" + name_ + L"': " + problem + L" (is the disk full?).");
+    }
     copy_.keep();
 }

@@ -5,6 +5,8 @@
 // the run succeeded, the way an output written over an older one does (its
 // record lets the next start finish or take back a swap a kill cut short).
 // A geodatabase's input is written in place, inside the run's edit.
+#include <string>
+
 #include "core/output_dataset_staged.h"
 #include "operations/converter_input.h"
 
@@ -18,12 +20,14 @@ public:
     // The rows to write: the copy's, or the input's own.
     const ConverterInput& input() const noexcept { return input_; }
 
-    // The run succeeded: the copy takes the shapefile's name and the old
-    // files go. Raises velkor::exception, the shapefile as it was, when the
-    // swap fails. Without keep() the copy is deleted.
+    // The run succeeded: the copy, once it reads back with the shapefile's
+    // rows, takes its name and the old files go. Raises velkor::exception,
+    // the shapefile as it was, when it does not or the swap fails. Without
+    // keep() the copy is deleted.
     void keep();
 
 private:
     ConverterInput input_;
+    std::wstring name_;
     utils::staged_output copy_;
 };

@@ -4,6 +4,9 @@
 #include <ogrsf_frmts.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/errors.h"
@@ -24,7 +27,96 @@ std::wstring field_text(const OGRFieldDefn& field)
         L", " + std::to_wstring(field.GetWidth()) + L")";
 }
 
+// The driver holds the row written last until it reads another one, and
+// says nothing when that write is refused: each row of `writer`, read
+// first, must read the same from the fresh `layer`.
+std::wstring rows_problem(const std::wstring& what, OGRLayer& layer, OGRLayer& writer)
+{
+    writer.ResetReading();
+    layer.ResetReading();
+    std::unique_ptr<OGRFeature> written(writer.GetNextFeature());
+    if (CPLGetLastErrorType() >= CE_Failure)
+        return what + L"without a row the driver could not write";
+    for (; written; written.reset(writer.GetNextFeature())) {
+        const std::unique_ptr<OGRFeature> read(layer.GetNextFeature());
+        if (!read || read->GetFID() != written->GetFID())
+            return what + L"without its row " + std::to_wstring(written->GetFID());
+        for (int i = 0; i < written->GetFieldCount(); ++i)
+            if (written->IsFieldSetAndNotNull(i) != read->IsFieldSetAndNotNull(i) ||
+                (written->IsFieldSetAndNotNull(i) &&
+                 std::string_view(written->GetFieldAsString(i)) != read->GetFieldAsString(i)))
+                return what + L"with another value in the field " +
+                    from_utf8(written->GetFieldDefnRef(i)->GetNameRef()) + L" of its row " +
+                    std::to_wstring(written->GetFID());
+    }
+    writer.ResetReading();
+    if (CPLGetLastErrorType() >= CE_Failure)
+        return what + L"without a row the driver could not write";
+    return {};
+}
+
+using OwnedDataset = std::unique_ptr<GDALDataset, DatasetCloser>;
+
+OwnedDataset open_fresh(const fs::path& file)
+{
+    const char* const drivers[] = {"ESRI Shapefile", nullptr};
+    return OwnedDataset(static_cast<GDALDataset*>(
+        GDALOpenEx(file.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr)));
+}
+
+bool same_shape(const OGRFeature& a, const OGRFeature& b)
+{
+    const OGRGeometry* first = a.GetGeometryRef();
+    const OGRGeometry* second = b.GetGeometryRef();
+    if (!first || !second)
+        return !first && !second;
+    const auto size = first->WkbSize();
+    if (size != second->WkbSize())
+        return false;
+    std::string one(size, '\0');
+    std::string two(size, '\0');
+    first->exportToWkb(wkbNDR, reinterpret_cast<unsigned char*>(one.data()));
+    second->exportToWkb(wkbNDR, reinterpret_cast<unsigned char*>(two.data()));
+    return one == two;
+}
+
 }  // namespace
+
+std::wstring shapefile_copy_problem(const fs::path& folder, const std::wstring& original, const std::wstring& copy)
+{
+    GdalErrorScope quiet;
+    const OwnedDataset from = open_fresh(folder / (original + L".shp"));
+    const OwnedDataset to = open_fresh(folder / (copy + L".shp"));
+    OGRLayer* source = from && from->GetLayerCount() == 1 ? from->GetLayer(0) : nullptr;
+    OGRLayer* target = to && to->GetLayerCount() == 1 ? to->GetLayer(0) : nullptr;
+    const std::wstring what = L"the new '" + original + L"' reads back ";
+    if (!source || !target)
+        return what + L"as no table";
+    OGRFeatureDefn* fields = source->GetLayerDefn();
+    std::vector<int> in_copy;
+    for (int i = 0; i < fields->GetFieldCount(); ++i) {
+        in_copy.push_back(target->GetLayerDefn()->GetFieldIndex(fields->GetFieldDefn(i)->GetNameRef()));
+        if (in_copy.back() < 0)
+            return what + L"without the field " + from_utf8(fields->GetFieldDefn(i)->GetNameRef());
+    }
+    for (std::unique_ptr<OGRFeature> row(source->GetNextFeature()); row; row.reset(source->GetNextFeature())) {
+        const std::unique_ptr<OGRFeature> read(target->GetNextFeature());
+        const std::wstring at = L" in its row " + std::to_wstring(row->GetFID());
+        if (!read || read->GetFID() != row->GetFID())
+            return what + L"without its row " + std::to_wstring(row->GetFID());
+        if (!same_shape(*row, *read))
+            return what + L"with another shape" + at;
+        for (int i = 0; i < fields->GetFieldCount(); ++i) {
+            const int j = in_copy[static_cast<std::size_t>(i)];
+            if (row->IsFieldSetAndNotNull(i) != read->IsFieldSetAndNotNull(j) ||
+                (row->IsFieldSetAndNotNull(i) && std::string_view(row->GetFieldAsString(i)) != read->GetFieldAsString(j)))
+                return what + L"with another value of " + from_utf8(fields->GetFieldDefn(i)->GetNameRef()) + at;
+        }
+    }
+    if (std::unique_ptr<OGRFeature> extra(target->GetNextFeature()); extra)
+        return what + L"with more rows than it had";
+    return {};
+}
 
 std::wstring shapefile_read_back_problem(const fs::path& folder, const std::string& layer_name, OGRLayer& writer)
 {
@@ -56,7 +148,7 @@ std::wstring shapefile_read_back_problem(const fs::path& folder, const std::stri
     const GIntBig expected_rows = writer.GetFeatureCount(TRUE);
     if (rows != expected_rows)
         return what + L"with " + std::to_wstring(rows) + L" rows instead of " + std::to_wstring(expected_rows);
-    return {};
+    return rows_problem(what, *layer, writer);
 }
 
 }  // namespace gdb
