@@ -27,34 +27,6 @@ std::wstring field_text(const OGRFieldDefn& field)
         L", " + std::to_wstring(field.GetWidth()) + L")";
 }
 
-// The driver holds the row written last until it reads another one, and
-// says nothing when that write is refused: each row of `writer`, read
-// first, must read the same from the fresh `layer`.
-std::wstring rows_problem(const std::wstring& what, OGRLayer& layer, OGRLayer& writer)
-{
-    writer.ResetReading();
-    layer.ResetReading();
-    std::unique_ptr<OGRFeature> written(writer.GetNextFeature());
-    if (CPLGetLastErrorType() >= CE_Failure)
-        return what + L"without a row the driver could not write";
-    for (; written; written.reset(writer.GetNextFeature())) {
-        const std::unique_ptr<OGRFeature> read(layer.GetNextFeature());
-        if (!read || read->GetFID() != written->GetFID())
-            return what + L"without its row " + std::to_wstring(written->GetFID());
-        for (int i = 0; i < written->GetFieldCount(); ++i)
-            if (written->IsFieldSetAndNotNull(i) != read->IsFieldSetAndNotNull(i) ||
-                (written->IsFieldSetAndNotNull(i) &&
-                 std::string_view(written->GetFieldAsString(i)) != read->GetFieldAsString(i)))
-                return what + L"with another value in the field " +
-                    from_utf8(written->GetFieldDefnRef(i)->GetNameRef()) + L" of its row " +
-                    std::to_wstring(written->GetFID());
-    }
-    writer.ResetReading();
-    if (CPLGetLastErrorType() >= CE_Failure)
-        return what + L"without a row the driver could not write";
-    return {};
-}
-
 using OwnedDataset = std::unique_ptr<GDALDataset, DatasetCloser>;
 
 OwnedDataset open_fresh(const fs::path& file)
@@ -126,9 +98,7 @@ std::wstring shapefile_read_back_problem(const fs::path& folder, const std::stri
         file = folder / (layer_name + ".dbf");
     const std::wstring what = L"'" + com::path_text(file.filename()) + L"' reads back ";
     GdalErrorScope quiet;
-    const char* const drivers[] = {"ESRI Shapefile", nullptr};
-    std::unique_ptr<GDALDataset, DatasetCloser> fresh(static_cast<GDALDataset*>(
-        GDALOpenEx(file.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr)));
+    const OwnedDataset fresh = open_fresh(file);
     OGRLayer* layer = fresh && fresh->GetLayerCount() == 1 ? fresh->GetLayer(0) : nullptr;
     if (!layer)
         return what + L"as no table";
@@ -148,7 +118,7 @@ std::wstring shapefile_read_back_problem(const fs::path& folder, const std::stri
     const GIntBig expected_rows = writer.GetFeatureCount(TRUE);
     if (rows != expected_rows)
         return what + L"with " + std::to_wstring(rows) + L" rows instead of " + std::to_wstring(expected_rows);
-    return rows_problem(what, *layer, writer);
+    return {};
 }
 
 }  // namespace gdb

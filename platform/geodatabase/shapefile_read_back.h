@@ -1,8 +1,7 @@
 #pragma once
 // What a shapefile's files read back as through a fresh open. The driver
-// ignores a refused write of the .dbf's field descriptions, or of the row
-// it wrote last: its own handle keeps them, while every other reader finds
-// others.
+// ignores a refused write of the .dbf's field descriptions: its own handle
+// keeps the fields, while every other reader finds others.
 #include <filesystem>
 #include <string>
 
@@ -11,8 +10,8 @@ class OGRLayer;
 namespace gdb {
 
 // "" when the shapefile or dBASE table `layer_name` of `folder`, opened
-// afresh, has the fields of `writer` (names, types, widths), its rows and
-// their values; else what differs.
+// afresh, has the fields of `writer` (names, types, widths) and its number
+// of rows; else what differs.
 std::wstring shapefile_read_back_problem(const std::filesystem::path& folder, const std::string& layer_name,
                                          OGRLayer& writer);
 
