@@ -8,6 +8,7 @@
 #include "geoprocessing/gp_derived_output.h"
 #include "geoprocessing/gp_new_field_names.h"
 #include "geoprocessing/gp_text.h"
+#include "operations/in_place_input.h"
 #include "operations/table/xy_calculator.h"
 #include "platform/com/com_error.h"
 #include "platform/geometry/spatial_reference.h"
@@ -158,7 +159,8 @@ void GpAddXYFunctionBase::execute(vp_type& vp, velkor::ProgressTracker& tracker)
             tracker.report_warning(velkor::format_string_3(res::str::add_xy_invalid_field_name_was,
                                                            parameters[i]->display_name(), requested[i].name, names[i]));
 
-    const ConverterInput input = gputils::converter_input(vp, in_features_);
+    InPlaceInput in_place(gputils::converter_input(vp, in_features_));
+    const ConverterInput& input = in_place.input();
     XYCalculator calculator(input, gputils::has_selection(input));
     calculator.x_field_name = names[0];
     calculator.y_field_name = names[1];
@@ -169,6 +171,7 @@ void GpAddXYFunctionBase::execute(vp_type& vp, velkor::ProgressTracker& tracker)
     calculator.point_location = point_location_code(source_point_.get_enum(vp));
     calculator.put_spatial_reference(coordinate_system(vp, feature_class));
     calculator.run(tracker);
+    in_place.keep();
     if (calculator.invalid_count > 0)
         tracker.report_warning(
             velkor::format_string_1(res::str::invalid_features, std::to_wstring(calculator.invalid_count)));

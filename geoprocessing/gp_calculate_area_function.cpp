@@ -4,6 +4,7 @@
 #include "geoprocessing/gp_converter_input.h"
 #include "geoprocessing/gp_new_field_names.h"
 #include "geoprocessing/gp_text.h"
+#include "operations/in_place_input.h"
 #include "operations/table/area_calculator.h"
 #include "platform/geometry/spatial_reference.h"
 #include "res/string_ids.h"
@@ -87,7 +88,8 @@ void GpCalculateAreaFunction::execute(vp_type& vp, velkor::ProgressTracker& trac
         tracker.report_warning(
             velkor::format_string_3(res::str::field_name_changed, out_field_.display_name(), requested, name));
 
-    const ConverterInput input = gputils::converter_input(vp, in_features_);
+    InPlaceInput in_place(gputils::converter_input(vp, in_features_));
+    const ConverterInput& input = in_place.input();
     AreaCalculator calculator(input, gputils::has_selection(input));
     calculator.put_spatial_reference(reference);
     calculator.set_source_unit(source_unit);
@@ -106,4 +108,5 @@ void GpCalculateAreaFunction::execute(vp_type& vp, velkor::ProgressTracker& trac
     }
     tracker.report_text(message);
     calculator.run(tracker);
+    in_place.keep();
 }

@@ -4,6 +4,7 @@
 #include "geoprocessing/gp_converter_input.h"
 #include "geoprocessing/gp_new_field_names.h"
 #include "geoprocessing/gp_text.h"
+#include "operations/in_place_input.h"
 #include "operations/table/area_calculator.h"
 #include "operations/table/length_calculator.h"
 #include "platform/geometry/spatial_reference.h"
@@ -87,7 +88,8 @@ void GpCalculateLengthFunction::execute(vp_type& vp, velkor::ProgressTracker& tr
         velkor::load_string(res::str::calculate_length_measure_unit) + L" " +
         (output_unit ? output_unit->Name() : velkor::load_string(res::str::calculate_length_unknown_unit)));
 
-    const ConverterInput input = gputils::converter_input(vp, in_features_);
+    InPlaceInput in_place(gputils::converter_input(vp, in_features_));
+    const ConverterInput& input = in_place.input();
     auto measure = [&](UnitInplaceCalculator& calculator) {
         calculator.put_spatial_reference(reference);
         calculator.set_source_unit(source_unit);
@@ -103,4 +105,5 @@ void GpCalculateLengthFunction::execute(vp_type& vp, velkor::ProgressTracker& tr
         calculator.length_field_name = name;
         measure(calculator);
     }
+    in_place.keep();
 }

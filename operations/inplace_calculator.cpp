@@ -46,7 +46,12 @@ long InplaceCalculator::output_field_index(const std::wstring& name, esriFieldTy
 bool adds_fields_inside_edit(ITable* table)
 {
     const IWorkspacePtr workspace = table ? utils::get_workspace(IDatasetPtr(table)) : nullptr;
-    return workspace && !utils::is_shapefile_workspace(workspace) && !utils::is_access_workspace(workspace);
+    if (!workspace || utils::is_shapefile_workspace(workspace))
+        return false;
+    // An edit session open already takes the run as one of its operations,
+    // which a rollback to its start does not take the field back from.
+    const IWorkspaceEditPtr edit(workspace);
+    return !utils::is_access_workspace(workspace) || (edit && !edit->IsBeingEdited());
 }
 
 void InplaceCalculator::prepare(velkor::ProgressTracker&)

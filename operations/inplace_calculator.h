@@ -9,9 +9,9 @@
 #include "platform/geodatabase/field.h"
 
 // Whether a field is added to `table` inside the run's edit operation, to be
-// kept only with its values: in a file geodatabase, whose rollback takes it
-// back. A GeoPackage's driver would keep a field its rollback took away in
-// its description of the table, and a shapefile has no edits.
+// kept only with its values: in a file geodatabase, and in a GeoPackage
+// whose run opens its own transaction (a kill takes the field back with
+// the values). A shapefile has no edits.
 bool adds_fields_inside_edit(ITable* table);
 
 class InplaceCalculator : public TableConverter {

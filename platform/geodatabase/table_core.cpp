@@ -843,6 +843,7 @@ void TableCore::add_field(IField* field)
     GdalErrorScope quiet;
     if (layer().CreateField(definition.get(), FALSE) != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
         raise_gdal(E_FAIL, L"Cannot add the field '" + field->Name() + L"' to '" + name() + L"'");
+    workspace_.note_schema_changed();
     workspace_.note_write();
     // The driver writes the new field's description into the table's own file.
     workspace_.note_class_written(layer_name_);
@@ -922,6 +923,7 @@ void TableCore::delete_field(IField* field)
     GdalErrorScope quiet;
     if (layer().DeleteField(b.ogr_index) != OGRERR_NONE)
         raise_gdal(E_FAIL, L"Cannot delete the field '" + field->Name() + L"' of '" + name() + L"'");
+    workspace_.note_schema_changed();
     workspace_.note_write();
     build_schema();
 }

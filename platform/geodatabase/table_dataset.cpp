@@ -19,6 +19,7 @@
 #include "platform/geodatabase/folder_access.h"
 #include "platform/geodatabase/layer_index.h"
 #include "platform/geodatabase/shapefile_members.h"
+#include "platform/geodatabase/shapefile_read_back.h"
 #include "platform/geodatabase/shapefile_sync.h"
 #include "platform/geodatabase/dataset_create.h"
 #include "platform/geodatabase/table_core.h"
@@ -218,6 +219,11 @@ void rename_table(TableCore& core, const std::wstring& name)
         if (core.layer().SyncToDisk() != OGRERR_NONE)
             raise_gdal(E_FAIL, cannot_rename);
         sync_shapefile_files(core.workspace().path(), from_utf8(core.layer_name()));
+        // Nor may files that read back otherwise than the driver holds them.
+        if (const std::wstring problem =
+                shapefile_read_back_problem(core.workspace().path(), core.layer_name(), core.layer());
+            !problem.empty())
+            raise(E_FAIL, cannot_rename + L": " + problem + L" (is the disk full?).");
     }
     CatalogChange catalog(core.workspace(), cannot_rename, core.layer_name());
     {

@@ -31,6 +31,7 @@
 
 #include <cstdio>
 #include <system_error>
+#include <utility>
 
 namespace gdb {
 namespace {
@@ -331,6 +332,12 @@ void WorkspaceCore::note_renamed(const std::string& from, const std::string& to)
             names->insert(to);
 }
 
+void WorkspaceCore::note_schema_changed()
+{
+    if (kind_ == WorkspaceKind::GeoPackage && in_transaction())
+        schema_changed_in_transaction_ = true;
+}
+
 void WorkspaceCore::note_class_written(const std::string& layer_name)
 {
     if (kind_ == WorkspaceKind::FileGdb)
@@ -498,6 +505,7 @@ void WorkspaceCore::start_transaction()
     if (kind_ == WorkspaceKind::GeoPackage)
         claim_write_lock();
     transaction_held_ = kind_ == WorkspaceKind::GeoPackage;
+    schema_changed_in_transaction_ = false;
     ++transaction_serial_;
 }
 
@@ -837,6 +845,10 @@ void WorkspaceCore::rollback_transaction()
     catalog_free_lists_.reset();
     release_transaction_lock();
     forget_spatial_indexes();
+    // The tables are read anew from the database, without the fields the
+    // rollback took away.
+    if (std::exchange(schema_changed_in_transaction_, false))
+        reopen_if_it_opens();
     after_rollback();
     if (!discarded)
         raise_write_failure(E_FAIL, L"Cannot discard the edits of '" + com::path_text(path_) + L"'");

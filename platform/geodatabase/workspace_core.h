@@ -145,6 +145,9 @@ public:
     void note_class_written(const std::string& layer_name);
     // What is noted of the dataset below follows it to its new name.
     void note_renamed(const std::string& from, const std::string& to);
+    // A field added or deleted in the open transaction: the GeoPackage
+    // driver keeps it in its description of the table after a rollback.
+    void note_schema_changed();
     // Shapefile records deleted in the class: packed out when the workspace closes.
     void note_records_deleted(const std::string& layer_name) { layers_with_deleted_records_.insert(layer_name); }
     bool class_written_since_sync(const std::string& layer_name) const;
@@ -288,6 +291,7 @@ private:
     std::set<std::string> classes_written_since_sync_;
     // The renames of the open transaction, first to last: from, to.
     std::vector<std::pair<std::string, std::string>> renamed_in_transaction_;
+    bool schema_changed_in_transaction_ = false;
     bool commit_stood_ = false;
     unsigned folder_sync_failures_ = 0;
     std::set<std::string> layers_with_deleted_records_;

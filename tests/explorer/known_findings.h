@@ -15,24 +15,10 @@ struct KnownFinding {
     const char* finding;
 };
 
-// The findings, named as the data-safety issue names them.
+// The findings, named as the data-safety issue names them. None is open:
+// the empty entry keeps the table well-formed.
 inline constexpr KnownFinding known_findings[] = {
-    {"calculate_area_shapefile", "*", "an in-place run on a shapefile is not undone when it fails or is killed"},
-    {"calculate_length_shapefile", "*", "an in-place run on a shapefile is not undone when it fails or is killed"},
-    {"add_xyz_shapefile", "*", "an in-place run on a shapefile is not undone when it fails or is killed"},
-    {"add_lat_long_shapefile", "*", "an in-place run on a shapefile is not undone when it fails or is killed"},
-    {"calculate_area_geopackage", "kill_before", "a GeoPackage class keeps a field its in-place run added when the run is killed"},
-    {"calculate_area_geopackage", "kill_after", "a GeoPackage class keeps a field its in-place run added when the run is killed"},
-    {"calculate_area_geopackage", "repair_kill", "a GeoPackage class keeps a field its in-place run added when the run is killed"},
-    {"calculate_length_geopackage", "kill_before", "a GeoPackage class keeps a field its in-place run added when the run is killed"},
-    {"calculate_length_geopackage", "kill_after", "a GeoPackage class keeps a field its in-place run added when the run is killed"},
-    {"calculate_length_geopackage", "repair_kill", "a GeoPackage class keeps a field its in-place run added when the run is killed"},
-    {"add_xyz_geopackage", "kill_before", "a GeoPackage class keeps a field its in-place run added when the run is killed"},
-    {"add_xyz_geopackage", "kill_after", "a GeoPackage class keeps a field its in-place run added when the run is killed"},
-    {"add_xyz_geopackage", "repair_kill", "a GeoPackage class keeps a field its in-place run added when the run is killed"},
-    {"add_lat_long_geopackage", "kill_before", "a GeoPackage class keeps a field its in-place run added when the run is killed"},
-    {"add_lat_long_geopackage", "kill_after", "a GeoPackage class keeps a field its in-place run added when the run is killed"},
-    {"add_lat_long_geopackage", "repair_kill", "a GeoPackage class keeps a field its in-place run added when the run is killed"},
+    {"", "", ""},
 };
 
 inline bool set_to_one(const char* name)

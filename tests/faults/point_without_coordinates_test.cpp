@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,14 @@ const InPlaceRun runs[] = {
     {"VelkorPro_AddXYZ", {"x_field=PX", "y_field=PY"}},
     {"VelkorPro_Add_Lat_long", {"longitude_field=LON", "latitude_field=LAT"}},
 };
+
+std::set<std::string> file_names(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
 
 class PointWithoutCoordinates : public FaultTest, public ::testing::WithParamInterface<InPlaceRun> {};
 
@@ -52,6 +61,7 @@ TEST_P(PointWithoutCoordinates, ItsRowIsRefusedAndThePointKept)
     write_points_with_nan(dir_.path());
     const std::string shp_before = file_bytes(dir_.path() / "data/points.shp");
     const std::string shx_before = file_bytes(dir_.path() / "data/points.shx");
+    const auto files_before = file_names(dir_.path() / "data");
     std::vector<std::string> arguments{"run", GetParam().tool, "in_features=" + at("data/points.shp")};
     arguments.insert(arguments.end(), GetParam().fields.begin(), GetParam().fields.end());
     const Finished run = velkorgp(arguments);
@@ -60,6 +70,8 @@ TEST_P(PointWithoutCoordinates, ItsRowIsRefusedAndThePointKept)
     EXPECT_EQ(file_bytes(dir_.path() / "data/points.shp"), shp_before);
     EXPECT_EQ(file_bytes(dir_.path() / "data/points.shx"), shx_before);
     EXPECT_EQ(gp::test::read_layer(dir_.path(), "data/points.shp").fields, std::vector<std::string>{"id"});
+    // The refused run's copy went with it.
+    EXPECT_EQ(file_names(dir_.path() / "data"), files_before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, PointWithoutCoordinates, ::testing::ValuesIn(runs), [](const auto& info) {

@@ -65,20 +65,20 @@ protected:
     fs::path write_log() const { return logs() / "writes.log"; }
     fs::path step_log() const { return logs() / "steps.log"; }
 
-    // The next starts: velkorgp's, and the desktop opening the
-    // geodatabase (its opening puts back an interrupted edit).
-    void start_again()
+    // The next starts: velkorgp's, and the desktop opening the store
+    // (a geodatabase's opening puts back an interrupted edit) through
+    // its class `kept`.
+    void start_again(const std::string& kept = "data/store.gdb/kept")
     {
         const Finished listed = velkorgp({"list"});
         ASSERT_EQ(listed.exit_code, 0) << listed.err;
-        const Finished opened =
-            velkormap({"--screenshot", at("logs/start.png"), "--overwrite", at("data/store.gdb/kept")});
+        const Finished opened = velkormap({"--screenshot", at("logs/start.png"), "--overwrite", at(kept)});
         ASSERT_EQ(opened.exit_code, 0) << opened.err;
     }
 
-    // What the geodatabase holds, read by GDAL; "unreadable" for a class
-    // that cannot be read whole.
-    ClassRows store() { return all_rows(dir_.path(), "data/store.gdb"); }
+    // What the store holds, read by GDAL; "unreadable" for a class that
+    // cannot be read whole.
+    ClassRows store(const std::string& container = "data/store.gdb") { return all_rows(dir_.path(), container); }
 
     // The world copied aside and back, for each point of a sweep.
     void keep() { fs::copy(dir_.path() / "data", dir_.path() / "kept_data", fs::copy_options::recursive); }
@@ -118,15 +118,32 @@ std::vector<std::vector<std::string>> polygons(int count)
     return rows;
 }
 
-void write_zones(const fs::path& folder)
+// Where the zones lie: in a container, or as shapefiles of the folder.
+struct InPlaceStore {
+    const char* name;
+    const char* container;
+
+    std::string path(const std::string& name) const
+    {
+        return *container ? std::string("data/") + container + "/" + name : "data/" + name + ".shp";
+    }
+    std::string store() const { return *container ? std::string("data/") + container : "data"; }
+};
+
+const InPlaceStore in_place_stores[] = {
+    {"file_gdb", "store.gdb"}, {"geopackage", "store.gpkg"}, {"shapefile", ""}};
+
+void write_zones(const fs::path& folder, const InPlaceStore& store = in_place_stores[0])
 {
-    gp::test::write_layer(folder, {"data/store.gdb/zones", wkbPolygon, {{"id", OFTInteger}}, polygons(30), 3857});
-    gp::test::write_layer(folder, {"data/store.gdb/kept", wkbPolygon, {{"id", OFTInteger}}, polygons(3), 3857});
+    gp::test::write_layer(folder, {store.path("zones"), wkbPolygon, {{"id", OFTInteger}}, polygons(30), 3857});
+    gp::test::write_layer(folder, {store.path("kept"), wkbPolygon, {{"id", OFTInteger}}, polygons(3), 3857});
 }
 
 // The zones with a filled AREA field: each row's value is its area.
 bool zones_whole_new(const ClassRows& rows)
 {
+    if (rows.size() != 2)
+        return false;
     for (const auto& [name, features] : rows) {
         if (name != "zones")
             continue;
@@ -176,55 +193,64 @@ TEST_F(WriteCallFaults, ARefusedWriteToARowIndexOrFreeListNeverPassesAsSuccess)
     }
 }
 
-// Calculate Area into a file geodatabase class, each distinct write of the
-// run refused in turn, and killed after each of its steps: the class reads
-// as before, or with the field filled in every row.
-TEST_F(WriteCallFaults, AnInPlaceToolThatFailsOrIsKilledLeavesItsInputWholeOldOrWholeNew)
+class InPlaceWriteCallFaults : public WriteCallFaults, public ::testing::WithParamInterface<InPlaceStore> {};
+
+// Calculate Area into a class of each kind of store, each distinct write of
+// the run refused in turn, and killed after the first write to each file of
+// the store: the class reads as before, or with the field filled in every
+// row, and nothing else is left in the store.
+TEST_P(InPlaceWriteCallFaults, AnInPlaceToolThatFailsOrIsKilledLeavesItsInputWholeOldOrWholeNew)
 {
     if (velkor::test::sanitized_build)
         GTEST_SKIP() << "the shim is preloaded into programs built without the sanitizers' runtime";
-    write_zones(dir_.path());
-    const std::vector<std::string> calculate{"run", "VelkorPro_CalculateArea", "in_features=" + at("data/store.gdb/zones"),
-                                             "out_field=AREA"};
+    const InPlaceStore& where = GetParam();
+    write_zones(dir_.path(), where);
+    const std::vector<std::string> calculate{"run", "VelkorPro_CalculateArea",
+                                             "in_features=" + at(where.path("zones")), "out_field=AREA"};
     keep();
-    const ClassRows old_rows = store();
+    const ClassRows old_rows = store(where.store());
     const Finished whole = run(calculate);
     ASSERT_EQ(whole.exit_code, 0) << whole.err;
-    start_again();
-    ASSERT_TRUE(zones_whole_new(store()));
+    start_again(where.path("kept"));
+    ASSERT_TRUE(zones_whole_new(store(where.store())));
     const auto steps = shim::read_log(step_log());
-    const auto chosen = chosen_writes({"store.gdb"});
+    // The store's files: a geodatabase's, a GeoPackage and its journal, the
+    // folder's shapefiles.
+    const std::string files = (dir_.path() / where.store()).string();
+    const auto chosen = chosen_writes({files});
     ASSERT_FALSE(chosen.empty());
     for (const auto& [number, what] : chosen) {
         SCOPED_TRACE("refused: " + what);
         restore();
         const Finished failed = run(calculate, {number, {}, shim::Mode::eio});
         ASSERT_EQ(failed.signal, 0) << failed.err;
-        start_again();
-        const ClassRows now = store();
+        start_again(where.path("kept"));
+        const ClassRows now = store(where.store());
         if (failed.exit_code == 0)
             EXPECT_TRUE(zones_whole_new(now)) << "the run succeeded with its field not filled";
         else
             EXPECT_EQ(now, old_rows) << failed.out << failed.err;
     }
-    // Killed after the first write to each table file of the geodatabase
-    // (the field's description added to the class among them).
+    // Killed after the first write to each file of the store (the field's
+    // description added to the class among them).
     std::set<std::string> met;
     for (std::size_t n = 1; n <= steps.size(); ++n) {
         const shim::Step& step = steps[n - 1];
-        const fs::path path = step.path;
-        if ((step.call != "fwrite" && step.call != "write" && step.call != "pwrite") ||
-            path.parent_path() != dir_.path() / "data/store.gdb" || !met.insert(step.path).second)
+        if ((step.call != "fwrite" && step.call != "write" && step.call != "pwrite") || !step.path.starts_with(files) ||
+            !met.insert(step.path).second)
             continue;
         SCOPED_TRACE("killed after step " + std::to_string(n) + ": " + step.call + " " + step.path);
         restore();
         const Finished killed = run(calculate, {{}, static_cast<long>(n), shim::Mode::kill_after});
         ASSERT_EQ(killed.signal, SIGKILL) << killed.err;
-        start_again();
-        const ClassRows now = store();
+        start_again(where.path("kept"));
+        const ClassRows now = store(where.store());
         EXPECT_TRUE(now == old_rows || zones_whole_new(now));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, InPlaceWriteCallFaults, ::testing::ValuesIn(in_place_stores),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace faults::test

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <functional>
 #include <iostream>
+#include <set>
+#include <string>
 
 #include "platform/geodatabase/workspace_factory.h"
 #include "tests/geoprocessing/cancel_after.h"
@@ -174,6 +176,8 @@ TEST_F(InterruptedRuns, AFullDiskFailsAnInPlaceCalculation)
         rows.push_back({"POLYGON ((0 0,0 1,1 1,0 0))"});
     write_layer(dir_.path(), {"lots.shp", wkbPolygon, {}, rows});
     const auto dbf_size = fs::file_size(dir_.path() / "lots.dbf");
+    const std::string dbf_before = velkor::test::file_bytes(dir_.path() / "lots.dbf");
+    const std::set<fs::path> files_before{fs::directory_iterator(dir_.path()), fs::directory_iterator()};
     const int code = in_child([&] {
         // Writes past the limit fail with EFBIG, as on a full disk.
         signal(SIGXFSZ, SIG_IGN);
@@ -183,6 +187,9 @@ TEST_F(InterruptedRuns, AFullDiskFailsAnInPlaceCalculation)
         return run.succeeded ? 0 : run.has_error(L"lots") ? 2 : 3;
     });
     EXPECT_EQ(code, 2);
+    // The shapefile is as it was, and the run's copy of it is gone.
+    EXPECT_EQ(velkor::test::file_bytes(dir_.path() / "lots.dbf"), dbf_before);
+    EXPECT_EQ((std::set<fs::path>{fs::directory_iterator(dir_.path()), fs::directory_iterator()}), files_before);
 }
 
 TEST_F(InterruptedRuns, ShapesWithCoordinatesThatAreNotFiniteAreRefusedByEveryFormat)

@@ -1,0 +1,33 @@
+#pragma once
+// The input of a run that fills a field of its own rows. A shapefile has no
+// transaction: its files are copied under the run's unfinished name, the
+// run writes the copy, and the copy takes the shapefile's place only once
+// the run succeeded, the way an output written over an older one does (its
+// record lets the next start finish or take back a swap a kill cut short).
+// A geodatabase's input is written in place, inside the run's edit.
+#include <string>
+
+#include "core/output_dataset_staged.h"
+#include "operations/converter_input.h"
+
+class InPlaceInput {
+public:
+    // Copies a shapefile given as a plain table, outside an edit session;
+    // any other input is used as it is. Raises when the copy cannot be made,
+    // the shapefile untouched.
+    explicit InPlaceInput(const ConverterInput& input);
+
+    // The rows to write: the copy's, or the input's own.
+    const ConverterInput& input() const noexcept { return input_; }
+
+    // The run succeeded: the copy, once it reads back with the shapefile's
+    // rows, takes its name and the old files go. Raises velkor::exception,
+    // the shapefile as it was, when it does not or the swap fails. Without
+    // keep() the copy is deleted.
+    void keep();
+
+private:
+    ConverterInput input_;
+    std::wstring name_;
+    utils::staged_output copy_;
+};
