@@ -31,6 +31,7 @@
 #include "core/resource_text.h"
 #include "platform/carto/imap.h"
 #include "platform/catalog/gx_commands.h"
+#include "platform/catalog/gx_tree_widget.h"
 #include "platform/catalog/gx_view.h"
 #include "platform/catalog/preview_open.h"
 #include "platform/carto/ifeature_layer.h"
@@ -426,6 +427,12 @@ QLineEdit* rename_editor(ui::window_probe& page)
     return nullptr;
 }
 
+bool tree_listing(ui::window_probe& page)
+{
+    auto* shown = dynamic_cast<catalog::GxTreeWidget*>(page.control(catalog::tree_control_id));
+    return shown && shown->listing();
+}
+
 // `boxes` answers the message boxes that follow, with the driver that asks.
 std::vector<std::wstring> rename_in_place(ui::window_probe& page, const std::wstring& item,
                                           const std::function<void(QLineEdit&)>& act, std::size_t boxes = 0)
@@ -438,6 +445,15 @@ std::vector<std::wstring> rename_in_place(ui::window_probe& page, const std::wst
     page.right_click(tree, item);
     EXPECT_EQ(driver.pending(), boxes) << "the context menu did not open";
     QLineEdit* editor = rename_editor(page);
+    // The folder's watch may list it again after the last change, which
+    // closes an open editor with its item: open the rename once more then.
+    for (int again = 0; !editor && again < 3; ++again) {
+        while (tree_listing(page))
+            QTest::qWait(20);
+        driver.on_next_window([](ui::window_probe& menu) { menu.choose_menu_item(rename_item); });
+        page.right_click(tree, item);
+        editor = rename_editor(page);
+    }
     EXPECT_TRUE(editor) << "no editor opened on " << QString::fromStdWString(item).toStdString();
     if (!editor)
         return messages;
