@@ -6,6 +6,7 @@
 
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/file_gdb_guard.h"
+#include "platform/geodatabase/file_lock.h"
 
 namespace gdb {
 

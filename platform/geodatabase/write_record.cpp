@@ -224,7 +224,7 @@ std::unique_ptr<WriteRecord> WriteRecord::file_gdb(const fs::path& gdb)
 {
     const fs::path folder = fs::absolute(gdb);
     const NewRecord record =
-        new_record(record_folder(), draft_suffix, record_suffix, record_text(file_gdb_kind, folder, std::nullopt, {}));
+        store().make(record_suffix, record_text(file_gdb_kind, folder, std::nullopt, {}));
     if (record.descriptor < 0)
         throw std::system_error(record.error, std::generic_category(),
                                 "cannot record the write in '" + record.path.string() + "'");
