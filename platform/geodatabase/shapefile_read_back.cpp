@@ -27,6 +27,18 @@ std::wstring field_text(const OGRFieldDefn& field)
         L", " + std::to_wstring(field.GetWidth()) + L")";
 }
 
+bool is_number(OGRFieldType type)
+{
+    return type == OFTInteger || type == OFTInteger64 || type == OFTReal;
+}
+
+// A number field is stored as digits: one without decimals reads back as an
+// integer whatever it was made as.
+bool same_stored_type(const OGRFieldDefn& made, const OGRFieldDefn& read)
+{
+    return made.GetType() == read.GetType() || (is_number(made.GetType()) && is_number(read.GetType()));
+}
+
 using OwnedDataset = std::unique_ptr<GDALDataset, DatasetCloser>;
 
 OwnedDataset open_fresh(const fs::path& file)
@@ -104,13 +116,16 @@ std::wstring shapefile_read_back_problem(const fs::path& folder, const std::stri
         return what + L"as no table";
     OGRFeatureDefn* written = writer.GetLayerDefn();
     OGRFeatureDefn* read = layer->GetLayerDefn();
-    if (read->GetFieldCount() != written->GetFieldCount())
+    // A table without fields is written with the driver's one placeholder.
+    const bool placeholder_only = written->GetFieldCount() == 0 && read->GetFieldCount() == 1 &&
+        EQUAL(read->GetFieldDefn(0)->GetNameRef(), "FID");
+    if (read->GetFieldCount() != written->GetFieldCount() && !placeholder_only)
         return what + L"with " + std::to_wstring(read->GetFieldCount()) + L" fields instead of " +
             std::to_wstring(written->GetFieldCount());
-    for (int i = 0; i < read->GetFieldCount(); ++i) {
+    for (int i = 0; i < written->GetFieldCount(); ++i) {
         const OGRFieldDefn& expected = *written->GetFieldDefn(i);
         const OGRFieldDefn& found = *read->GetFieldDefn(i);
-        if (!EQUAL(expected.GetNameRef(), found.GetNameRef()) || expected.GetType() != found.GetType() ||
+        if (!EQUAL(expected.GetNameRef(), found.GetNameRef()) || !same_stored_type(expected, found) ||
             expected.GetWidth() != found.GetWidth())
             return what + L"with the field " + field_text(found) + L" in place of " + field_text(expected);
     }

@@ -845,11 +845,13 @@ void WorkspaceCore::rollback_transaction()
     catalog_free_lists_.reset();
     release_transaction_lock();
     forget_spatial_indexes();
-    // The tables are read anew from the database, without the fields the
-    // rollback took away.
-    if (std::exchange(schema_changed_in_transaction_, false))
-        reopen_if_it_opens();
     after_rollback();
+    // The tables are read anew from the database, without the fields the
+    // rollback took away; what they held was dropped with the edits first.
+    if (std::exchange(schema_changed_in_transaction_, false)) {
+        reopen_if_it_opens();
+        after_rollback();
+    }
     if (!discarded)
         raise_write_failure(E_FAIL, L"Cannot discard the edits of '" + com::path_text(path_) + L"'");
 }
@@ -875,8 +877,9 @@ void WorkspaceCore::take_back_renames()
 void WorkspaceCore::reopen_if_it_opens()
 {
     // Kept as it is while its folder is read-only: opened again now, its
-    // next edit would fail once the folder is writable again.
-    if (!folder_is_writable(path_))
+    // next edit would fail once the folder is writable again. A GeoPackage
+    // is a file: its folder is the one it lies in.
+    if (!folder_is_writable(kind_ == WorkspaceKind::GeoPackage ? path_.parent_path() : path_))
         return;
     GDALDataset* reopened = nullptr;
     {
