@@ -8,6 +8,8 @@
 
 #include "tests/explorer/explorer_paths.h"
 #include "tests/support/fault_shim.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace velkor::test::explorer {
 
@@ -21,5 +23,18 @@ fs::path scratch_root();
 // on: a record of `world`'s journals is told apart by its folder and kind,
 // not by its random name.
 std::vector<int> sampled_steps(const World& world, const std::vector<fault_shim::Step>& steps, int first = 1);
+
+// A test's world in a fresh folder, with the programs' registry, home and
+// temporary folder inside it: a fixture's first base, so that the world
+// stands before anything of the fixture's own.
+class WorldOfATest {
+protected:
+    ScopedEnv scratch_{"TMPDIR", scratch_root().string()};
+    TempDir dir_;
+    World world_{dir_.path()};
+    ScopedEnv registry_{"VELKOR_REGISTRY_DIR", world_.registry().string()};
+    ScopedEnv home_{"HOME", world_.home().string()};
+    ScopedEnv tmp_{"TMPDIR", world_.tmp().string()};
+};
 
 }  // namespace velkor::test::explorer

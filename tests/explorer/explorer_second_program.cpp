@@ -126,7 +126,7 @@ void PrintTo(const SecondProgramCase& c, std::ostream* out)
     *out << second_program_rows[c.row].row << " part " << c.part + 1;
 }
 
-class SecondProgram : public ::testing::TestWithParam<SecondProgramCase> {
+class SecondProgram : protected WorldOfATest, public ::testing::TestWithParam<SecondProgramCase> {
 protected:
     const SecondProgramRow& axis_row() const { return second_program_rows[GetParam().row]; }
     const PathRow& row() const { return path_row(axis_row().row); }
@@ -143,12 +143,6 @@ protected:
         ASSERT_EQ(made, "ok");
     }
 
-    ScopedEnv scratch_{"TMPDIR", scratch_root().string()};
-    TempDir dir_;
-    World world_{dir_.path()};
-    ScopedEnv registry_{"VELKOR_REGISTRY_DIR", world_.registry().string()};
-    ScopedEnv home_{"HOME", world_.home().string()};
-    ScopedEnv tmp_{"TMPDIR", world_.tmp().string()};
 };
 
 TEST_P(SecondProgram, BothProgramsKeepTheirData)

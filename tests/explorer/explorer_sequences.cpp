@@ -134,16 +134,10 @@ Written written_output(const World& world, const std::string& output)
     return {Written::container_class, path.parent_path(), path.filename().string()};
 }
 
-class Sequences : public ::testing::TestWithParam<SequenceCase> {
+class Sequences : protected WorldOfATest, public ::testing::TestWithParam<SequenceCase> {
 protected:
     const Sequence& sequence() const { return sequences[GetParam().sequence]; }
 
-    ScopedEnv scratch_{"TMPDIR", scratch_root().string()};
-    TempDir dir_;
-    World world_{dir_.path()};
-    ScopedEnv registry_{"VELKOR_REGISTRY_DIR", world_.registry().string()};
-    ScopedEnv home_{"HOME", world_.home().string()};
-    ScopedEnv tmp_{"TMPDIR", world_.tmp().string()};
 };
 
 TEST_P(Sequences, TheAppendLeavesTheMadeOutputWhole)

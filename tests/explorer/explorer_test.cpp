@@ -6,7 +6,6 @@
 // check of explorer_checks.h.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include <set>
 #include <sstream>
 
+#include "tests/explorer/explorer_axis.h"
 #include "tests/explorer/explorer_paths.h"
 #include "tests/explorer/known_findings.h"
 #include "tests/explorer/repair_kind.h"
@@ -128,20 +128,7 @@ std::vector<Case> cases()
     return all;
 }
 
-// Where the worlds lie: a folder in memory when it has room, as a point's
-// copies and syncs then cost no disk; the usual temporary folder otherwise.
-fs::path scratch_root()
-{
-    const fs::path memory = "/dev/shm";
-    struct statvfs room {};
-    constexpr unsigned long long needed = 2ULL << 30;
-    if (::statvfs(memory.c_str(), &room) == 0 && ::access(memory.c_str(), W_OK) == 0 &&
-        static_cast<unsigned long long>(room.f_bavail) * room.f_frsize >= needed)
-        return memory;
-    return fs::temp_directory_path();
-}
-
-class Explorer : public ::testing::TestWithParam<Case> {
+class Explorer : protected WorldOfATest, public ::testing::TestWithParam<Case> {
 protected:
     const PathRow& row() const { return path_rows()[GetParam().row]; }
     Sweep sweep() const { return GetParam().sweep; }
@@ -432,12 +419,6 @@ protected:
     // How many repairs the repair sweep found, in every part.
     std::size_t repairs_found_ = 0;
 
-    ScopedEnv scratch_{"TMPDIR", scratch_root().string()};
-    TempDir dir_;
-    World world_{dir_.path()};
-    ScopedEnv registry_{"VELKOR_REGISTRY_DIR", world_.registry().string()};
-    ScopedEnv home_{"HOME", world_.home().string()};
-    ScopedEnv tmp_{"TMPDIR", world_.tmp().string()};
 };
 
 TEST_P(Explorer, EveryStepHolds)
