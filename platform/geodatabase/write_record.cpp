@@ -14,6 +14,7 @@
 #include "platform/com/system_error_text.h"
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/file_gdb_edit_settle.h"
+#include "platform/geodatabase/file_gdb_guard.h"
 #include "platform/geodatabase/record_lines.h"
 #include "platform/geodatabase/record_store.h"
 #include "platform/geodatabase/run_id.h"
@@ -265,6 +266,10 @@ WriteRecord::~WriteRecord()
     // that may not write cannot open the GeoPackage until the next start
     // rolls it back.
     if (!made_ && journal_is_hot(file_.native() + "-journal"))
+        return;
+    // Likewise a geodatabase's edit backup that could not be removed: the
+    // next start settles it, as the geodatabase's next opening would.
+    if (std::error_code error; !made_ && fs::is_directory(file_ / transaction_backup_folder, error))
         return;
     // Only the file this run made goes: its name may have gone to another
     // since (the temporary took a document's place). One that stays leaves
