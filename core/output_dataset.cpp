@@ -9,7 +9,7 @@
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/folder_access.h"
-#include "platform/geodatabase/geopackage_writers.h"
+#include "platform/geodatabase/safety/geopackage_writers.h"
 #include "platform/geodatabase/workspace_factory.h"
 
 namespace utils {

@@ -13,7 +13,7 @@
 #include "platform/com/system_error_text.h"
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/existing_dataset.h"
-#include "platform/geodatabase/shapefile_members.h"
+#include "platform/geodatabase/shapefile/shapefile_members.h"
 #include "platform/geodatabase/workspace_object.h"
 #include "platform/win/file_operations.h"
 #include "res/string_ids.h"

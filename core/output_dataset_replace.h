@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/geodatabase/replacement_journal.h"
+#include "platform/geodatabase/safety/replacement_journal.h"
 #include "platform/geodatabase/workspace.h"
 
 namespace utils::detail {

@@ -6,7 +6,7 @@
 #include "core/dataset_utils.h"
 #include "core/map_access_path.h"
 #include "platform/com/path_text.h"
-#include "platform/geodatabase/shapefile_members.h"
+#include "platform/geodatabase/shapefile/shapefile_members.h"
 
 namespace utils {
 namespace {

@@ -11,7 +11,7 @@
 #include "geoprocessing/gp_dataset_access.h"
 #include "geoprocessing/gp_text.h"
 #include "platform/com/com_error.h"
-#include "platform/geodatabase/texts_cut.h"
+#include "platform/geodatabase/shapefile/texts_cut.h"
 #include "res/string_ids.h"
 
 namespace gputils {

@@ -4,7 +4,7 @@
 #include "geoprocessing/gp_converter_input.h"
 #include "geoprocessing/gp_derived_output.h"
 #include "operations/table/transfer_converter.h"
-#include "platform/geodatabase/append_undo.h"
+#include "platform/geodatabase/safety/append_undo.h"
 #include "platform/geoprocessing/gp_data_element.h"
 #include "platform/geoprocessing/gp_data_types.h"
 #include "res/string_ids.h"

@@ -9,11 +9,11 @@
 #include "host/velkorgp_run.h"
 #include "host/velkorgp_setup.h"
 #include "platform/com/text_encoding.h"
-#include "platform/geodatabase/append_record.h"
-#include "platform/geodatabase/edit_scratch.h"
-#include "platform/geodatabase/replacement_journal.h"
-#include "platform/geodatabase/shapefile_save_record.h"
-#include "platform/geodatabase/write_record.h"
+#include "platform/geodatabase/safety/append_record.h"
+#include "platform/geodatabase/shapefile/edit_scratch.h"
+#include "platform/geodatabase/safety/replacement_journal.h"
+#include "platform/geodatabase/safety/shapefile_save_record.h"
+#include "platform/geodatabase/safety/write_record.h"
 
 namespace {
 

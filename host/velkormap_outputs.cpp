@@ -9,7 +9,7 @@
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/ascii_case.h"
 #include "platform/geodatabase/name.h"
-#include "platform/geodatabase/shapefile_members.h"
+#include "platform/geodatabase/shapefile/shapefile_members.h"
 
 namespace velkormap {
 namespace {

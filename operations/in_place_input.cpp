@@ -18,8 +18,8 @@
 #include "platform/com/path_text.h"
 #include "platform/com/system_error_text.h"
 #include "platform/geodatabase/dataset.h"
-#include "platform/geodatabase/shapefile_members.h"
-#include "platform/geodatabase/shapefile_read_back.h"
+#include "platform/geodatabase/shapefile/shapefile_members.h"
+#include "platform/geodatabase/shapefile/shapefile_read_back.h"
 #include "platform/win/file_descriptor.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "core/resource_text.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/dataset.h"
-#include "platform/geodatabase/stored_polygons.h"
+#include "platform/geodatabase/geopackage/stored_polygons.h"
 #include "platform/geometry/coordinate_transform.h"
 #include "platform/geometry/iarea.h"
 #include "platform/geometry/polygon_area.h"

@@ -10,7 +10,7 @@
 
 #include "operations/finite_shape.h"
 #include "platform/geodatabase/row.h"
-#include "platform/geodatabase/stored_vertices.h"
+#include "platform/geodatabase/geopackage/stored_vertices.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/geometry/geometry_base.h"
 #include "platform/geometry/ienum_vertex.h"

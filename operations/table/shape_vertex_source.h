@@ -6,7 +6,7 @@
 
 #include "operations/table/stored_point_groups.h"
 #include "platform/geodatabase/cursor.h"
-#include "platform/geodatabase/stored_points.h"
+#include "platform/geodatabase/geopackage/stored_points.h"
 
 // A hull_point_source over the rows of the cursors `open` gives (each call
 // a new cursor over the same rows), keyed by the value of key_field (-1:

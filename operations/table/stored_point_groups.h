@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "operations/table/bounded_hull_points.h"
-#include "platform/geodatabase/stored_points.h"
+#include "platform/geodatabase/geopackage/stored_points.h"
 
 struct stored_point_group {
     // The group's key as its first row gives it.

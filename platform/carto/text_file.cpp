@@ -11,7 +11,7 @@
 
 #include "platform/com/path_text.h"
 #include "platform/com/com_error.h"
-#include "platform/geodatabase/write_record.h"
+#include "platform/geodatabase/safety/write_record.h"
 #include "platform/win/file_mode.h"
 
 namespace carto {

@@ -14,10 +14,10 @@
 
 #include "platform/com/path_text.h"
 #include "platform/com/text_encoding.h"
-#include "platform/geodatabase/file_gdb_catalog.h"
+#include "platform/geodatabase/filegdb/file_gdb_catalog.h"
 #include "platform/geodatabase/gdal_drivers.h"
-#include "platform/geodatabase/geopackage_lock_probe.h"
-#include "platform/geodatabase/geopackage_read_guard.h"
+#include "platform/geodatabase/safety/geopackage_lock_probe.h"
+#include "platform/geodatabase/safety/geopackage_read_guard.h"
 #include "platform/win/file_operations.h"
 
 namespace catalog {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/geodatabase/errors.h"
-#include "platform/geodatabase/file_gdb_backup_room.h"
-#include "platform/geodatabase/file_gdb_table_check.h"
+#include "platform/geodatabase/safety/file_gdb_backup_room.h"
+#include "platform/geodatabase/safety/file_gdb_table_check.h"
 #include "platform/geodatabase/workspace_core.h"
 #include "platform/geodatabase/workspace_kind.h"
 

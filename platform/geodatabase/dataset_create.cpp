@@ -15,7 +15,7 @@
 #include "platform/geodatabase/catalog_change.h"
 #include "platform/geodatabase/domain_bridge.h"
 #include "platform/geodatabase/errors.h"
-#include "platform/geodatabase/file_gdb_catalog.h"
+#include "platform/geodatabase/filegdb/file_gdb_catalog.h"
 #include "platform/geodatabase/geometry_bridge.h"
 #include "platform/geodatabase/layer_index.h"
 #include "platform/geodatabase/ogr_schema.h"
@@ -23,10 +23,10 @@
 #include "platform/geodatabase/table_object.h"
 #include "platform/geodatabase/table_services.h"
 #include "platform/geodatabase/ascii_case.h"
-#include "platform/geodatabase/new_shapefile_dbf.h"
-#include "platform/geodatabase/shapefile_check.h"
-#include "platform/geodatabase/shapefile_members.h"
-#include "platform/geodatabase/sqlite_statement.h"
+#include "platform/geodatabase/shapefile/new_shapefile_dbf.h"
+#include "platform/geodatabase/shapefile/shapefile_check.h"
+#include "platform/geodatabase/shapefile/shapefile_members.h"
+#include "platform/geodatabase/geopackage/sqlite_statement.h"
 #include "platform/geodatabase/utf8.h"
 
 namespace gdb {

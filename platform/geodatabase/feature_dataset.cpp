@@ -6,7 +6,7 @@
 #include "platform/geodatabase/geometry_types.h"
 #include "platform/geodatabase/dataset_create.h"
 #include "platform/geodatabase/errors.h"
-#include "platform/geodatabase/file_gdb_catalog.h"
+#include "platform/geodatabase/filegdb/file_gdb_catalog.h"
 #include "platform/geodatabase/geometry_bridge.h"
 #include "platform/geodatabase/list_enum.h"
 #include "platform/geodatabase/table_core.h"

@@ -5,7 +5,7 @@
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/errors.h"
-#include "platform/geodatabase/file_gdb_table_check.h"
+#include "platform/geodatabase/safety/file_gdb_table_check.h"
 #include "platform/geodatabase/message_excerpt.h"
 #include "platform/geodatabase/table_core.h"
 

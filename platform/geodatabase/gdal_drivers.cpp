@@ -3,7 +3,7 @@
 #include <cpl_conv.h>
 #include <gdal.h>
 
-#include "platform/geodatabase/shapefile_write_gathering.h"
+#include "platform/geodatabase/safety/shapefile_write_gathering.h"
 
 namespace gdb {
 

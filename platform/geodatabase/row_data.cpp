@@ -11,7 +11,7 @@
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/geometry_bridge.h"
 #include "platform/geodatabase/ogr_schema.h"
-#include "platform/geodatabase/shapefile_rings.h"
+#include "platform/geodatabase/shapefile/shapefile_rings.h"
 #include "platform/geometry/geometry_base.h"
 #include "platform/geometry/iclone.h"
 

@@ -6,9 +6,9 @@
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/filter_refusal.h"
-#include "platform/geodatabase/query_budget.h"
-#include "platform/geodatabase/rtree_candidates.h"
-#include "platform/geodatabase/scanned_pages.h"
+#include "platform/geodatabase/geopackage/query_budget.h"
+#include "platform/geodatabase/index/rtree_candidates.h"
+#include "platform/geodatabase/geopackage/scanned_pages.h"
 #include "platform/geodatabase/table_core.h"
 
 namespace gdb {

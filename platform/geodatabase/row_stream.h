@@ -10,7 +10,7 @@
 
 #include <ogr_feature.h>
 
-#include "platform/geodatabase/query_budget.h"
+#include "platform/geodatabase/geopackage/query_budget.h"
 #include "platform/geodatabase/read_filter.h"
 
 namespace gdb {

@@ -6,11 +6,11 @@
 #include <sqlite3.h>
 
 #include "platform/geodatabase/ogr_distinct_values.h"
-#include "platform/geodatabase/split_first_values.h"
-#include "platform/geodatabase/sql_name.h"
-#include "platform/geodatabase/sqlite_prepared.h"
-#include "platform/geodatabase/stored_first_values.h"
-#include "platform/geodatabase/stored_key_reader.h"
+#include "platform/geodatabase/geopackage/split_first_values.h"
+#include "platform/geodatabase/geopackage/sql_name.h"
+#include "platform/geodatabase/geopackage/sqlite_prepared.h"
+#include "platform/geodatabase/geopackage/stored_first_values.h"
+#include "platform/geodatabase/geopackage/stored_key_reader.h"
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/table_object.h"
 

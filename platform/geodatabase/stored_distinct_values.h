@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/com/variant.h"
-#include "platform/geodatabase/split_first_values.h"
+#include "platform/geodatabase/geopackage/split_first_values.h"
 #include "platform/geodatabase/table.h"
 
 namespace gdb {

@@ -14,11 +14,11 @@
 #include <ogrsf_frmts.h>
 
 #include "platform/geodatabase/class_reference.h"
-#include "platform/geodatabase/coordinate_grid.h"
+#include "platform/geodatabase/filegdb/coordinate_grid.h"
 #include "platform/geodatabase/field.h"
-#include "platform/geodatabase/file_gdb_shape_bound.h"
+#include "platform/geodatabase/filegdb/file_gdb_shape_bound.h"
 #include "platform/geodatabase/read_filter.h"
-#include "platform/geodatabase/shapefile_sync.h"
+#include "platform/geodatabase/safety/shapefile_sync.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geodatabase/workspace_core.h"
 

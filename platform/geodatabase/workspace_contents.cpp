@@ -2,7 +2,7 @@
 #include <gdal_priv.h>
 
 #include "platform/geodatabase/errors.h"
-#include "platform/geodatabase/file_gdb_catalog.h"
+#include "platform/geodatabase/filegdb/file_gdb_catalog.h"
 #include "platform/geodatabase/list_enum.h"
 #include "platform/geodatabase/table_object.h"
 #include "platform/geodatabase/table_services.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/geodatabase/disk_stamp.h"
-#include "platform/geodatabase/file_gdb_edit_record.h"
-#include "platform/geodatabase/file_gdb_free_lists.h"
+#include "platform/geodatabase/safety/file_gdb_edit_record.h"
+#include "platform/geodatabase/safety/file_gdb_free_lists.h"
 #include "platform/geodatabase/workspace.h"
 #include "platform/geodatabase/workspace_kind.h"
 

@@ -15,7 +15,7 @@
 #include "platform/geodatabase/table_object.h"
 #include "platform/geodatabase/table_services.h"
 #include "platform/geodatabase/ascii_case.h"
-#include "platform/geodatabase/shapefile_members.h"
+#include "platform/geodatabase/shapefile/shapefile_members.h"
 #include "platform/win/file_operations.h"
 #include "platform/geodatabase/utf8.h"
 #include "platform/geodatabase/workspace_core.h"

@@ -16,11 +16,11 @@
 #include <iostream>
 #include <sstream>
 
-#include "platform/geodatabase/file_gdb_edit_record.h"
-#include "platform/geodatabase/file_gdb_table_check.h"
-#include "platform/geodatabase/record_lines.h"
-#include "platform/geodatabase/replacement_record_text.h"
-#include "platform/geodatabase/run_id.h"
+#include "platform/geodatabase/safety/file_gdb_edit_record.h"
+#include "platform/geodatabase/safety/file_gdb_table_check.h"
+#include "platform/geodatabase/safety/record_lines.h"
+#include "platform/geodatabase/safety/replacement_record_text.h"
+#include "platform/geodatabase/safety/run_id.h"
 #include "platform/win/file_identity.h"
 #include "tests/explorer/explorer_world.h"
 #include "tests/geoprocessing/ogr_layers.h"

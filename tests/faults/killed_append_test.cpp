@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "platform/geodatabase/append_undo.h"
+#include "platform/geodatabase/safety/append_undo.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geodatabase/table.h"

@@ -22,7 +22,7 @@
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/desktop_edit_session.h"
-#include "platform/geodatabase/file_lock.h"
+#include "platform/geodatabase/safety/file_lock.h"
 #include "platform/geodatabase/workspace_factory.h"
 #include "platform/geoprocessing/gp_function.h"
 #include "platform/win/registry_key.h"

@@ -28,7 +28,7 @@
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/desktop_edit_session.h"
-#include "platform/geodatabase/replacement_journal.h"
+#include "platform/geodatabase/safety/replacement_journal.h"
 #include "platform/geodatabase/name.h"
 #include "platform/geodatabase/row.h"
 #include "platform/win/file_identity.h"

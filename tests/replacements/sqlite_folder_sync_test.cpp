@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <memory>
 
-#include "platform/geodatabase/sqlite_folder_sync.h"
+#include "platform/geodatabase/safety/sqlite_folder_sync.h"
 #include "tests/support/sync_shim.h"
 #include "tests/support/temp_dir.h"
 

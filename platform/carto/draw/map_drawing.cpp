@@ -18,7 +18,7 @@
 #include "platform/carto/draw/shape_painter.h"
 #include "platform/carto/shape_projection.h"
 #include "platform/com/path_text.h"
-#include "platform/geodatabase/query_budget.h"
+#include "platform/geodatabase/geopackage/query_budget.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/query_filter.h"
 #include "platform/geodatabase/row.h"

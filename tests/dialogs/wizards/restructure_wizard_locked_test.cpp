@@ -10,7 +10,7 @@
 #include <sqlite3.h>
 
 #include "dialogs/restructure_table_dlg.h"
-#include "platform/geodatabase/geopackage_run_lock.h"
+#include "platform/geodatabase/safety/geopackage_run_lock.h"
 #include "res/dialog_ids.h"
 #include "tests/dialogs/wizards/wizard_fixture.h"
 #include "tests/support/lone_fork.h"

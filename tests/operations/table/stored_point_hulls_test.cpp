@@ -8,7 +8,7 @@
 #include "core/progress_tracker_headless.h"
 #include "operations/simple_input_cursor_creator.h"
 #include "operations/table/aggregator.h"
-#include "platform/geodatabase/stored_points.h"
+#include "platform/geodatabase/geopackage/stored_points.h"
 #include "tests/operations/table/table_fixture.h"
 
 namespace velkor::test {

@@ -12,7 +12,7 @@
 #include "operations/shape_utils.h"
 #include "operations/table/area_calculator.h"
 #include "platform/com/path_text.h"
-#include "platform/geodatabase/stored_polygons.h"
+#include "platform/geodatabase/geopackage/stored_polygons.h"
 #include "platform/geometry/iarea.h"
 #include "platform/geometry/polygon_area.h"
 #include "platform/geometry/units.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "platform/carto/text_file.h"
-#include "platform/geodatabase/write_record.h"
+#include "platform/geodatabase/safety/write_record.h"
 #include "tests/faults/faulty_child.h"
 #include "tests/support/rename_shim.h"
 #include "tests/support/scoped_env.h"

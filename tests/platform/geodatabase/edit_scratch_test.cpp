@@ -8,7 +8,7 @@
 #include <fstream>
 #include <optional>
 
-#include "platform/geodatabase/edit_scratch.h"
+#include "platform/geodatabase/shapefile/edit_scratch.h"
 #include "tests/support/scoped_tmpdir.h"
 #include "tests/support/temp_dir.h"
 

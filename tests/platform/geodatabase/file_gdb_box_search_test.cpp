@@ -23,7 +23,7 @@
 #include <ogrsf_frmts.h>
 
 #include "platform/geodatabase/cursor.h"
-#include "platform/geodatabase/file_gdb_shape_bound.h"
+#include "platform/geodatabase/filegdb/file_gdb_shape_bound.h"
 #include "platform/geodatabase/query_filter.h"
 #include "platform/geometry/interfaces.h"
 #include "tests/platform/geodatabase/box_search_fixture.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/geodatabase/existing_dataset.h"
-#include "platform/geodatabase/file_gdb_table_check.h"
+#include "platform/geodatabase/safety/file_gdb_table_check.h"
 #include "platform/geodatabase/workspace_core.h"
 #include "platform/geodatabase/workspace_object.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"

@@ -6,8 +6,8 @@
 
 #include "platform/com/com_error.h"
 #include "platform/com/text_encoding.h"
-#include "platform/geodatabase/file_gdb_edit_record.h"
-#include "platform/geodatabase/file_gdb_guard.h"
+#include "platform/geodatabase/safety/file_gdb_edit_record.h"
+#include "platform/geodatabase/safety/file_gdb_guard.h"
 #include "platform/geodatabase/workspace_factory.h"
 #include "tests/support/temp_dir.h"
 

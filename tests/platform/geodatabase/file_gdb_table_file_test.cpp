@@ -4,7 +4,7 @@
 // must still be found under its new name when it is deleted.
 #include <gtest/gtest.h>
 
-#include "platform/geodatabase/file_gdb_table_check.h"
+#include "platform/geodatabase/safety/file_gdb_table_check.h"
 #include "platform/geodatabase/workspace_core.h"
 #include "platform/geodatabase/workspace_object.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"

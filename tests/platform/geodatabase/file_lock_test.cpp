@@ -11,9 +11,9 @@
 
 #include "platform/com/com_error.h"
 #include "platform/com/text_encoding.h"
-#include "platform/geodatabase/file_lock.h"
-#include "platform/geodatabase/folder_save_lock.h"
-#include "platform/geodatabase/geopackage_run_lock.h"
+#include "platform/geodatabase/safety/file_lock.h"
+#include "platform/geodatabase/safety/folder_save_lock.h"
+#include "platform/geodatabase/safety/geopackage_run_lock.h"
 #include "tests/support/open_files.h"
 #include "tests/support/temp_dir.h"
 

@@ -13,7 +13,7 @@
 
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/cursor.h"
-#include "platform/geodatabase/geopackage_writers.h"
+#include "platform/geodatabase/safety/geopackage_writers.h"
 #include "platform/geometry/interfaces.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
 #include "tests/platform/geometry/geometry_wkt.h"

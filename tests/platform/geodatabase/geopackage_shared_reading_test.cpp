@@ -14,7 +14,7 @@
 
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/cursor.h"
-#include "platform/geodatabase/sqlite_mapped_reads.h"
+#include "platform/geodatabase/geopackage/sqlite_mapped_reads.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geodatabase/workspace_core.h"
 #include "platform/geodatabase/workspace_object.h"

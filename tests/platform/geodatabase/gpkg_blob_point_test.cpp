@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/geodatabase/gpkg_blob_point.h"
+#include "platform/geodatabase/geopackage/gpkg_blob_point.h"
 
 namespace gdb {
 namespace {

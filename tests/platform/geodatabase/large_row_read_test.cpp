@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/com/com_error.h"
-#include "platform/geodatabase/query_budget.h"
+#include "platform/geodatabase/geopackage/query_budget.h"
 #include "platform/geodatabase/query_filter.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
 

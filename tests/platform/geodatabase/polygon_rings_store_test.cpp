@@ -15,7 +15,7 @@
 
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/polygon_rings_store.h"
-#include "platform/geodatabase/stored_polygons.h"
+#include "platform/geodatabase/geopackage/stored_polygons.h"
 #include "platform/geometry/geometry_base.h"
 #include "platform/geometry/polycurve_base.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"

@@ -9,7 +9,7 @@
 
 #include "platform/com/cancel_tracker.h"
 #include "platform/com/com_error.h"
-#include "platform/geodatabase/query_budget.h"
+#include "platform/geodatabase/geopackage/query_budget.h"
 #include "platform/geodatabase/query_filter.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
 #include "tests/support/scoped_env.h"

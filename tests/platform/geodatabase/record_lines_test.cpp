@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/geodatabase/record_lines.h"
-#include "platform/geodatabase/replacement_record_text.h"
+#include "platform/geodatabase/safety/record_lines.h"
+#include "platform/geodatabase/safety/replacement_record_text.h"
 #include "platform/win/file_operations.h"
 #include "tests/support/temp_dir.h"
 

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/geodatabase/record_store.h"
-#include "platform/geodatabase/run_id.h"
+#include "platform/geodatabase/safety/record_store.h"
+#include "platform/geodatabase/safety/run_id.h"
 #include "tests/support/rename_shim.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/geodatabase/rtree_store.h"
-#include "platform/geodatabase/sqlite_statement.h"
+#include "platform/geodatabase/index/rtree_store.h"
+#include "platform/geodatabase/geopackage/sqlite_statement.h"
 #include "tests/support/temp_dir.h"
 
 namespace gdb {

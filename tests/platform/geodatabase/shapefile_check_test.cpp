@@ -6,7 +6,7 @@
 
 #include <ogrsf_frmts.h>
 
-#include "platform/geodatabase/shapefile_check.h"
+#include "platform/geodatabase/shapefile/shapefile_check.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
 
 namespace gdb::test {

@@ -16,11 +16,11 @@
 #include <map>
 
 #include "platform/com/com_error.h"
-#include "platform/geodatabase/append_undo.h"
+#include "platform/geodatabase/safety/append_undo.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/desktop_edit_session.h"
-#include "platform/geodatabase/shapefile_save_record.h"
+#include "platform/geodatabase/safety/shapefile_save_record.h"
 #include "platform/geodatabase/table.h"
 #include "platform/com/text_encoding.h"
 #include "tests/platform/geometry/geometry_wkt.h"

@@ -12,7 +12,7 @@
 #include <functional>
 #include <map>
 
-#include "platform/geodatabase/shapefile_save_record.h"
+#include "platform/geodatabase/safety/shapefile_save_record.h"
 #include "platform/win/file_identity.h"
 #include "tests/faults/faulty_child.h"
 #include "tests/support/scoped_env.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/geodatabase/gdal_drivers.h"
-#include "platform/geodatabase/shapefile_write_gathering.h"
+#include "platform/geodatabase/safety/shapefile_write_gathering.h"
 #include "tests/support/temp_dir.h"
 
 namespace gdb::test {

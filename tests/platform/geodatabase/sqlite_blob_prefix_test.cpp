@@ -9,7 +9,7 @@
 
 #include <sqlite3.h>
 
-#include "platform/geodatabase/sqlite_blob_prefix.h"
+#include "platform/geodatabase/geopackage/sqlite_blob_prefix.h"
 
 namespace gdb::test {
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/row.h"
-#include "platform/geodatabase/write_record.h"
+#include "platform/geodatabase/safety/write_record.h"
 #include "tests/faults/faulty_child.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
 #include "tests/support/rename_shim.h"

@@ -1,0 +1,98 @@
+#include "platform/geodatabase/safety/geopackage_run_lock.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "platform/geodatabase/safety/geopackage_read_guard.h"
+#include "platform/win/file_descriptor.h"
+#include "platform/win/temp_files.h"
+
+namespace gdb {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The user's folder of lock files, made private on first use; empty when a
+// folder of that name is not a private folder of this user's.
+fs::path own_lock_folder()
+{
+    const fs::path folder = win::user_temp_directory() / ("velkor-locks-" + std::to_string(::geteuid()));
+    ::mkdir(folder.c_str(), 0700);
+    struct stat status {};
+    if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() ||
+        (status.st_mode & 077) != 0)
+        return {};
+    return folder;
+}
+
+// FNV-1a: the same name in every process for one path.
+std::uint64_t path_hash(const std::string& text)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+}  // namespace
+
+fs::path geopackage_run_lock_file(const fs::path& gpkg)
+{
+    const fs::path folder = own_lock_folder();
+    if (folder.empty())
+        return {};
+    std::error_code ignored;
+    const fs::path whole = fs::weakly_canonical(fs::absolute(gpkg), ignored);
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.lock",
+                  static_cast<unsigned long long>(path_hash(whole.empty() ? gpkg.string() : whole.string())));
+    return folder / name;
+}
+
+std::unique_ptr<FileLock> lock_geopackage(const fs::path& gpkg, std::chrono::milliseconds timeout,
+                                          const std::wstring& what)
+{
+    const fs::path file = geopackage_run_lock_file(gpkg);
+    if (file.empty())
+        return nullptr;
+    win::file_descriptor lock_file(::open(file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (lock_file.get() < 0)
+        return nullptr;
+    return std::make_unique<FileLock>(std::move(lock_file), file, timeout, what);
+}
+
+bool geopackage_run_lock_held(const fs::path& gpkg)
+{
+    const fs::path file = geopackage_run_lock_file(gpkg);
+    if (file.empty())
+        return false;
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    FileLock probe(win::file_descriptor(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)));
+    return probe.is_open() && probe.try_take(FileLock::Mode::exclusive) == FileLock::Take::busy;
+}
+
+bool sqlite_database_file(const fs::path& gpkg)
+{
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(read_only_sqlite_uri(gpkg).c_str(), &raw,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+    return opened == SQLITE_OK &&
+        sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_NOTADB;
+}
+
+}  // namespace gdb
