@@ -40,7 +40,6 @@ protected:
     }
 
     static void mark(const fs::path& path) { std::ofstream(path) << "x"; }
-    static fs::path ended(const fs::path& report) { return fs::path(report.native() + ".ended"); }
 
     // The labels of the roads in order, as GDAL reads them.
     std::string labels() const
@@ -54,8 +53,7 @@ protected:
     // In a child: a session that deletes road `row` once `ready` exists,
     // marks `edited`, and saves once `go` exists; `before_first_record`
     // runs when the save first renames in the folder of records. Exits 0
-    // when saved; the text of a refusal goes to `report`. Marks
-    // `ended(report)` once the save has its outcome, either way.
+    // when saved; the text of a refusal goes to `report`.
     Child session_deleting(int row, const fs::path& ready, const fs::path& edited, const fs::path& go,
                            const fs::path& report, std::function<void()> before_first_record = nullptr)
     {
@@ -78,15 +76,13 @@ protected:
                     velkor::test::RenameShim::watch({saves()});
                     velkor::test::RenameShim::before_call(1, before_first_record);
                 }
-                int outcome = 0;
                 try {
                     session->StopEditing(true);
                 } catch (const _com_error& error) {
                     std::ofstream(report) << com::utf8_from_wide(error.Description());
-                    outcome = 1;
+                    return 1;
                 }
-                mark(ended(report));
-                return outcome;
+                return 0;
             },
             {});
     }
@@ -108,20 +104,19 @@ TEST_F(ConcurrentSave, ASecondSessionSavingTheSameShapefileIsRefused)
     const fs::path first_edited = marker("first-edited");
     const fs::path second_edited = marker("second-edited");
     const fs::path first_paused = marker("first-paused");
-    const fs::path second_report = marker("second-report");
     Child first = session_deleting(0, second_edited, first_edited, {}, marker("first-report"), [&] {
         mark(first_paused);
-        // The second save runs whole, were it let, before this one goes on.
-        wait_until([&] { return fs::exists(ended(second_report)); });
+        // Long enough for the second save to run whole, were it let.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     });
-    Child second = session_deleting(2, {}, second_edited, first_paused, second_report);
+    Child second = session_deleting(2, {}, second_edited, first_paused, marker("second-report"));
     const Finished first_end = first.wait();
     const Finished second_end = second.wait();
 
     EXPECT_EQ(first_end.exit_code, 0) << file_bytes(marker("first-report"));
     EXPECT_EQ(second_end.exit_code, 1);
-    EXPECT_NE(file_bytes(second_report).find("was changed by another program"), std::string::npos)
-        << file_bytes(second_report);
+    EXPECT_NE(file_bytes(marker("second-report")).find("was changed by another program"), std::string::npos)
+        << file_bytes(marker("second-report"));
     // The first session's deletion, and only it, is saved.
     EXPECT_EQ(labels(), "bc");
     expect_nothing_left();
