@@ -67,7 +67,7 @@ TEST(RecordLines, EscapedValuesComeBackAsTheyWere)
 TEST(RecordLines, HexBytesComeBackAsTheyWereAndOtherTextIsRefused)
 {
     using namespace std::string_literals;
-    for (const std::string bytes : {""s, "a"s, "\0\xff\x10"s, "header\n\r\x7f"s}) {
+    for (const std::string& bytes : {""s, "a"s, "\0\xff\x10"s, "header\n\r\x7f"s}) {
         EXPECT_EQ(hex(bytes).size(), 2 * bytes.size());
         EXPECT_EQ(from_hex(hex(bytes)), bytes) << hex(bytes);
     }
