@@ -6,6 +6,7 @@
 
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/message_excerpt.h"
+#include "platform/geodatabase/safety/geopackage_busy_wait.h"
 
 namespace gdb {
 
@@ -20,7 +21,7 @@ void raise_gdal(HRESULT hr, const std::wstring& description)
     const char* reason = CPLGetLastErrorMsg();
     if (reason && std::strstr(reason, "database is locked"))
         text += L": another program kept the database locked for more than " +
-            std::to_wstring(geopackage_busy_timeout_ms / 1000) + L" seconds; try again when it has finished";
+            busy_wait_text(geopackage_busy_wait()) + L"; try again when it has finished";
     else if (reason && *reason)
         // A driver's reason may repeat a statement of any length.
         text += L": " + message_excerpt(std::string(reason), 500);

@@ -14,9 +14,6 @@ namespace gdb {
 // The system's words for an errno value ("No space left on device").
 using com::system_error_text;
 
-// How long a GeoPackage write waits for another writer before it fails.
-inline constexpr int geopackage_busy_timeout_ms = 5000;
-
 // Raises with description + ": " + GDAL's last error message (when it has
 // one), then clears GDAL's error state. SQLite's "database is locked" is
 // told as what it means.

@@ -10,6 +10,7 @@
 #include "platform/geodatabase/safety/file_gdb_guard.h"
 #include "platform/geodatabase/safety/file_lock.h"
 #include "platform/geodatabase/safety/file_gdb_read_back.h"
+#include "platform/geodatabase/safety/geopackage_busy_wait.h"
 #include "platform/geodatabase/safety/geopackage_run_lock.h"
 #include "platform/geodatabase/safety/file_gdb_table_check.h"
 #include "platform/geodatabase/safety/file_gdb_take_back.h"
@@ -139,7 +140,7 @@ void WorkspaceCore::watch_connection()
     // Another writer holds the file only for its commit: wait for it
     // instead of failing at once with "database is locked".
     if (auto* db = sqlite_connection()) {
-        sqlite3_busy_timeout(db, geopackage_busy_timeout_ms);
+        sqlite3_busy_timeout(db, static_cast<int>(geopackage_busy_wait().count()));
         sqlite3_commit_hook(db, refuse_commit_in_transaction, &transaction_held_);
         read_without_map(db);
         watch_statements(db);

@@ -23,6 +23,7 @@
 #include "platform/geodatabase/folder_access.h"
 #include "platform/geodatabase/gdal_drivers.h"
 #include "platform/geodatabase/shapefile/regular_files_view.h"
+#include "platform/geodatabase/safety/geopackage_busy_wait.h"
 #include "platform/geodatabase/safety/geopackage_lock_probe.h"
 #include "platform/geodatabase/safety/geopackage_run_lock.h"
 #include "platform/geodatabase/safety/geopackage_read_guard.h"
@@ -431,7 +432,7 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
         dataset = open_dataset(kind, where, hide_special_files, own);
         // A GeoPackage is locked only while another writer commits. The wait
         // is bounded by the clock: each failed open may itself wait a while.
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(geopackage_busy_timeout_ms);
+        const auto give_up = std::chrono::steady_clock::now() + geopackage_busy_wait();
         while (!dataset && kind == WorkspaceKind::GeoPackage && mentions_lock(CPLGetLastErrorMsg()) &&
                std::chrono::steady_clock::now() < give_up) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -1,5 +1,6 @@
 #include "tests/explorer/explorer_axis.h"
 
+#include <signal.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -42,6 +43,20 @@ std::vector<int> sampled_steps(const World& world, const std::vector<fault_shim:
     for (int& n : chosen)
         n += first - 1;
     return chosen;
+}
+
+std::vector<std::string> faults_of_run_end(const faults::test::Finished& run, fault_shim::Mode mode,
+                                           const Checker& checker)
+{
+    if (fault_shim::is_kill(mode)) {
+        if (run.signal != SIGKILL)
+            return {"the run was not killed: " + run.err};
+    } else if (run.signal != 0) {
+        return {"the run ended by signal " + std::to_string(run.signal) + ": " + run.err};
+    } else if (run.exit_code == 0 && checker.whole_now() != Whole::new_state) {
+        return {"the run reported success but its output is not whole and new: " + run.out};
+    }
+    return {};
 }
 
 }  // namespace velkor::test::explorer

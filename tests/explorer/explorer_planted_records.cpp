@@ -422,17 +422,6 @@ Plant append_plant(const std::string& field, const std::string& what, std::funct
     return {field, what, "appends", "planted.append", std::move(text)};
 }
 
-std::string hex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (const unsigned char c : bytes) {
-        text += digits[c >> 4];
-        text += digits[c & 15];
-    }
-    return text;
-}
-
 std::string bytes_of(const fs::path& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -454,7 +443,7 @@ std::string append_text(const World& world, const std::string& host, const win::
     const std::string tail = bytes.substr(end - 16, 16);
     return "host=" + gdb::escaped(host) + "\n" + (finished ? "finished=1\n" : "") + "file=" +
         gdb::escaped(shp.string()) + "\nid=" + std::to_string(id.device) + " " + std::to_string(id.inode) + " " +
-        std::to_string(id.born) + " " + std::to_string(size) + " " + hex(head) + " " + hex(tail) + "\nend\n";
+        std::to_string(id.born) + " " + std::to_string(size) + " " + gdb::hex(head) + " " + gdb::hex(tail) + "\nend\n";
 }
 
 std::vector<Plant> append_records()

@@ -179,11 +179,9 @@ TEST_P(SecondProgram, BothProgramsKeepTheirData)
         if (static_cast<int>(fault_shim::read_log(point_log).size()) < n)
             continue;
         ++points;
-        std::vector<std::string> faults;
-        if (run.exit_code != 0)
+        std::vector<std::string> faults = faults_of_run_end(run, fault_shim::Mode::second_program, checker);
+        if (run.signal == 0 && run.exit_code != 0)
             faults.push_back("the run failed beside the other program: " + run.out + run.err);
-        else if (checker.whole_now() != Whole::new_state)
-            faults.push_back("the run reported success but its output is not whole and new");
         if (fs::exists(world_.logs() / "wal_lost"))
             faults.push_back("the other program's close deleted the log (-wal) the run had open");
         const bool committed = faults::test::file_bytes(world_.logs() / "second.out").starts_with("ok");

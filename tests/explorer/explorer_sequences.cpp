@@ -4,7 +4,6 @@
 // it, each whole: never a shapefile "repaired" into one whose files
 // disagree, as when the making's gathered writes stayed on for the append.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <functional>
 #include <iostream>
@@ -185,15 +184,7 @@ TEST_P(Sequences, TheAppendLeavesTheMadeOutputWhole)
         if (static_cast<int>(fault_shim::read_log(point_log).size()) < n)
             continue;
         ++points;
-        std::vector<std::string> faults;
-        if (fault_shim::is_kill(mode)) {
-            if (run.signal != SIGKILL)
-                faults.push_back("the run was not killed: " + run.err);
-        } else if (run.signal != 0) {
-            faults.push_back("the run ended by signal " + std::to_string(run.signal) + ": " + run.err);
-        } else if (run.exit_code == 0 && checker.whole_now() != Whole::new_state) {
-            faults.push_back("the run reported success but its output is not whole and new: " + run.out);
-        }
+        std::vector<std::string> faults = faults_of_run_end(run, mode, checker);
         world_.age_records();
         const Finished start = world_.start_velkorgp();
         if (start.exit_code != 0)

@@ -11,14 +11,18 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <stdexcept>
+#include <string_view>
 
 #include "tests/explorer/explorer_axis.h"
 #include "tests/explorer/explorer_paths.h"
 #include "tests/explorer/known_findings.h"
 #include "tests/explorer/repair_kind.h"
+#include "tests/explorer/shared_slices.h"
 #include "tests/explorer/step_sample.h"
 #include "tests/support/sanitized_build.h"
 #include "tests/support/scoped_env.h"
@@ -193,15 +197,8 @@ protected:
         // This run took fewer steps, or made fewer write calls, and never met the fault.
         if (static_cast<int>(write_call ? writes.size() : steps.size()) < n)
             return;
-        std::vector<std::string> faults;
-        if (fault_shim::is_kill(mode)) {
-            if (run.signal != SIGKILL)
-                faults.push_back("the run was not killed: " + run.err);
-        } else if (run.signal != 0) {
-            faults.push_back("the run ended by signal " + std::to_string(run.signal) + ": " + run.err);
-        } else if (run.exit_code == 0) {
-            if (checker.whole_now() != Whole::new_state)
-                faults.push_back("the run reported success but its output is not whole and new: " + run.out);
+        std::vector<std::string> faults = faults_of_run_end(run, mode, checker);
+        if (!fault_shim::is_kill(mode) && run.signal == 0 && run.exit_code == 0) {
             // Once the output stood, what a failed sync leaves unsure (the
             // removal of the old files) may be left recorded for the next
             // start, which syncs it again.
@@ -316,37 +313,142 @@ protected:
         std::vector<Command> starts;
         std::vector<std::string> taken;
 
-        int steps() const
+        // The steps of start `s` its repair is killed at: every one, or,
+        // sampled, the first of each call on each file (`step_sample.h`).
+        std::vector<int> kill_points(std::size_t s) const
+        {
+            std::vector<std::string> lines;
+            std::istringstream steps(taken[s]);
+            for (std::string line; std::getline(steps, line);)
+                lines.push_back(line);
+            if (!whole_table())
+                return first_of_each_step(lines);
+            std::vector<int> all(lines.size());
+            std::iota(all.begin(), all.end(), 1);
+            return all;
+        }
+
+        int kills() const
         {
             int count = 0;
-            for (const auto& steps : taken)
-                count += static_cast<int>(std::count(steps.begin(), steps.end(), '\n'));
+            for (std::size_t s = 0; s < taken.size(); ++s)
+                count += static_cast<int>(kill_points(s).size());
             return count;
         }
     };
 
-    // The repair that the run killed after step `n` leaves, unless it
-    // leaves none, or one that takes the same steps as one found already
-    // (`repairs`), or, where the table is sampled, one of a kind found
-    // already (`kinds`).
-    std::optional<Repair> new_repair(int n, std::set<std::string>& repairs, std::set<std::string>& kinds)
+    // The repair that the run killed after step `n` leaves, if it leaves one.
+    std::optional<Repair> repair_at(int n)
     {
         if (!run_killed_after(n))
             return std::nullopt;
         Repair repair{n, world_.repairing_starts(), {}};
-        std::string all;
-        for (const Command& start : repair.starts) {
+        for (const Command& start : repair.starts)
             repair.taken.push_back(steps_taken(start, world_.logs() / "repair.log"));
-            all += repair.taken.back() + "\n";
-        }
-        if (!repairs.insert(all).second)
-            return std::nullopt;
-        if (!whole_table() && !kinds.insert(repair_kind(all)).second)
-            return std::nullopt;
         return repair;
     }
 
-    // The repairs this part kills, found at the steps `swept`. A sampled
+    // The world's folder as a repair's text names it, so that another
+    // part's world reads the text as its own.
+    std::string out_of_world(std::string text) const
+    {
+        const std::string root = world_.root().string();
+        for (std::size_t at = 0; (at = text.find(root, at)) != std::string::npos; at += world_mark.size())
+            text.replace(at, root.size(), world_mark);
+        return text;
+    }
+
+    std::string into_world(std::string text) const
+    {
+        const std::string root = world_.root().string();
+        for (std::size_t at = 0; (at = text.find(world_mark, at)) != std::string::npos; at += root.size())
+            text.replace(at, world_mark.size(), root);
+        return text;
+    }
+
+    static constexpr std::string_view world_mark = "<world>";
+
+    // The repairs left at `steps`, as one text: each field its length, a
+    // line end and its bytes.
+    std::string repairs_text(const std::vector<int>& steps)
+    {
+        std::string text;
+        const auto put = [&](const std::string& field) {
+            const std::string kept = out_of_world(field);
+            text += std::to_string(kept.size()) + "\n" + kept;
+        };
+        for (const int n : steps) {
+            const std::optional<Repair> repair = repair_at(n);
+            if (!repair)
+                continue;
+            put(std::to_string(n));
+            put(std::to_string(repair->starts.size()));
+            for (std::size_t s = 0; s < repair->starts.size(); ++s) {
+                put(repair->starts[s].program);
+                put(std::to_string(repair->starts[s].arguments.size()));
+                for (const std::string& argument : repair->starts[s].arguments)
+                    put(argument);
+                put(repair->taken[s]);
+            }
+        }
+        return text;
+    }
+
+    std::vector<Repair> repairs_of_text(const std::string& text) const
+    {
+        std::size_t at = 0;
+        const auto get = [&] {
+            const std::size_t line_end = text.find('\n', at);
+            if (line_end == std::string::npos)
+                throw std::runtime_error("the text of the repairs found is cut short");
+            const std::size_t size = std::stoul(text.substr(at, line_end - at));
+            if (size > text.size() - line_end - 1)
+                throw std::runtime_error("the text of the repairs found is cut short");
+            at = line_end + 1 + size;
+            return into_world(text.substr(line_end + 1, size));
+        };
+        const auto number = [&] { return std::stoi(get()); };
+        std::vector<Repair> repairs;
+        while (at < text.size()) {
+            Repair repair;
+            repair.n = number();
+            const int starts = number();
+            for (int s = 0; s < starts; ++s) {
+                Command start{get(), {}};
+                const int arguments = number();
+                for (int a = 0; a < arguments; ++a)
+                    start.arguments.push_back(get());
+                repair.starts.push_back(std::move(start));
+                repair.taken.push_back(get());
+            }
+            repairs.push_back(std::move(repair));
+        }
+        return repairs;
+    }
+
+    // The repairs left at the steps `swept`, in their order. A sampled
+    // repair sweep's parts share the finding (`shared_slices.h`): each
+    // part finds those of some steps and reads the others'.
+    std::vector<Repair> repairs_left(const std::vector<int>& swept)
+    {
+        const std::optional<fs::path> shared =
+            repairs_dealt_by_kind() ? shared_folder("repairs-" + row().name()) : std::nullopt;
+        if (!shared)
+            return repairs_of_text(repairs_text(swept));
+        const int parts = row().parts;
+        std::vector<Repair> all;
+        for (const std::string& text : shared_slices(*shared, parts, part(), [&](int slice) {
+                 return repairs_text(part_of(swept, slice, parts));
+             }))
+            for (Repair& repair : repairs_of_text(text))
+                all.push_back(std::move(repair));
+        std::stable_sort(all.begin(), all.end(), [](const Repair& a, const Repair& b) { return a.n < b.n; });
+        return all;
+    }
+
+    // The repairs this part kills, found at the steps `swept`: each unless
+    // it takes the same steps as one found already, or, where the table is
+    // sampled, is of a kind found already (`repair_kind.h`). A sampled
     // sweep's parts each find the same repairs, one of each kind, and deal
     // them out by their kills (`deal_by_weight`), so that each kind is
     // killed once in the whole sweep and the parts take about as long.
@@ -355,15 +457,22 @@ protected:
         std::vector<Repair> found;
         std::set<std::string> repairs;
         std::set<std::string> kinds;
-        for (const int n : swept)
-            if (auto repair = new_repair(n, repairs, kinds))
-                found.push_back(std::move(*repair));
+        for (Repair& repair : repairs_left(swept)) {
+            std::string all;
+            for (const std::string& taken : repair.taken)
+                all += taken + "\n";
+            if (!repairs.insert(all).second)
+                continue;
+            if (!whole_table() && !kinds.insert(repair_kind(all)).second)
+                continue;
+            found.push_back(std::move(repair));
+        }
         repairs_found_ = found.size();
         if (!repairs_dealt_by_kind())
             return found;
         std::vector<int> kills;
         for (const Repair& repair : found)
-            kills.push_back(repair.steps());
+            kills.push_back(repair.kills());
         const std::vector<int> owner = deal_by_weight(kills, row().parts);
         std::vector<Repair> owned;
         for (std::size_t i = 0; i < found.size(); ++i)
@@ -372,8 +481,8 @@ protected:
         return owned;
     }
 
-    // The first start killed at each step of `repair`, the starts, the
-    // checks. The first start's repair is that of each of its programs in
+    // The first start killed at each step of `repair` (`kill_points`), the
+    // starts, the checks. The first start's repair is that of each of its programs in
     // turn, the earlier ones run whole. The killed run is run again for
     // each kill of its repair, unless a copy of where the start begins
     // serves.
@@ -388,8 +497,7 @@ protected:
             if (taken.empty())
                 continue;
             const bool copied = kept_repair_start(n, starts, s, taken);
-            const int repair_steps = static_cast<int>(std::count(taken.begin(), taken.end(), '\n'));
-            for (int m = 1; m <= repair_steps; ++m) {
+            for (const int m : repair.kill_points(s)) {
                 if (copied)
                     world_.restore("repair");
                 else if (!at_repair_start(n, starts, s))
@@ -457,11 +565,18 @@ TEST_P(Explorer, EveryStepHolds)
     else
         swept = steps_of_part(reference_steps);
     std::size_t repairs_killed = 0;
+    // The steps of the repairs killed here, and how many of them are killed at.
+    int repair_steps = 0;
+    int repair_kills = 0;
     if (sweep() == Sweep::repair_kill) {
         const std::vector<Repair> repairs = repairs_of_part(swept);
         repairs_killed = repairs.size();
-        for (const Repair& repair : repairs)
+        for (const Repair& repair : repairs) {
+            for (const std::string& taken : repair.taken)
+                repair_steps += static_cast<int>(std::count(taken.begin(), taken.end(), '\n'));
+            repair_kills += repair.kills();
             kill_repair(checker, repair, findings, states);
+        }
     } else {
         for (const int n : swept) {
             world_.restore("before");
@@ -472,7 +587,9 @@ TEST_P(Explorer, EveryStepHolds)
     std::cout << row().name() << " " << sweep_name(sweep()) << " part " << part() + 1 << ": " << steps
               << " steps, " << write_calls.size() << " distinct write calls, " << swept.size() << " swept, "
               << (sweep() == Sweep::repair_kill ? std::to_string(repairs_found_) + " repairs found, " +
-                                                       std::to_string(repairs_killed) + " killed here, "
+                                                       std::to_string(repairs_killed) + " killed here at " +
+                                                       std::to_string(repair_kills) + " of their " +
+                                                       std::to_string(repair_steps) + " steps, "
                                                  : "")
               << findings.points
               << " points, " << findings.faulty.size() << " with faults\n";

@@ -3,9 +3,11 @@
 // would wait for it for ever (as it does at its first allocation when the
 // allocator's lock is the one held).
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -17,14 +19,34 @@ namespace {
 std::timed_mutex exit_path_lock;
 std::atomic<bool> told_done{false};
 
+// Whether a fork has been made since `fork_asked` was set: the exit path
+// holds its lock until then, so that a fork made while it runs finds the
+// lock held however slowly the parent gets there.
+std::mutex fork_state;
+std::condition_variable fork_made_changed;
+bool fork_asked = false;
+bool fork_made = false;
+
+void note_fork_made()
+{
+    const std::lock_guard hold(fork_state);
+    fork_made = true;
+    fork_made_changed.notify_all();
+}
+
 // Holds the lock in the thread's exit path after telling its owner it is
-// done, as a pool thread does that frees its caches on the way out.
+// done, as a pool thread does that frees its caches on the way out. A fork
+// that waits for the thread to end never comes while it waits: it lets go
+// a while after the fork was asked for.
 struct ExitPath {
     ~ExitPath()
     {
         exit_path_lock.lock();
         told_done = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::unique_lock hold(fork_state);
+        fork_made_changed.wait(hold, [] { return fork_asked; });
+        fork_made_changed.wait_for(hold, std::chrono::seconds(3), [] { return fork_made; });
+        hold.unlock();
         exit_path_lock.unlock();
     }
 };
@@ -33,8 +55,16 @@ thread_local ExitPath exit_path;
 
 TEST(ForkedChild, ForksOnlyOnceThreadsOnTheirWayOutHaveEnded)
 {
+    static const bool registered = ::pthread_atfork(nullptr, note_fork_made, nullptr) == 0;
+    ASSERT_TRUE(registered);
     std::thread([] { (void)&exit_path; }).detach();
     ASSERT_TRUE(wait_until([] { return told_done.load(); }, std::chrono::seconds(10)));
+    {
+        const std::lock_guard hold(fork_state);
+        fork_asked = true;
+        fork_made = false;
+        fork_made_changed.notify_all();
+    }
     Child child = Child::function(
         [] { return exit_path_lock.try_lock_for(std::chrono::seconds(2)) ? 0 : 3; }, {});
     const Finished finished = child.wait(std::chrono::seconds(30));

@@ -221,7 +221,12 @@ TEST_F(Velkorgp, AGeoPackageAnotherProgramHoldsIsWaitedForThenSaidToBeLocked)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(sqlite3_exec(other.get(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-        Process run({"run", "VelkorPro_Features2Points", path("data.gpkg/lines"), path(c.output)}, dir_.path());
+        // The wait a held GeoPackage ends in is the one this case is about:
+        // shortened, not waited out.
+        const std::vector<std::string> environment =
+            c.let_go ? std::vector<std::string>{} : std::vector<std::string>{"VELKOR_BUSY_WAIT_SECONDS=1"};
+        Process run({"run", "VelkorPro_Features2Points", path("data.gpkg/lines"), path(c.output)}, dir_.path(), {},
+                    "velkorgp", VELKORGP_PATH, environment);
         if (c.let_go) {
             // Let go once the run waits for the lock, however long its start took.
             EXPECT_TRUE(holds_open_steadily(run.pid(), dir_ / "data.gpkg")) << "the run never waited for the lock";

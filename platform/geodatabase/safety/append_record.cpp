@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -36,32 +35,6 @@ constexpr std::size_t tail_size = 16;
 RecordStore store()
 {
     return RecordStore("appends", {std::string(record_suffix)}, largest_record);
-}
-
-std::string hex(std::string_view bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (const unsigned char c : bytes) {
-        text += digits[c >> 4];
-        text += digits[c & 15];
-    }
-    return text;
-}
-
-std::optional<std::string> from_hex(std::string_view text)
-{
-    if (text.size() % 2 != 0)
-        return std::nullopt;
-    std::string bytes;
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-        unsigned value = 0;
-        const auto parsed = std::from_chars(text.data() + i, text.data() + i + 2, value, 16);
-        if (parsed.ec != std::errc() || parsed.ptr != text.data() + i + 2)
-            return std::nullopt;
-        bytes += static_cast<char>(value);
-    }
-    return bytes;
 }
 
 std::optional<std::string> bytes_at(int fd, std::size_t size, std::int64_t at)

@@ -19,6 +19,11 @@ namespace gdb {
 std::string escaped(std::string_view text);
 std::string unescaped(std::string_view text);
 
+// Bytes as lower-case hexadecimal digits, two a byte, and back; nothing
+// when the text is not that.
+std::string hex(std::string_view bytes);
+std::optional<std::string> from_hex(std::string_view text);
+
 // Reads the number that starts `text` up to `separator` (or the end) and
 // takes both off; false, `text` as it was, when no number stands there.
 template <typename Number>

@@ -15,6 +15,7 @@
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/safety/file_gdb_edit_settle.h"
 #include "platform/geodatabase/safety/file_gdb_guard.h"
+#include "platform/geodatabase/safety/geopackage_busy_wait.h"
 #include "platform/geodatabase/safety/record_lines.h"
 #include "platform/geodatabase/safety/record_store.h"
 #include "platform/geodatabase/safety/run_id.h"
@@ -29,8 +30,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view record_suffix = ".write";
 // A record is a few lines: anything larger is not one of ours.
 constexpr std::size_t record_size_limit = 64 * 1024;
-// How long a start waits for another connection that holds a GeoPackage.
-constexpr int busy_timeout_ms = 2000;
 constexpr const char* geopackage_kind = "geopackage";
 constexpr const char* temporary_kind = "temporary";
 constexpr const char* file_gdb_kind = "file_gdb";
@@ -86,7 +85,7 @@ bool roll_back(const fs::path& gpkg, std::vector<std::wstring>& notes)
     const int opened = sqlite3_open_v2(gpkg.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
     if (db)
-        sqlite3_busy_timeout(db.get(), busy_timeout_ms);
+        sqlite3_busy_timeout(db.get(), static_cast<int>(geopackage_busy_wait().count()));
     bool done = opened == SQLITE_OK && sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (done) {
         if (::lstat(journal.c_str(), &status) == 0 && S_ISREG(status.st_mode) && !hot)

@@ -64,6 +64,18 @@ TEST(RecordLines, EscapedValuesComeBackAsTheyWere)
     }
 }
 
+TEST(RecordLines, HexBytesComeBackAsTheyWereAndOtherTextIsRefused)
+{
+    using namespace std::string_literals;
+    for (const std::string& bytes : {""s, "a"s, "\0\xff\x10"s, "header\n\r\x7f"s}) {
+        EXPECT_EQ(hex(bytes).size(), 2 * bytes.size());
+        EXPECT_EQ(from_hex(hex(bytes)), bytes) << hex(bytes);
+    }
+    EXPECT_EQ(hex("\x00\xab\x5f"s), "00ab5f");
+    for (const char* text : {"0", "abc", "zz", "0g", " 1", "+1"})
+        EXPECT_EQ(from_hex(text), std::nullopt) << text;
+}
+
 ReplacementState replacement()
 {
     ReplacementState state;

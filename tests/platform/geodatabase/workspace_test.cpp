@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include "platform/com/com_error.h"
+#include "platform/geodatabase/safety/geopackage_busy_wait.h"
+#include "tests/support/scoped_env.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
 
 namespace gdb::test {
@@ -109,8 +111,34 @@ TEST(Workspace, BadPathsGiveClearErrorsAndLeaveNothing)
     }
 }
 
+// A holder that hangs is told from a slow one by a wait of a minute; the
+// tests about the wait shorten it.
+TEST(Workspace, AGeoPackageBusyWaitIsAMinuteUnlessSetOtherwise)
+{
+    using std::chrono::milliseconds;
+    const struct {
+        const char* setting;
+        milliseconds wait;
+        const wchar_t* text;
+    } cases[] = {
+        {"", milliseconds(60000), L"60 seconds"},
+        {"0.5", milliseconds(500), L"0.5 seconds"},
+        {"120", milliseconds(120000), L"120 seconds"},
+        {"0", milliseconds(60000), L"60 seconds"},
+        {"-3", milliseconds(60000), L"60 seconds"},
+        {"soon", milliseconds(60000), L"60 seconds"},
+        {"1e9", milliseconds(60000), L"60 seconds"},
+    };
+    for (const auto& c : cases) {
+        const velkor::test::ScopedEnv setting("VELKOR_BUSY_WAIT_SECONDS", c.setting);
+        EXPECT_EQ(geopackage_busy_wait(), c.wait) << c.setting;
+        EXPECT_EQ(busy_wait_text(geopackage_busy_wait()), c.text) << c.setting;
+    }
+}
+
 TEST(Workspace, LockedGeoPackageGivesALockError)
 {
+    const velkor::test::ScopedEnv short_wait("VELKOR_BUSY_WAIT_SECONDS", "0.2");
     velkor::test::TempDir dir;
     std::wstring path;
     {
