@@ -50,8 +50,11 @@ std::array<double, envelope_size> envelope_of(IRow* row)
 }  // namespace
 
 sorted_rows::sorted_rows(ITablePtr table, std::vector<sort_field> fields, bool with_envelopes,
-                         const velkor::CancelChecker* cancel)
-    : fields_(std::move(fields)), with_envelopes_(with_envelopes), cancel_(cancel)
+                         const velkor::CancelChecker* cancel, std::size_t memory_budget_bytes)
+    : fields_(std::move(fields)),
+      with_envelopes_(with_envelopes),
+      cancel_(cancel),
+      held_([this](std::size_t first, std::size_t count) { return run_order(first, count); }, memory_budget_bytes)
 {
     IFieldsPtr all = table->Fields();
     for (const sort_field& field : fields_)
@@ -121,6 +124,58 @@ int sorted_rows::compare(std::uint32_t left, std::uint32_t right) const
     return 0;
 }
 
+bool sorted_rows::precedes(std::uint32_t left, std::uint32_t right) const
+{
+    const int c = compare(left, right);
+    return c != 0 ? c < 0 : left < right;
+}
+
+bool sorted_rows::number_precedes(const number_entry& left, const number_entry& right) const
+{
+    const int c = three_way(left.value, right.value);
+    if (c != 0)
+        return fields_.front().ascending ? c < 0 : c > 0;
+    return left.position < right.position;
+}
+
+std::vector<std::uint32_t> sorted_rows::run_order(std::size_t first, std::size_t count) const
+{
+    std::vector<std::uint32_t> order;
+    order.reserve(count);
+    const auto end = first + count;
+    if (!by_number_) {
+        for (std::size_t position = first; position < end; ++position)
+            order.push_back(static_cast<std::uint32_t>(position));
+        std::sort(order.begin(), order.end(), [this](std::uint32_t left, std::uint32_t right) {
+            return precedes(left, right);
+        });
+        return order;
+    }
+    // Before the sort, numbers_ and others_ hold their positions in read
+    // order: the run's rows of each rank are one stretch of it.
+    const auto by_position = [](const number_entry& entry, std::size_t position) {
+        return entry.position < position;
+    };
+    const auto numbers_begin = std::lower_bound(numbers_.begin(), numbers_.end(), first, by_position);
+    std::vector<number_entry> numbers(numbers_begin, std::lower_bound(numbers_begin, numbers_.end(), end, by_position));
+    std::sort(numbers.begin(), numbers.end(), [this](const number_entry& left, const number_entry& right) {
+        return number_precedes(left, right);
+    });
+    const bool ascending = fields_.front().ascending;
+    for (int step = 0; step < 4; ++step) {
+        const int rank = ascending ? step : 3 - step;
+        if (rank == 2) {
+            for (const number_entry& entry : numbers)
+                order.push_back(entry.position);
+            continue;
+        }
+        const std::vector<std::uint32_t>& others = others_[rank];
+        order.insert(order.end(), std::lower_bound(others.begin(), others.end(), first),
+                     std::lower_bound(others.begin(), others.end(), end));
+    }
+    return order;
+}
+
 void sorted_rows::add_number(const sort_key& key)
 {
     const auto position = static_cast<std::uint32_t>(numbers_read_++);
@@ -138,12 +193,7 @@ void sorted_rows::sort_numbers()
     std::sort(numbers_.begin(), numbers_.end(), [&](const number_entry& left, const number_entry& right) {
         if (++comparisons % comparisons_per_check == 0)
             check_cancel();
-        const double a = left.value;
-        const double b = right.value;
-        const int c = three_way(a, b);
-        if (c != 0)
-            return ascending ? c < 0 : c > 0;
-        return left.position < right.position;
+        return number_precedes(left, right);
     });
     // Ranks order as sort_key does: NULL, EMPTY, numbers, values without
     // order; a descending sort turns the ranks round too.
@@ -182,15 +232,16 @@ void sorted_rows::sort()
     std::sort(order_.begin(), order_.end(), [&](std::uint32_t left, std::uint32_t right) {
         if (++comparisons % comparisons_per_check == 0)
             check_cancel();
-        const int c = compare(left, right);
-        return c != 0 ? c < 0 : left < right;
+        return precedes(left, right);
     });
     check_cancel();
 }
 
-IRowPtr sorted_rows::row(std::size_t i) const
+IRowPtr sorted_rows::row(std::size_t i)
 {
-    return held_.row(by_number_ ? position_at(span_of(i), i) : order_[i]);
+    if (!reader_)
+        reader_.emplace(held_);
+    return reader_->row(by_number_ ? position_at(span_of(i), i) : order_[i]);
 }
 
 bool sorted_rows::same_keys(std::size_t i) const

@@ -1,8 +1,10 @@
 #pragma once
 // The rows of a cursor in the order of key fields. The rows read are kept
-// (see gdb::HeldRows: in memory up to a budget, past it in a scratch file)
-// and handed out again when their turn comes.
+// (see gdb::HeldRows: in memory up to a budget, past it in a scratch file,
+// in runs already in this order) and handed out again when their turn
+// comes.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,8 @@ public:
     // checker (may be null) is asked after every row read and now and then
     // while sorting; a cancel raises OperationCancelledException.
     sorted_rows(ITablePtr table, std::vector<sort_field> fields, bool with_envelopes,
-                const velkor::CancelChecker* cancel);
+                const velkor::CancelChecker* cancel,
+                std::size_t memory_budget_bytes = gdb::HeldRows::default_budget);
     ~sorted_rows();
     sorted_rows(const sorted_rows&) = delete;
     sorted_rows& operator=(const sorted_rows&) = delete;
@@ -38,8 +41,9 @@ public:
     void sort();
 
     std::size_t size() const noexcept { return by_number_ ? numbers_read_ : order_.size(); }
-    // The row at sorted position i.
-    IRowPtr row(std::size_t i) const;
+    // The row at sorted position i; asked in order, the kept rows are read
+    // once, in the order they were kept in.
+    IRowPtr row(std::size_t i);
     // Whether the rows at positions i - 1 and i have equal keys (and, with
     // envelopes, equal envelopes); false for position 0.
     bool same_keys(std::size_t i) const;
@@ -67,6 +71,12 @@ private:
     const rank_span& span_of(std::size_t i) const;
     std::uint32_t position_at(const rank_span& span, std::size_t i) const;
     int compare(std::uint32_t left, std::uint32_t right) const;
+    // The orders of sort() and sort_numbers(): equal keys in read order.
+    bool precedes(std::uint32_t left, std::uint32_t right) const;
+    bool number_precedes(const number_entry& left, const number_entry& right) const;
+    // The rows read at positions first to first + count - 1 in their sorted
+    // order, while the rows are still being read.
+    std::vector<std::uint32_t> run_order(std::size_t first, std::size_t count) const;
     void sort_numbers();
     void check_cancel() const;
 
@@ -84,6 +94,7 @@ private:
     std::size_t numbers_read_ = 0;
     // Per row read: the row, its keys, its envelope.
     gdb::HeldRows held_;
+    std::optional<gdb::HeldRows::Reader> reader_;
     std::vector<sort_key> keys_;
     std::wstring texts_;  // of the text keys
     std::vector<double> envelopes_;

@@ -1,11 +1,12 @@
 #include "platform/geodatabase/held_rows.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
+#include <numeric>
 #include <stdexcept>
 #include <system_error>
 
@@ -18,11 +19,31 @@ namespace gdb {
 namespace {
 
 constexpr std::size_t length_size = sizeof(std::uint32_t);
+constexpr std::size_t head_size = length_size + sizeof(std::uint32_t);
 // The length of a record that holds the index of a row kept as it is.
 constexpr std::uint32_t kept_object = 0xFFFFFFFF;
 // Where a record starts is kept for every this many positions; the records
 // between are found by their lengths.
 constexpr std::size_t checkpoint_stride = 16;
+// Records are gathered into writes of this size when a run is written.
+constexpr std::size_t write_bytes = std::size_t{256} << 10;
+// The least a run's window reads at a time, however many runs share the
+// budget.
+constexpr std::size_t least_window_bytes = std::size_t{16} << 10;
+
+std::uint64_t stored_size_of(const unsigned char* head)
+{
+    std::uint32_t length = 0;
+    std::memcpy(&length, head, length_size);
+    return head_size + (length == kept_object ? sizeof(std::uint64_t) : length);
+}
+
+std::uint32_t position_of(const unsigned char* head)
+{
+    std::uint32_t position = 0;
+    std::memcpy(&position, head + length_size, sizeof position);
+    return position;
+}
 
 [[noreturn]] void raise_unwritten(int error)
 {
@@ -37,12 +58,12 @@ constexpr std::size_t checkpoint_stride = 16;
 
 }  // namespace
 
-HeldRows::HeldRows(std::size_t memory_budget_bytes) : budget_(memory_budget_bytes) {}
-
-HeldRows::~HeldRows()
+HeldRows::HeldRows(RunOrder run_order, std::size_t memory_budget_bytes)
+    : run_order_(std::move(run_order)), budget_(memory_budget_bytes)
 {
-    unmap();
 }
+
+HeldRows::~HeldRows() = default;
 
 bool HeldRows::keeps_as_bytes(IRow* row)
 {
@@ -65,44 +86,50 @@ void HeldRows::reserve(std::size_t rows)
 
 void HeldRows::add(IRow* row)
 {
+    // Positions are kept in 32 bits, as the sorts keep them.
+    if (size_ >= std::numeric_limits<std::uint32_t>::max())
+        raise(E_FAIL, L"Too many rows to sort.");
     bool as_bytes = keeps_as_bytes(row);
     if (as_bytes) {
-        record_.assign(length_size, 0);
+        record_.assign(head_size, 0);
         try {
             bytes_->write(row_data_of(row)->feature(), record_);
-            as_bytes = record_.size() - length_size < kept_object;
+            as_bytes = record_.size() - head_size < kept_object;
         } catch (const std::runtime_error&) {
             as_bytes = false;
         }
     }
+    const auto position = static_cast<std::uint32_t>(size_);
     if (as_bytes) {
-        const auto length = static_cast<std::uint32_t>(record_.size() - length_size);
+        const auto length = static_cast<std::uint32_t>(record_.size() - head_size);
         std::memcpy(record_.data(), &length, length_size);
     } else {
         const std::uint64_t index = objects_.size();
         objects_.emplace_back(row);
-        record_.resize(length_size + sizeof index);
+        record_.resize(head_size + sizeof index);
         std::memcpy(record_.data(), &kept_object, length_size);
-        std::memcpy(record_.data() + length_size, &index, sizeof index);
+        std::memcpy(record_.data() + head_size, &index, sizeof index);
     }
+    std::memcpy(record_.data() + length_size, &position, sizeof position);
     if (!pending_.empty() && pending_.size() + record_.size() > budget_)
         spill();
     // Grown by hand: doubling past the budget would hold twice as much.
     const std::size_t needed = pending_.size() + record_.size();
     if (needed > pending_.capacity())
         pending_.reserve(std::max(std::min(2 * pending_.capacity(), budget_), needed));
-    if (size_ % checkpoint_stride == 0)
-        checkpoints_.push_back(written_ + pending_.size());
+    if (!file_ && size_ % checkpoint_stride == 0)
+        checkpoints_.push_back(pending_.size());
     pending_.insert(pending_.end(), record_.begin(), record_.end());
     ++size_;
 }
 
 void HeldRows::finish_adding()
 {
-    if (!file_ || pending_.empty())
-        return;
-    spill();
-    std::vector<unsigned char>().swap(pending_);
+    if (file_ && !pending_.empty())
+        spill();
+    if (file_)
+        std::vector<unsigned char>().swap(pending_);
+    run_order_ = nullptr;
 }
 
 void HeldRows::spill()
@@ -113,26 +140,64 @@ void HeldRows::spill()
         } catch (const std::system_error& error) {
             raise(E_FAIL, L"No scratch file could be made for sorting: " + win::scratch_file_failure_text(error) + L".");
         }
+        std::vector<std::uint64_t>().swap(checkpoints_);
     }
+    const std::size_t count = size_ - run_first_;
+    // Where each position's record starts, and where the last one ends.
+    std::vector<std::size_t> starts(count + 1);
+    for (std::size_t i = 0; i < count; ++i)
+        starts[i + 1] = starts[i] + record_at(pending_.data() + starts[i], pending_.size() - starts[i]).stored_size();
+    std::vector<std::uint32_t> order;
+    if (run_order_)
+        order = run_order_(run_first_, count);
+    const bool in_run = order.size() == count && std::all_of(order.begin(), order.end(), [&](std::uint32_t p) {
+                            return p >= run_first_ && p - run_first_ < count;
+                        });
+    if (!in_run) {
+        // Still every row, in the order added: a reader finds each.
+        order.resize(count);
+        std::iota(order.begin(), order.end(), static_cast<std::uint32_t>(run_first_));
+    }
+    const std::uint64_t begin = written_;
+    std::vector<unsigned char> gathered;
+    gathered.reserve(std::min(pending_.size(), write_bytes));
+    for (const std::uint32_t position : order) {
+        const std::size_t i = position - run_first_;
+        const unsigned char* record = pending_.data() + starts[i];
+        const std::size_t size = starts[i + 1] - starts[i];
+        if (!gathered.empty() && gathered.size() + size > gathered.capacity()) {
+            write_out(gathered.data(), gathered.size());
+            gathered.clear();
+        }
+        if (size > gathered.capacity())
+            write_out(record, size);
+        else
+            gathered.insert(gathered.end(), record, record + size);
+    }
+    if (!gathered.empty())
+        write_out(gathered.data(), gathered.size());
+    runs_.push_back({run_first_, begin, written_});
+    run_first_ = size_;
+    pending_.clear();
+}
+
+void HeldRows::write_out(const unsigned char* data, std::size_t size)
+{
     const int fd = ::fileno(file_.get());
-    const unsigned char* data = pending_.data();
-    std::size_t left = pending_.size();
-    while (left > 0) {
-        const ssize_t put = ::pwrite(fd, data, left, static_cast<off_t>(written_));
+    while (size > 0) {
+        const ssize_t put = ::pwrite(fd, data, size, static_cast<off_t>(written_));
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)
             raise_unwritten(put < 0 ? errno : ENOSPC);
         data += put;
-        left -= static_cast<std::size_t>(put);
+        size -= static_cast<std::size_t>(put);
         written_ += static_cast<std::uint64_t>(put);
     }
-    pending_.clear();
 }
 
-IRowPtr HeldRows::row(std::size_t position) const
+IRowPtr HeldRows::row_of(const Record& record) const
 {
-    const Record record = record_at(place_of(position));
     if (record.kept)
         return objects_[record.kept_index()];
     try {
@@ -142,9 +207,8 @@ IRowPtr HeldRows::row(std::size_t position) const
     }
 }
 
-long long HeldRows::oid(std::size_t position) const
+long long HeldRows::oid_of(const Record& record) const
 {
-    const Record record = record_at(place_of(position));
     if (record.kept)
         return objects_[record.kept_index()]->OID();
     try {
@@ -154,46 +218,25 @@ long long HeldRows::oid(std::size_t position) const
     }
 }
 
-std::uint64_t HeldRows::place_of(std::size_t position) const
+std::uint64_t HeldRows::place_in_memory(std::size_t position) const
 {
-    if (position >= size_)
-        throw std::out_of_range("no held row at this position");
     std::uint64_t place = checkpoints_[position / checkpoint_stride];
-    for (std::size_t skip = position % checkpoint_stride; skip > 0; --skip) {
-        const Record record = record_at(place);
-        place += length_size + record.size;
-    }
+    for (std::size_t skip = position % checkpoint_stride; skip > 0; --skip)
+        place += record_at(pending_.data() + place, pending_.size() - place).stored_size();
     return place;
 }
 
-HeldRows::Record HeldRows::record_at(std::uint64_t place) const
+HeldRows::Record HeldRows::record_at(const unsigned char* head, std::uint64_t available)
 {
-    const unsigned char* start = nullptr;
-    std::uint64_t end = 0;
-    if (place >= written_) {
-        start = pending_.data() + (place - written_);
-        end = pending_.size() - (place - written_);
-    } else {
-        // Mapped rather than read row by row: a read per row costs a system
-        // call, and the rows come in sorted order, all over the file.
-        if (mapped_size_ < written_) {
-            unmap();
-            void* mapped = ::mmap(nullptr, written_, PROT_READ, MAP_SHARED, ::fileno(file_.get()), 0);
-            if (mapped == MAP_FAILED)
-                raise_unread();
-            mapped_ = static_cast<const unsigned char*>(mapped);
-            mapped_size_ = written_;
-        }
-        start = mapped_ + place;
-        end = mapped_size_ - place;
-    }
+    if (available < head_size)
+        raise_unread();
     std::uint32_t length = 0;
-    std::memcpy(&length, start, length_size);
+    std::memcpy(&length, head, length_size);
     const bool kept = length == kept_object;
     const std::size_t size = kept ? sizeof(std::uint64_t) : length;
-    if (length_size + std::uint64_t{size} > end)
+    if (head_size + std::uint64_t{size} > available)
         raise_unread();
-    return {start + length_size, size, kept};
+    return {position_of(head), head + head_size, size, kept};
 }
 
 std::size_t HeldRows::Record::kept_index() const
@@ -203,12 +246,86 @@ std::size_t HeldRows::Record::kept_index() const
     return static_cast<std::size_t>(index);
 }
 
-void HeldRows::unmap() const noexcept
+std::size_t HeldRows::Record::stored_size() const
 {
-    if (mapped_)
-        ::munmap(const_cast<unsigned char*>(mapped_), mapped_size_);
-    mapped_ = nullptr;
-    mapped_size_ = 0;
+    return head_size + size;
+}
+
+HeldRows::Reader::Reader(const HeldRows& rows)
+    : rows_(&rows),
+      windows_(rows.runs_.size()),
+      window_bytes_(std::max(least_window_bytes, rows.budget_ / std::max<std::size_t>(rows.runs_.size(), 1)))
+{
+    if (rows.file_ && !rows.pending_.empty())
+        throw std::logic_error("held rows are read before every row was added");
+    for (std::size_t i = 0; i < windows_.size(); ++i)
+        windows_[i].next = windows_[i].start = rows.runs_[i].begin;
+}
+
+IRowPtr HeldRows::Reader::row(std::size_t position)
+{
+    return rows_->row_of(find(position));
+}
+
+long long HeldRows::Reader::oid(std::size_t position)
+{
+    return rows_->oid_of(find(position));
+}
+
+HeldRows::Record HeldRows::Reader::find(std::size_t position)
+{
+    const HeldRows& rows = *rows_;
+    if (position >= rows.size_)
+        throw std::out_of_range("no held row at this position");
+    if (rows.runs_.empty()) {
+        const std::uint64_t place = rows.place_in_memory(position);
+        return record_at(rows.pending_.data() + place, rows.pending_.size() - place);
+    }
+    const auto run = std::prev(std::upper_bound(rows.runs_.begin(), rows.runs_.end(), position,
+                                                [](std::size_t p, const Run& r) { return p < r.first; }));
+    Window& window = windows_[static_cast<std::size_t>(run - rows.runs_.begin())];
+    // In the run order the row asked for is its run's next; asked otherwise,
+    // the run is searched once round from there.
+    for (std::uint64_t searched = 0; searched < run->end - run->begin;) {
+        if (window.next == run->end)
+            window.next = run->begin;
+        const std::uint64_t place = window.next;
+        const unsigned char* head = bytes_at(window, place, head_size, run->end);
+        const std::uint64_t stored = stored_size_of(head);
+        if (stored > run->end - place)
+            raise_unread();
+        window.next += stored;
+        searched += stored;
+        if (position_of(head) == position)
+            return record_at(bytes_at(window, place, stored, run->end), stored);
+    }
+    raise_unread();
+}
+
+const unsigned char* HeldRows::Reader::bytes_at(Window& window, std::uint64_t place, std::uint64_t size,
+                                                std::uint64_t end)
+{
+    if (place >= window.start && place + size <= window.start + window.filled)
+        return window.bytes.data() + (place - window.start);
+    const std::uint64_t wanted = std::min<std::uint64_t>(std::max<std::uint64_t>(size, window_bytes_), end - place);
+    if (wanted < size)
+        raise_unread();
+    if (wanted > window.bytes.size())
+        window.bytes.resize(static_cast<std::size_t>(wanted));
+    const int fd = ::fileno(rows_->file_.get());
+    std::size_t got = 0;
+    while (got < wanted) {
+        const ssize_t read = ::pread(fd, window.bytes.data() + got, static_cast<std::size_t>(wanted) - got,
+                                     static_cast<off_t>(place + got));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            raise_unread();
+        got += static_cast<std::size_t>(read);
+    }
+    window.start = place;
+    window.filled = got;
+    return window.bytes.data();
 }
 
 }  // namespace gdb

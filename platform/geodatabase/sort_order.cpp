@@ -264,11 +264,24 @@ void sort_records(std::vector<SortRecord>& records, const std::vector<SortKey>& 
 std::vector<std::uint32_t> sorted_positions(const std::vector<VARIANT>& values, std::size_t row_count,
                                             const std::vector<SortKey>& keys, const std::function<void()>& check)
 {
+    return sorted_positions(values, 0, row_count, keys, check);
+}
+
+std::vector<std::uint32_t> sorted_positions(const std::vector<VARIANT>& values, std::size_t first,
+                                            std::size_t row_count, const std::vector<SortKey>& keys,
+                                            const std::function<void()>& check)
+{
     const std::size_t stride = keys.size();
-    const auto field_of_rows = [&values, stride](std::size_t field) {
-        return [&values, stride, field](std::uint32_t row) -> const VARIANT& { return values[row * stride + field]; };
+    const auto field_of_rows = [&values, first, stride](std::size_t field) {
+        return [&values, first, stride, field](std::uint32_t row) -> const VARIANT& {
+            return values[(first + row) * stride + field];
+        };
     };
-    return sorted_order(row_count, keys, field_of_rows, check);
+    std::vector<std::uint32_t> order = sorted_order(row_count, keys, field_of_rows, check);
+    if (first != 0)
+        for (std::uint32_t& position : order)
+            position += static_cast<std::uint32_t>(first);
+    return order;
 }
 
 std::vector<std::wstring> split_field_list(const std::wstring& list)

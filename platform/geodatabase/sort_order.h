@@ -32,6 +32,11 @@ void sort_records(std::vector<SortRecord>& records, const std::vector<SortKey>& 
 // (keys.size() values a row): the read positions in sorted order.
 std::vector<std::uint32_t> sorted_positions(const std::vector<VARIANT>& values, std::size_t row_count,
                                             const std::vector<SortKey>& keys, const std::function<void()>& check);
+// The rows first to first + row_count - 1 alone, in the same order among
+// themselves as in the sort of all rows.
+std::vector<std::uint32_t> sorted_positions(const std::vector<VARIANT>& values, std::size_t first,
+                                            std::size_t row_count, const std::vector<SortKey>& keys,
+                                            const std::function<void()>& check);
 
 // "a, b ,c" into its trimmed, non-empty names.
 std::vector<std::wstring> split_field_list(const std::wstring& list);

@@ -111,7 +111,12 @@ void TableSort::Sort(ITrackCancel* tracker)
     std::size_t count = 0;
     std::vector<VARIANT> values;
     ITablePtr table;
-    auto held = std::make_shared<HeldRows>(memory_budget_);
+    // A run of rows goes to the scratch file in the order the whole sort
+    // will give them, so that they are read back in file order.
+    auto run_order = [&values, &keys, &check](std::size_t first, std::size_t run_rows) {
+        return sorted_positions(values, first, run_rows, keys, check);
+    };
+    auto held = std::make_shared<HeldRows>(run_order, memory_budget_);
     for (IRowPtr row = rows->NextRow(); row; row = rows->NextRow()) {
         if (count++ % 1024 == 0)
             check();
@@ -137,8 +142,9 @@ std::vector<long long> TableSort::IDs() const
     if (!sorted_)
         return ids;
     ids.reserve(order_->size());
+    HeldRows::Reader reader(*rows_);
     for (std::uint32_t position : *order_)
-        ids.push_back(rows_->oid(position));
+        ids.push_back(reader.oid(position));
     return ids;
 }
 

@@ -145,24 +145,33 @@ TEST(HeldRows, KeepsRowsPastTheBudgetInTheScratchFileAndRowsOfOtherKindsAsTheyAr
     // A buffer is not a row read: it is kept as it is, here at position 20.
     IFeatureBufferPtr buffer = points->CreateFeatureBuffer();
     for (const std::size_t budget : {HeldRows::default_budget, std::size_t{1}}) {
+        // The rows are asked for from the last: each run is written so.
+        const auto last_first = [](std::size_t first, std::size_t count) {
+            std::vector<std::uint32_t> order;
+            for (std::size_t position = first + count; position-- > first;)
+                order.push_back(static_cast<std::uint32_t>(position));
+            return order;
+        };
         // A recycling cursor hands out one object with each row's values.
-        HeldRows held(budget);
+        HeldRows held(last_first, budget);
         IFeatureCursorPtr rows = points->Search(nullptr, true);
         for (IFeaturePtr row = rows->NextFeature(); row; row = rows->NextFeature()) {
             if (held.size() == 20)
                 held.add(IRowPtr(buffer));
             held.add(row);
         }
+        held.finish_adding();
         EXPECT_EQ(held.spilled(), budget == 1);
         ASSERT_EQ(held.size(), row_count + 1u);
+        HeldRows::Reader reader(held);
         for (std::size_t position = held.size(); position-- > 0;) {
             if (position == 20) {
-                EXPECT_TRUE(held.row(position) == IRowPtr(buffer)) << budget;
+                EXPECT_TRUE(reader.row(position) == IRowPtr(buffer)) << budget;
                 continue;
             }
             const int i = static_cast<int>(position < 20 ? position : position - 1);
-            EXPECT_EQ(held.row(position)->Value(label).bstrVal(), L"row " + std::to_wstring(i)) << budget;
-            EXPECT_EQ(held.oid(position), held.row(position)->OID()) << budget;
+            EXPECT_EQ(reader.row(position)->Value(label).bstrVal(), L"row " + std::to_wstring(i)) << budget;
+            EXPECT_EQ(reader.oid(position), reader.row(position)->OID()) << budget;
         }
     }
 }
