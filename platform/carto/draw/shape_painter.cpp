@@ -8,6 +8,7 @@
 #include <QPaintDevice>
 #include <QPainterPath>
 
+#include "platform/carto/draw/column_decimation.h"
 #include "platform/carto/draw/device_thinning.h"
 #include "platform/geometry/geometry_base.h"
 #include "platform/geometry/ienvelope.h"
@@ -178,15 +179,23 @@ ShapePainter::ShapePainter(QPainter& painter, const ViewTransform& view)
     visible_ = area;
     pixel_ratio_ = std::max(device->devicePixelRatio(), 1.0);
     tolerance_ = pixel_tolerance / pixel_ratio_;
+    column_origin_ = -transform.dx();
 }
 
-void ShapePainter::to_device(const geometry::PathData& part)
+void ShapePainter::to_device(const geometry::PathData& part, bool line)
 {
     const PathData* data = &part;
     PathData straight;
     if (part.has_curves()) {
         straight = part.straightened(view_.resolution() / 2);
         data = &straight;
+    }
+    if (line && tolerance_ > 0) {
+        ColumnDecimation columns(device_, column_origin_, 1 / pixel_ratio_);
+        for (const Vertex& v : data->vertices)
+            columns.add(QPointF(view_.device_x(v.x), view_.device_y(v.y)));
+        columns.finish();
+        return;
     }
     device_.clear();
     device_.reserve(data->vertices.size());
@@ -243,7 +252,7 @@ void ShapePainter::paint_polycurve(geometry::PolycurveBase& curve, bool area, co
             painter_.setPen(pen);
         }
         for (std::size_t i = 0; i < parts; ++i) {
-            to_device(curve.part(i));
+            to_device(curve.part(i), true);
             visible_runs(device_, within, runs_);
             for (const auto& [first, last] : runs_) {
                 thin_device_points(std::span(device_).subspan(first, last - first + 1), everywhere(), tolerance,

@@ -29,8 +29,10 @@ public:
 
 private:
     void paint_polycurve(geometry::PolycurveBase& curve, bool area, const SymbolStyle& style);
-    // The part's points on the device, in device_.
-    void to_device(const geometry::PathData& part);
+    // The part's points on the device, in device_. A line's are decimated
+    // to the pixel columns on a raster (column_decimation.h) as they are
+    // projected.
+    void to_device(const geometry::PathData& part, bool line = false);
     // Whether a line drawn with `pen` may take bevel joins at its gentle
     // turns and be cut at its sharp ones (device_thinning.h): an opaque,
     // solid, round-joined, round-capped pen on a raster.
@@ -48,6 +50,8 @@ private:
     double tolerance_ = 0;
     // Device pixels a unit of the painter's coordinates, on a raster.
     double pixel_ratio_ = 1;
+    // Where the device's pixel columns start in the painter's coordinates.
+    double column_origin_ = 0;
     std::vector<QPointF> device_;
     std::vector<QPointF> kept_;
     std::vector<std::pair<std::size_t, std::size_t>> runs_;

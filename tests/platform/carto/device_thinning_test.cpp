@@ -237,7 +237,17 @@ TEST(DeviceThinningTest, ThinnedShapesDrawTheSamePixelsAsEveryVertex)
         return QPointF(100 + 85 * std::cos(a), 50 + (40 + 35 * std::sin(a * 5)) * std::sin(a));
     });
     bumpy.push_back(bumpy.front());
+    // A thousand vertices a pixel column: zigzagging across the view's
+    // height, and along a wave two pixels either side of it.
+    const auto long_zigzag = traced(200000, [](int i) {
+        return QPointF(5 + i * 0.00095, 10 + ((static_cast<long long>(i) * 7919) % 1000) * 0.08);
+    });
+    const auto long_wave = traced(200000, [](int i) {
+        return QPointF(5 + i * 0.00095, 50 + 30 * std::sin(i * 0.00003) + ((i * 7919) % 1000) * 0.004 - 2);
+    });
     const std::vector<Case> cases{
+        {"a long zigzag of many vertices a pixel column", {long_zigzag}, false, line_style()},
+        {"a long wave of many vertices a pixel column", {long_wave}, false, line_style()},
         {"a dense line", {dense}, false, line_style()},
         {"a dense zigzag", {zigzag}, false, line_style()},
         {"a line of sharp and gentle turns", {winding}, false, line_style()},
