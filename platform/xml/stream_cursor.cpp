@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
+#include "platform/xml/lenient_input.h"
+
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -34,7 +36,7 @@ std::wstring wide_of(const QString& text)
 }  // namespace
 
 struct StreamCursor::State {
-    QFile file;
+    std::unique_ptr<detail::LenientInput> input;
     QXmlStreamReader reader;
     // Elements whose start was read and whose end was not, outermost first.
     std::vector<Node> open;
@@ -100,10 +102,13 @@ void StreamCursor::open(const std::filesystem::path& path, const Limits& limits)
     const auto size = std::filesystem::file_size(path, error);
     if (error || size > limits.max_bytes)
         refuse();
-    s.file.setFileName(QString::fromStdString(path.string()));
-    if (!s.file.open(QIODevice::ReadOnly))
+    auto file = std::make_unique<QFile>(QString::fromStdString(path.string()));
+    if (!file->open(QIODevice::ReadOnly))
         refuse();
-    s.reader.setDevice(&s.file);
+    // Read as a parsed document reads it: lenient about stray ampersands and
+    // bytes that are not UTF-8.
+    s.input = std::make_unique<detail::LenientInput>(std::move(file));
+    s.reader.setDevice(s.input.get());
     // Prefixes are resolved by the reader's caller, as for a parsed document:
     // one the file never binds is no fault. (Setting the device resets this.)
     s.reader.setNamespaceProcessing(false);

@@ -72,6 +72,9 @@ TEST(StreamCursor, WalksTheNodesAParsedDocumentHasInTheSameOrder)
         "<a>  <b>  spaced  </b>\n\t<c>x<![CDATA[y]]>z</c></a>",
         "<?xml version='1.0' encoding='ISO-8859-1'?><n>K\xf6ln</n>",
         "<r><p id=\"1\"><name>K\xc3\xb6ln</name></p><p id=\"2\"/></r>",
+        // What a parsed document lets through: stray ampersands, unknown
+        // entities and bytes that are not UTF-8 in an undeclared encoding.
+        "<kml><n>AT&T &nbsp; &#65; &amp;</n><n a=\"x&y\">K\xf6ln</n><!-- a & b --><d><![CDATA[x & y]]></d></kml>",
     };
     velkor::test::TempDir dir;
     for (const auto& text : documents) {
@@ -85,6 +88,27 @@ TEST(StreamCursor, WalksTheNodesAParsedDocumentHasInTheSameOrder)
         EXPECT_EQ(walk(streamed), expected);
         streamed.finish();
     }
+}
+
+// The file is read in blocks; references, characters and sections that
+// straddle a block's end read as whole.
+TEST(StreamCursor, ReadsWhatStraddlesTheBlocksOfALargeFile)
+{
+    std::string text = "<kml>";
+    for (int i = 0; text.size() < 300000; ++i) {
+        text += "<p id=\"" + std::to_string(i) + "\">";
+        text += std::string(static_cast<std::size_t>(i % 7), ' ');
+        text += "a&amp;b &#223; K\xc3\xb6ln<![CDATA[c & d]]><!-- e & f --><q>&nbsp; AT&T</q></p>";
+    }
+    text += "</kml>";
+    velkor::test::TempDir dir;
+    const auto path = write(dir, text);
+    xml::Cursor parsed;
+    parsed.open(path);
+    xml::StreamCursor streamed;
+    streamed.open(path);
+    EXPECT_EQ(walk(streamed), walk(parsed));
+    streamed.finish();
 }
 
 TEST(StreamCursor, NamesTheNamespaceAPrefixIsBoundToWhereTheElementStands)
@@ -132,7 +156,6 @@ TEST(StreamCursor, RefusesEveryFaultWhereverItLies)
         {"cut short", late},
         {"nested too deep", deep},
         {"content after the root", "<kml/><kml/>"},
-        {"undeclared entity", "<kml><name>&nope;</name></kml>"},
     };
     velkor::test::TempDir dir;
     for (const auto& c : cases) {
