@@ -243,6 +243,16 @@ INSTANTIATE_TEST_SUITE_P(
                               kml_document("<Placemark><Point><coordinates>1,2</coordinates>").substr(0, 120));
                       },
                       corrupted},
+        HostileImport{"damaged_after_many_placemarks",
+                      [](const auto& dir) {
+                          std::string placemarks;
+                          for (int i = 0; i < 2000; ++i)
+                              placemarks += "<Placemark><name>p</name><Point><coordinates>1,2</coordinates></Point>"
+                                            "</Placemark>\n";
+                          return write_text_file(dir / "late.kml",
+                                                 kml_document("<Folder>" + placemarks + "<Placemark></Folder>"));
+                      },
+                      corrupted},
         HostileImport{"missing_file", [](const auto& dir) { return dir / "missing.kml"; }, corrupted},
         HostileImport{
             "not_kml",

@@ -193,6 +193,8 @@ struct MapDrawing::State {
                                          request.map->SpatialReference());
                 pass->fallback = default_style(feature_class->ShapeType(), display->styles().pixels_per_point());
                 pass->shapes.emplace(painter, view());
+                // One shape of millions of vertices stops inside itself.
+                pass->shapes->stop_when([this] { return !keep_going(); });
                 try {
                     pass->cursor = layer->Search(filter, true);
                 } catch (const _com_error& error) {

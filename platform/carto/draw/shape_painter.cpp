@@ -8,6 +8,7 @@
 #include <QPaintDevice>
 #include <QPainterPath>
 
+#include "platform/carto/draw/column_decimation.h"
 #include "platform/carto/draw/device_thinning.h"
 #include "platform/geometry/geometry_base.h"
 #include "platform/geometry/ienvelope.h"
@@ -178,9 +179,10 @@ ShapePainter::ShapePainter(QPainter& painter, const ViewTransform& view)
     visible_ = area;
     pixel_ratio_ = std::max(device->devicePixelRatio(), 1.0);
     tolerance_ = pixel_tolerance / pixel_ratio_;
+    column_origin_ = -transform.dx();
 }
 
-void ShapePainter::to_device(const geometry::PathData& part)
+void ShapePainter::to_device(const geometry::PathData& part, bool line)
 {
     const PathData* data = &part;
     PathData straight;
@@ -188,10 +190,33 @@ void ShapePainter::to_device(const geometry::PathData& part)
         straight = part.straightened(view_.resolution() / 2);
         data = &straight;
     }
+    // A cancel is looked at once every this many vertices.
+    constexpr std::size_t vertices_per_check = 1 << 16;
+    auto cancelled_at = [&](std::size_t i) {
+        if (i % vertices_per_check != vertices_per_check - 1 || !cancelled_ || !cancelled_())
+            return false;
+        stopped_ = true;
+        device_.clear();
+        return true;
+    };
+    const auto& vertices = data->vertices;
+    if (line && tolerance_ > 0) {
+        ColumnDecimation columns(device_, column_origin_, tolerance_);
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            if (cancelled_at(i))
+                return;
+            columns.add(QPointF(view_.device_x(vertices[i].x), view_.device_y(vertices[i].y)));
+        }
+        columns.finish();
+        return;
+    }
     device_.clear();
-    device_.reserve(data->vertices.size());
-    for (const Vertex& v : data->vertices)
-        device_.emplace_back(view_.device_x(v.x), view_.device_y(v.y));
+    device_.reserve(vertices.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        if (cancelled_at(i))
+            return;
+        device_.emplace_back(view_.device_x(vertices[i].x), view_.device_y(vertices[i].y));
+    }
 }
 
 bool ShapePainter::bevels_may_stand_for_round_joins(const SymbolStyle& style) const
@@ -243,7 +268,9 @@ void ShapePainter::paint_polycurve(geometry::PolycurveBase& curve, bool area, co
             painter_.setPen(pen);
         }
         for (std::size_t i = 0; i < parts; ++i) {
-            to_device(curve.part(i));
+            to_device(curve.part(i), true);
+            if (stopped_)
+                return;
             visible_runs(device_, within, runs_);
             for (const auto& [first, last] : runs_) {
                 thin_device_points(std::span(device_).subspan(first, last - first + 1), everywhere(), tolerance,
@@ -258,6 +285,8 @@ void ShapePainter::paint_polycurve(geometry::PolycurveBase& curve, bool area, co
     }
     if (parts == 1) {
         to_device(curve.part(0));
+        if (stopped_)
+            return;
         thin_device_points(device_, within, tolerance, true, kept_);
         painter_.drawPolygon(kept_.data(), static_cast<int>(kept_.size()));
         return;
@@ -266,6 +295,8 @@ void ShapePainter::paint_polycurve(geometry::PolycurveBase& curve, bool area, co
     path.setFillRule(Qt::OddEvenFill);
     for (std::size_t i = 0; i < parts; ++i) {
         to_device(curve.part(i));
+        if (stopped_)
+            return;
         thin_device_points(device_, within, tolerance, true, kept_);
         if (kept_.empty())
             continue;
@@ -278,7 +309,7 @@ void ShapePainter::paint_polycurve(geometry::PolycurveBase& curve, bool area, co
 
 void ShapePainter::paint(IGeometry* shape, const SymbolStyle& style)
 {
-    if (!shape || style.kind == SymbolStyle::Kind::none)
+    if (!shape || stopped_ || style.kind == SymbolStyle::Kind::none)
         return;
     geometry::GeometryBase* base = geometry::implementation_if_ours(shape);
     if (!base)

@@ -3,6 +3,7 @@
 // polygons filled and outlined, lines stroked, points as markers, texts at
 // their label point. Only the drawing sources include this header.
 #include <cstddef>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -26,11 +27,17 @@ class ShapePainter {
 public:
     ShapePainter(QPainter& painter, const ViewTransform& view);
     void paint(IGeometry* shape, const SymbolStyle& style);
+    // Asked now and then inside a long part: once it answers true, what is
+    // left of the shape and every later one is not drawn.
+    void stop_when(std::function<bool()> cancelled) { cancelled_ = std::move(cancelled); }
+    bool stopped() const { return stopped_; }
 
 private:
     void paint_polycurve(geometry::PolycurveBase& curve, bool area, const SymbolStyle& style);
-    // The part's points on the device, in device_.
-    void to_device(const geometry::PathData& part);
+    // The part's points on the device, in device_. On a raster a line's are
+    // decimated as they are projected to columns as wide as the thinning's
+    // tolerance (column_decimation.h), so no vertex moves further than that.
+    void to_device(const geometry::PathData& part, bool line = false);
     // Whether a line drawn with `pen` may take bevel joins at its gentle
     // turns and be cut at its sharp ones (device_thinning.h): an opaque,
     // solid, round-joined, round-capped pen on a raster.
@@ -48,6 +55,11 @@ private:
     double tolerance_ = 0;
     // Device pixels a unit of the painter's coordinates, on a raster.
     double pixel_ratio_ = 1;
+    // Where the device's pixel columns start in the painter's coordinates,
+    // so that decimation columns never straddle a pixel's edge.
+    double column_origin_ = 0;
+    std::function<bool()> cancelled_;
+    bool stopped_ = false;
     std::vector<QPointF> device_;
     std::vector<QPointF> kept_;
     std::vector<std::pair<std::size_t, std::size_t>> runs_;

@@ -237,7 +237,12 @@ TEST(DeviceThinningTest, ThinnedShapesDrawTheSamePixelsAsEveryVertex)
         return QPointF(100 + 85 * std::cos(a), 50 + (40 + 35 * std::sin(a * 5)) * std::sin(a));
     });
     bumpy.push_back(bumpy.front());
+    // A thousand vertices a pixel column zigzagging across the view's height.
+    const auto long_zigzag = traced(200000, [](int i) {
+        return QPointF(5 + i * 0.00095, 10 + ((static_cast<long long>(i) * 7919) % 1000) * 0.08);
+    });
     const std::vector<Case> cases{
+        {"a long zigzag of many vertices a pixel column", {long_zigzag}, false, line_style()},
         {"a dense line", {dense}, false, line_style()},
         {"a dense zigzag", {zigzag}, false, line_style()},
         {"a line of sharp and gentle turns", {winding}, false, line_style()},
@@ -256,6 +261,30 @@ TEST(DeviceThinningTest, ThinnedShapesDrawTheSamePixelsAsEveryVertex)
         EXPECT_EQ(d.lost, 0) << c.name;
         EXPECT_LE(std::abs(d.inked_thinned - d.inked_reference), d.inked_reference / 100) << c.name;
         EXPECT_LE(d.apart, d.inked_reference / 100) << c.name;
+    }
+}
+
+TEST(DeviceThinningTest, ACancelStopsALongLineInsideItselfAndTheShapesAfterIt)
+{
+    const ViewTransform view(MapRect{0, 0, 200, 100}, DeviceRect{0, 0, 200, 100});
+    IGeometryPtr line = create_geometry(esriGeometryPolyline);
+    IGeometryPtr path = create_geometry(esriGeometryPath);
+    com::ptr<IPointCollection> points(path);
+    for (int i = 0; i < 140000; ++i)
+        points->AddPoint(point(5 + i * 0.0013, 10 + (i * 7919) % 1000 * 0.08));
+    com::ptr<IGeometryCollection>(line)->AddGeometry(path);
+    for (const bool cancel : {false, true}) {
+        QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        ShapePainter shapes(painter, view);
+        int asked = 0;
+        shapes.stop_when([&] { return ++asked == 2 && cancel; });
+        shapes.paint(line, line_style());
+        shapes.paint(line, line_style());
+        painter.end();
+        EXPECT_EQ(shapes.stopped(), cancel);
+        EXPECT_EQ(compare(image, image).inked_thinned > 0, !cancel);
     }
 }
 
