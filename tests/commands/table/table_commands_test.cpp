@@ -247,8 +247,12 @@ TEST_F(TableCommands, CalculateOnAShapefileLayerSwapsInTheFilledFilesAndTheLayer
     add_layer(utils::open_table((folder / "parcels.shp").wstring()), L"Parcels");
     IUnknownPtr layer = named_layer(L"Parcels");
     ASSERT_TRUE(layer);
+    // Only the parcels are drawn.
+    for (const wchar_t* other : {L"Lakes", L"Zones", L"Wells"})
+        named_layer(other)->put_Visible(false);
     window_->setAttribute(Qt::WA_DontShowOnScreen);
     window_->show();
+    window_->settle();
     framework::AttributeWindow* table = window_->open_attribute_table(layer.get());
     ASSERT_TRUE(table);
     const ITablePtr old_table = IAttributeTablePtr(layer)->AttributeTable();
