@@ -30,6 +30,7 @@
 #include "dialogs/multi_del_fields_dlg.h"
 #include "dialogs/overlay_operation_dlg.h"
 #include "dialogs/sort_features_dlg.h"
+#include "operations/in_place_input.h"
 #include "operations/shape/erase_table_restructurer.h"
 #include "operations/shape/identity_converter.h"
 #include "operations/shape/update_polygon_layer.h"
@@ -210,7 +211,8 @@ public:
         for (const CAddXYZDlg::LayerTask& task : dlg.tasks) {
             if (dlg.use_selected && !utils::has_selection(ITableSelectionPtr(task.layer).get()))
                 continue;
-            XYCalculator calculator(ConverterInput::from_layer(IUnknownPtr(task.layer).get()), dlg.use_selected);
+            InPlaceInput in_place(ConverterInput::from_layer(IUnknownPtr(task.layer).get()));
+            XYCalculator calculator(in_place.input(), dlg.use_selected);
             calculator.x_field_name = task.x_field_name;
             calculator.y_field_name = task.y_field_name;
             calculator.z_field_name = task.z_field_name;
@@ -220,6 +222,7 @@ public:
             if (!dlg.do_not_project())
                 calculator.put_spatial_reference(dlg.spatial_reference());
             calculator.run(tracker);
+            in_place.keep();
             if (calculator.invalid_count >= 1) {
                 if (report.empty())
                     report = load_string(res::str::the_following_layer_s_contain_the);
@@ -256,7 +259,8 @@ public:
             return;
 
         IFeatureLayerPtr layer = dlg.input_layer();
-        const ConverterInput input = ConverterInput::from_layer(IUnknownPtr(layer).get());
+        InPlaceInput in_place(ConverterInput::from_layer(IUnknownPtr(layer).get()));
+        const ConverterInput& input = in_place.input();
         if (layer->FeatureClass()->ShapeType() == esriGeometryPolygon) {
             AreaCalculator calculator(input, dlg.use_selected);
             calculator.put_spatial_reference(dlg.output_spatial_reference());
@@ -275,6 +279,7 @@ public:
             calculator.length_field_name = dlg.parameter_field_name(CCalcSizeDlg::Length);
             calculator.run(tracker);
         }
+        in_place.keep();
         utils::refresh_table_window(hook(), IAttributeTablePtr(layer).get());
     }
 };

@@ -17,10 +17,13 @@
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/com/system_error_text.h"
+#include "operations/layer_table_swap.h"
 #include "platform/geodatabase/dataset.h"
+#include "platform/geodatabase/desktop_edit_session.h"
 #include "platform/geodatabase/shapefile/shapefile_members.h"
 #include "platform/geodatabase/shapefile/shapefile_read_back.h"
 #include "platform/win/file_descriptor.h"
+#include "platform/win/synced_copy.h"
 
 namespace {
 
@@ -45,26 +48,8 @@ void copy_member(const fs::path& from, const fs::path& to, std::vector<fs::path>
     if (target.get() < 0)
         raise_copy_failure(from, errno);
     made.push_back(to);
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t read = ::read(source.get(), buffer, sizeof buffer);
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read < 0)
-            raise_copy_failure(from, errno);
-        if (read == 0)
-            break;
-        for (ssize_t written = 0; written < read;) {
-            const ssize_t now = ::write(target.get(), buffer + written, static_cast<std::size_t>(read - written));
-            if (now < 0 && errno == EINTR)
-                continue;
-            if (now < 0)
-                raise_copy_failure(from, errno);
-            written += now;
-        }
-    }
-    if (::fsync(target.get()) != 0)
-        raise_copy_failure(from, errno);
+    if (const int error = win::copy_synced(source.get(), target.get()); error != 0)
+        raise_copy_failure(from, error);
     if (::close(target.release()) != 0)
         raise_copy_failure(from, errno);
 }
@@ -102,13 +87,12 @@ void copy_shapefile(const fs::path& folder, const std::wstring& name, const std:
 
 bool is_staged(const ConverterInput& input)
 {
-    if (input.layer())
-        return false;
     const IDatasetPtr dataset(input.table());
     const IWorkspacePtr workspace = dataset ? dataset->Workspace() : nullptr;
     if (!workspace || !utils::is_shapefile_workspace(workspace))
         return false;
-    const IWorkspaceEditPtr edit(workspace);
+    // The Editor's session writes its own copies and saves them itself.
+    const IWorkspaceEditPtr edit = gdb::desktop_edit_session(workspace.get());
     return !edit || !edit->IsBeingEdited();
 }
 
@@ -126,7 +110,15 @@ InPlaceInput::InPlaceInput(const ConverterInput& input) : input_(input)
         copy_shapefile(folder, name_, under);
         return workspace->OpenTable(under);
     });
-    input_ = ConverterInput(copy_.table());
+    if (!input.layer()) {
+        input_ = ConverterInput(copy_.table());
+        return;
+    }
+    // The copy keeps the row ids, so the layer's selection picks its rows.
+    layer_ = input.layer();
+    workspace_ = workspace;
+    input_ = ConverterInput(copy_.table(), velkor::same_ids_in(input.selection().get(), copy_.table().get()),
+                            input.definition_expression());
 }
 
 void InPlaceInput::keep()
@@ -138,4 +130,15 @@ void InPlaceInput::keep()
             throw velkor::exception(L"Cannot change '" + name_ + L"': " + problem + L" (is the disk full?).");
     }
     copy_.keep();
+    if (!layer_)
+        return;
+    // The layer still reads the old files, now gone: it shows the new ones.
+    ITablePtr changed;
+    try {
+        changed = workspace_->OpenTable(name_);
+    } catch (const _com_error& error) {
+        throw velkor::exception(L"'" + name_ + L"' was changed, but its layer cannot show it: " +
+                                error.Description());
+    }
+    velkor::show_table_in(layer_.get(), changed.get());
 }

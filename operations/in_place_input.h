@@ -4,7 +4,9 @@
 // run writes the copy, and the copy takes the shapefile's place only once
 // the run succeeded, the way an output written over an older one does (its
 // record lets the next start finish or take back a swap a kill cut short).
-// A geodatabase's input is written in place, inside the run's edit.
+// A geodatabase's input is written in place, inside the run's edit. A
+// layer's copy is read with its selection and definition query, and once
+// kept the layer shows the new files.
 #include <string>
 
 #include "core/output_dataset_staged.h"
@@ -12,8 +14,8 @@
 
 class InPlaceInput {
 public:
-    // Copies a shapefile given as a plain table, outside an edit session;
-    // any other input is used as it is. Raises when the copy cannot be made,
+    // Copies a shapefile, given as a table or shown by a layer, outside an
+    // edit session; any other input is used as it is. Raises when the copy cannot be made,
     // the shapefile untouched.
     explicit InPlaceInput(const ConverterInput& input);
 
@@ -23,11 +25,13 @@ public:
     // The run succeeded: the copy, once it reads back with the shapefile's
     // rows, takes its name and the old files go. Raises velkor::exception,
     // the shapefile as it was, when it does not or the swap fails. Without
-    // keep() the copy is deleted.
+    // keep() the copy is deleted. A layer given moves onto the new files.
     void keep();
 
 private:
     ConverterInput input_;
     std::wstring name_;
     utils::staged_output copy_;
+    IUnknownPtr layer_;
+    IFeatureWorkspacePtr workspace_;
 };

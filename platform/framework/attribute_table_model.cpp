@@ -29,6 +29,15 @@ ISelectionSetPtr selection_of(IUnknown* source)
     return nullptr;
 }
 
+ITablePtr shown_table(IUnknown* source)
+{
+    if (IDisplayTablePtr display{source})
+        return display->DisplayTable();
+    if (IStandaloneTablePtr standalone{source})
+        return standalone->Table();
+    return nullptr;
+}
+
 ICursorPtr search(IUnknown* source, ITable* table, IQueryFilter* filter)
 {
     if (IDisplayTablePtr display{source})
@@ -70,38 +79,43 @@ void AttributeTableModel::rebind(IUnknown* layer_or_table)
 {
     beginResetModel();
     source_ = layer_or_table;
-    table_ = nullptr;
-    columns_.clear();
-    if (IDisplayTablePtr display{source_})
-        table_ = display->DisplayTable();
-    else if (IStandaloneTablePtr standalone{source_})
-        table_ = standalone->Table();
-    if (table_) {
-        IFieldsPtr fields = table_->Fields();
-        ITableFieldsPtr infos{source_};
-        for (long i = 0; i < fields->FieldCount(); ++i) {
-            IFieldPtr field = fields->Field(i);
-            QString title = QString::fromStdWString(field->Name());
-            if (infos) {
-                const long at = infos->FindField(field->Name());
-                if (at >= 0) {
-                    IFieldInfoPtr info = infos->FieldInfo(at);
-                    if (!info->Visible())
-                        continue;
-                    if (!info->Alias().empty())
-                        title = QString::fromStdWString(info->Alias());
-                }
-            }
-            columns_.push_back({i, title, field->Type() == esriFieldTypeGeometry});
-        }
-    }
+    read_fields();
     endResetModel();
     refresh();
+}
+
+void AttributeTableModel::read_fields()
+{
+    table_ = shown_table(source_);
+    columns_.clear();
+    if (!table_)
+        return;
+    IFieldsPtr fields = table_->Fields();
+    ITableFieldsPtr infos{source_};
+    for (long i = 0; i < fields->FieldCount(); ++i) {
+        IFieldPtr field = fields->Field(i);
+        QString title = QString::fromStdWString(field->Name());
+        if (infos) {
+            const long at = infos->FindField(field->Name());
+            if (at >= 0) {
+                IFieldInfoPtr info = infos->FieldInfo(at);
+                if (!info->Visible())
+                    continue;
+                if (!info->Alias().empty())
+                    title = QString::fromStdWString(info->Alias());
+            }
+        }
+        columns_.push_back({i, title, field->Type() == esriFieldTypeGeometry});
+    }
 }
 
 void AttributeTableModel::refresh()
 {
     beginResetModel();
+    // The layer moved onto other files (a tool swapped in a changed copy):
+    // their fields are read too, and nothing holds the old table.
+    if (IUnknownPtr(shown_table(source_)) != IUnknownPtr(table_))
+        read_fields();
     oids_.clear();
     blocks_.clear();
     files_read_ = gdb::table_files_read(table_);

@@ -19,7 +19,8 @@ public:
     explicit AttributeTableModel(IUnknown* layer_or_table, QObject* parent = nullptr);
 
     IUnknownPtr source() const { return source_; }
-    // Reads the row ids and the selection again.
+    // Reads the row ids and the selection again; the fields too when the
+    // source shows another table than before.
     void refresh();
     // Whether another program rewrote the table's files since the rows were read.
     bool files_changed() const;
@@ -47,6 +48,8 @@ private:
         bool geometry;
     };
     const std::vector<QString>& block(int row) const;
+    // The table the source shows now, and its visible fields.
+    void read_fields();
     void read_selection();
     void order_rows();
 

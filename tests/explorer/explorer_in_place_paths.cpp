@@ -89,6 +89,29 @@ PathRow in_place_row(const InPlaceTool& tool, const InPlaceStore& store)
     return row;
 }
 
+// Calculate Area run in the desktop on a map layer over the shapefile (the
+// child program's `layer_area`): the same copy and swap, then the layer
+// moved onto the new files.
+PathRow layer_row()
+{
+    const InPlaceStore& store = stores[0];
+    const InPlaceTool& tool = tools[0];
+    PathRow row{"calculate_area_layer", store.name,
+                [tool, store](const World& world) {
+                    write_class(world.root(), "data/other.shp", wkbPoint, 4326, 5);
+                    write_class(world.root(), class_path(store, "zones"), tool.type, tool.epsg, 40);
+                },
+                [store](const World& world) {
+                    return Command{VELKOR_EXPLORER_CHILD_PATH,
+                                   {"layer_area", (world.root() / class_path(store, "zones")).string()}};
+                },
+                [store](const World& world) {
+                    return std::vector<Written>{{Written::shapefile, world.root() / class_path(store, "zones"), ""}};
+                }};
+    row.parts = 1;
+    return row;
+}
+
 }  // namespace
 
 std::vector<PathRow> in_place_rows()
@@ -97,6 +120,7 @@ std::vector<PathRow> in_place_rows()
     for (const InPlaceTool& tool : tools)
         for (const InPlaceStore& store : stores)
             rows.push_back(in_place_row(tool, store));
+    rows.push_back(layer_row());
     return rows;
 }
 

@@ -24,6 +24,7 @@
 #include "platform/geodatabase/utf8.h"
 #include "platform/win/file_descriptor.h"
 #include "platform/win/file_operations.h"
+#include "platform/win/synced_copy.h"
 
 namespace gdb {
 namespace {
@@ -43,25 +44,11 @@ void write_synced(const fs::path& source, const fs::path& target, mode_t mode)
     win::file_descriptor out(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW));
     if (out.get() < 0)
         fail(errno);
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            fail(errno);
-        if (got == 0)
-            break;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out.get(), buffer + done, static_cast<std::size_t>(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put < 0)
-                fail(errno);
-            done += put;
-        }
-    }
-    if (::fchmod(out.get(), mode) != 0 || ::fsync(out.get()) != 0 || ::close(out.release()) != 0)
+    if (::fchmod(out.get(), mode) != 0)
+        fail(errno);
+    if (const int error = win::copy_synced(in.get(), out.get()); error != 0)
+        fail(error);
+    if (::close(out.release()) != 0)
         fail(errno);
 }
 

@@ -8,7 +8,13 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <sys/stat.h>
+
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
 
 #include "dialogs/add_xyz_dlg.h"
 #include "core/exception.h"
@@ -17,6 +23,9 @@
 #include "platform/carto/imap.h"
 #include "platform/carto/itable_layer.h"
 #include "platform/carto/standalone_table.h"
+#include "platform/framework/attribute_table_model.h"
+#include "platform/framework/attribute_window.h"
+#include "platform/framework/map_canvas.h"
 #include "tests/support/dialog_driver.h"
 #include "platform/ui/progress_window.h"
 #include "res/dialog_ids.h"
@@ -120,6 +129,15 @@ protected:
 
     std::wstring folder_output(const std::wstring& name) const { return (dir_.path() / name).wstring(); }
 
+    ILayerPtr named_layer(const std::wstring& name)
+    {
+        IEnumLayerPtr layers = map()->Layers(nullptr, true);
+        for (ILayerPtr layer = layers->Next(); layer; layer = layers->Next())
+            if (layer->Name() == name)
+                return layer;
+        return nullptr;
+    }
+
     std::vector<std::wstring> layer_names()
     {
         std::vector<std::wstring> names;
@@ -196,6 +214,121 @@ TEST_F(TableCommands, CalculateWritesAreaAndPerimeterInTheChosenUnits)
         EXPECT_NEAR(perimeter.dblVal(), 0.04, 1e-12);
     EXPECT_LT(zones_->FindField(L"Acres"), 0);
     EXPECT_LT(zones_->FindField(L"Length"), 0);
+}
+
+// The name and bytes of each file in the folder.
+std::map<std::string, std::string> folder_bytes(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.emplace(entry.path().filename().string(), file_bytes(entry.path()));
+    return files;
+}
+
+long pixels_unlike_the_corner(const QImage& picture)
+{
+    long count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            count += picture.pixel(x, y) != picture.pixel(0, 0) ? 1 : 0;
+    return count;
+}
+
+TEST_F(TableCommands, CalculateOnAShapefileLayerSwapsInTheFilledFilesAndTheLayerAndItsTableShowThem)
+{
+    const std::filesystem::path folder = dir_.path() / "data";
+    {
+        IWorkspacePtr shapefiles = gdb::test::create_workspace(gdb::test::Kind::Shapefile, dir_.path());
+        ITablePtr parcels = create_table(shapefiles.get(), L"parcels", esriGeometryPolygon,
+                                         {{L"OWNER", esriFieldTypeString, 10}});
+        add_rows(parcels.get(), {{"POLYGON ((1 1, 1 3, 5 3, 5 1, 1 1))", {VARIANT(L"Ann")}},
+                                 {"POLYGON ((6 6, 6 9, 9 9, 9 6, 6 6))", {VARIANT(L"Kim")}}});
+    }
+    add_layer(utils::open_table((folder / "parcels.shp").wstring()), L"Parcels");
+    IUnknownPtr layer = named_layer(L"Parcels");
+    ASSERT_TRUE(layer);
+    // Only the parcels are drawn.
+    for (const wchar_t* other : {L"Lakes", L"Zones", L"Wells"})
+        named_layer(other)->put_Visible(false);
+    window_->setAttribute(Qt::WA_DontShowOnScreen);
+    window_->show();
+    window_->settle();
+    framework::AttributeWindow* table = window_->open_attribute_table(layer.get());
+    ASSERT_TRUE(table);
+    const ITablePtr old_table = IAttributeTablePtr(layer)->AttributeTable();
+    const auto names_of = [&folder] {
+        std::set<std::string> names;
+        for (const auto& [name, bytes] : folder_bytes(folder))
+            names.insert(name);
+        return names;
+    };
+    const std::set<std::string> names = names_of();
+    struct stat before {};
+    ASSERT_EQ(::stat((folder / "parcels.dbf").c_str(), &before), 0);
+
+    const auto boxes = click(L"CalcSize", {[](ui::window_probe& w) {
+                                 w.choose(10002, L"Parcels");
+                                 w.choose(10004, L"Meter");
+                                 w.choose(10005, L"Meter");
+                                 w.tick(10022, false);
+                                 w.tick(10025, false);
+                                 w.press(IDOK);
+                             }});
+    EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+
+    // New files under the name, nothing left beside them.
+    struct stat after {};
+    ASSERT_EQ(::stat((folder / "parcels.dbf").c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(names_of(), names);
+    // The layer reads them, not the old table, and draws.
+    const ITablePtr shown = IAttributeTablePtr(layer)->AttributeTable();
+    ASSERT_TRUE(shown);
+    EXPECT_NE(IUnknownPtr(shown), IUnknownPtr(old_table));
+    EXPECT_EQ(column_values(shown.get(), L"Area"), (values{number(8), number(9)}));
+    window_->canvas()->redraw();
+    window_->canvas()->finish_drawing();
+    EXPECT_TRUE(window_->canvas()->layer_errors().empty());
+    EXPECT_GT(pixels_unlike_the_corner(window_->canvas()->picture()), 0);
+    // Its open table window shows the new field.
+    std::vector<QString> titles;
+    for (int column = 0; column < table->model()->columnCount(); ++column)
+        titles.push_back(table->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+    EXPECT_NE(std::find(titles.begin(), titles.end(), QStringLiteral("Area")), titles.end())
+        << testing::PrintToString(titles);
+    EXPECT_EQ(table->model()->rowCount(), 2);
+}
+
+TEST_F(TableCommands, AddXYZFailingPartWayThroughAShapefileLayerLeavesItsFilesByteForByte)
+{
+    const std::filesystem::path folder = dir_.path() / "data";
+    {
+        IWorkspacePtr shapefiles = gdb::test::create_workspace(gdb::test::Kind::Shapefile, dir_.path());
+        ITablePtr points =
+            create_table(shapefiles.get(), L"points", esriGeometryPoint, {{L"NAME", esriFieldTypeString, 10}});
+        std::vector<RowSpec> rows;
+        for (int i = 0; i < 5; ++i)
+            rows.push_back({"POINT (" + std::to_string(i + 1) + " 2)", {VARIANT(L"p")}});
+        add_rows(points.get(), rows);
+    }
+    {
+        // The third point's x, after the 100-byte header and two records of
+        // 28 bytes (8 of record header, 4 of shape type), is not a number.
+        std::fstream shp(folder / "points.shp", std::ios::in | std::ios::out | std::ios::binary);
+        shp.seekp(100 + 2 * 28 + 8 + 4);
+        const double nan = std::nan("");
+        shp.write(reinterpret_cast<const char*>(&nan), sizeof nan);
+    }
+    const auto before = folder_bytes(folder);
+    add_layer(utils::open_table((folder / "points.shp").wstring()), L"Points");
+
+    const auto boxes = click(L"AddXYZ", {[](ui::window_probe& w) {
+                                 w.choose(10101, L"Points");
+                                 w.press(IDOK);
+                             }});
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NE(boxes.back().find(L"not a finite number"), std::wstring::npos) << boxes.back();
+    EXPECT_EQ(folder_bytes(folder), before);
 }
 
 TEST_F(TableCommands, SortWritesTheRowsInTheChosenOrderAndAddsTheOutputToTheMap)

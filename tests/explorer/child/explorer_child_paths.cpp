@@ -11,6 +11,8 @@
 //                                an edit session adding rows to it, saved
 //   tools ARGUMENTS... -- ARGUMENTS...  two velkorgp commands, one after the
 //                                other in this process
+//   layer_area SHAPEFILE         Calculate Area into the field AREA of a map
+//                                layer over SHAPEFILE, as the desktop runs it
 // Exits 0 when the path went through, 1 when it failed, 2 on misuse.
 #include "tests/explorer/child/explorer_child_paths.h"
 
@@ -34,6 +36,8 @@
 #include "host/velkorgp_command.h"
 #include "exchange/extract_map.h"
 #include "exchange/kml_import.h"
+#include "operations/in_place_input.h"
+#include "operations/table/area_calculator.h"
 #include "platform/carto/document_file.h"
 #include "platform/carto/feature_layer.h"
 #include "platform/com/com_error.h"
@@ -45,6 +49,8 @@
 #include "platform/geodatabase/geometry_bridge.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geodatabase/table.h"
+#include "platform/geometry/spatial_reference.h"
+#include "platform/geometry/units.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
 
 namespace {
@@ -142,6 +148,26 @@ int tools(const std::vector<std::string>& arguments)
     return 0;
 }
 
+// The layer must read the new files once the run kept them.
+void layer_area(const std::filesystem::path& shapefile)
+{
+    IFeatureWorkspacePtr workspace = utils::open_workspace(com::path_text(shapefile.parent_path()));
+    IFeatureLayerPtr layer =
+        carto::make_feature_layer(workspace->OpenFeatureClass(com::path_text(shapefile.stem())));
+    InPlaceInput in_place(ConverterInput::from_layer(IUnknownPtr(layer).get()));
+    AreaCalculator calculator(in_place.input(), false);
+    const IUnitPtr unit =
+        utils::get_spatial_reference_units(IGeoDatasetPtr(layer->FeatureClass())->SpatialReference().get());
+    calculator.set_source_unit(unit);
+    calculator.set_output_unit(unit);
+    calculator.area_field_name = L"AREA";
+    velkor::HeadlessProgressTracker tracker;
+    calculator.run(tracker);
+    in_place.keep();
+    if (layer->FeatureClass()->FindField(L"AREA") < 0)
+        throw velkor::exception(L"The layer does not show the field the run added.");
+}
+
 void kml_import(const std::wstring& file, const std::wstring& output, int type)
 {
     KMLImportSettings settings;
@@ -215,6 +241,8 @@ int run(const std::vector<std::string>& arguments)
         utils::open_workspace(wide(1));
     } else if (command == "make_append" && arguments.size() == 2) {
         make_then_append(arguments[1]);
+    } else if (command == "layer_area" && arguments.size() == 2) {
+        layer_area(arguments[1]);
     } else if (command == "tools" && arguments.size() >= 2) {
         return tools(arguments);
     } else {
