@@ -81,10 +81,8 @@ protected:
     bool output_exists(const FailedSync& sync) const
     {
         const std::string output = sync.output;
-        if (const auto container = output.find(".gpkg/"); container != std::string::npos) {
-            const auto names = class_names(dir_.path() / output.substr(0, container + 5));
-            return std::find(names.begin(), names.end(), output.substr(container + 6)) != names.end();
-        }
+        if (output.find(".gpkg/") != std::string::npos)
+            return gp::test::layer_exists(dir_.path(), output);
         return fs::exists(dir_.path() / output);
     }
 };
