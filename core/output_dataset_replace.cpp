@@ -13,6 +13,7 @@
 #include "platform/com/system_error_text.h"
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/existing_dataset.h"
+#include "platform/geodatabase/geopackage/held_table.h"
 #include "platform/geodatabase/shapefile/shapefile_members.h"
 #include "platform/geodatabase/workspace_object.h"
 #include "platform/win/file_operations.h"
@@ -46,6 +47,14 @@ bool name_taken(IFeatureWorkspace* workspace, const std::wstring& name)
         return true;
     const fs::path folder = folder_of(workspace);
     return !folder.empty() && !gdb::shapefile_member_files(folder, gdb::shapefile_base_name(name)).empty();
+}
+
+// A cause told inside a longer sentence, without its own full stop.
+std::wstring as_clause(std::wstring text)
+{
+    while (!text.empty() && (text.back() == L'.' || text.back() == L' '))
+        text.pop_back();
+    return text;
 }
 
 void log_all(const std::vector<std::wstring>& notes)
@@ -111,6 +120,15 @@ void delete_unkept(IDataset* created, gdb::ReplacementRecord* record) noexcept
     if (!created)
         return;
     std::wstring reason;
+    // A commit that failed may have taken the dataset back with it, while
+    // the driver still lists it: then nothing is left to delete.
+    const auto taken_back = [created] {
+        try {
+            return gdb::database_holds_table(created->Workspace(), created->Name()) == false;
+        } catch (...) {
+            return false;
+        }
+    };
     try {
         const fs::path folder = folder_of(IFeatureWorkspacePtr(created->Workspace()));
         const std::wstring base_name = gdb::shapefile_base_name(created->Name());
@@ -121,9 +139,13 @@ void delete_unkept(IDataset* created, gdb::ReplacementRecord* record) noexcept
             return;
         reason = L": some of its files stay";
     } catch (const _com_error& error) {
-        reason = L": " + error.Description();
+        if (taken_back())
+            return;
+        reason = L": " + as_clause(error.Description());
     } catch (const std::exception& error) {
-        reason = L": " + com::wide_from_utf8_replacing(error.what());
+        if (taken_back())
+            return;
+        reason = L": " + as_clause(com::wide_from_utf8_replacing(error.what()));
     } catch (...) {
     }
     // Never raises; the record kept names the output for the next start to delete.

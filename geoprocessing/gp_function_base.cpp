@@ -9,6 +9,7 @@
 #include "geoprocessing/gp_messages.h"
 #include "geoprocessing/gp_parameter_def.h"
 #include "geoprocessing/gp_progress_tracker.h"
+#include "operations/shape_bound_setting.h"
 #include "operations/table/polylines_have_intersections.h"
 #include "platform/com/com_error.h"
 #include "platform/com/error_info.h"
@@ -218,6 +219,7 @@ HRESULT GpFunctionBase::Execute(IArray* values, ITrackCancel* track_cancel, IGPE
         vp.environment = environment;
         vp.utilities = utilities_ ? utilities_ : gp::new_utilities();
         const gdb::StrayTextScope stray_texts;
+        const velkor::RunShapeBound shape_bound(&tracker);
         execute(vp, tracker);
         if (const long strays = stray_texts.count(); strays > 0)
             tracker.report_warning(std::to_wstring(strays) +

@@ -18,9 +18,10 @@ public:
     GpOutputTextFile& operator=(const GpOutputTextFile&) = delete;
 
     std::ofstream& stream() { return stream_; }
-    // Closes the file and gives it the output's name; false when that
-    // fails (the new file is then removed).
-    bool keep();
+    // Closes the file, syncs it, gives it the output's name and syncs the
+    // folder; raises velkor::exception naming the cause when a step fails.
+    // A new output whose name could not be synced is removed again.
+    void keep();
 
 private:
     std::filesystem::path target_;

@@ -68,8 +68,7 @@ void GpTable2TextFunction::execute(vp_type& vp, velkor::ProgressTracker& tracker
             tracker.report_warning(velkor::format_string_1(res::str::field_does_not_exist, name));
     }
     write_text(tracker, gputils::converter_input(vp, in_table_), file.stream(), exported);
-    if (!file.keep())
-        throw velkor::exception(velkor::load_string(res::str::cannot_create_output_file));
+    file.keep();
 }
 
 void GpTable2TextFunction::write_text(velkor::ProgressTracker& tracker, const ConverterInput& input,

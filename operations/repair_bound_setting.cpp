@@ -1,81 +1,32 @@
 #include "operations/repair_bound_setting.h"
 
-#include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "core/exception.h"
-#include "core/product.h"
-#include "core/registry.h"
 #include "core/resource_text.h"
+#include "operations/count_setting.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/table.h"
-#include "platform/win/registry_api.h"
-#include "platform/win/registry_text.h"
 #include "res/string_ids.h"
 
 namespace velkor {
 
-namespace {
-
-// Bytes shown of a value that is not a DWORD: enough to recognise it.
-constexpr std::size_t bytes_shown = 16;
-constexpr std::size_t characters_shown = 40;
-constexpr DWORD unbounded = 0xFFFFFFFF;
-
-wchar_t hex_digit(unsigned value)
-{
-    return L"0123456789abcdef"[value & 0xF];
-}
-
-// The value as a registry file writes it: "text", hex:01 or hex(b):…
-std::wstring stored_text(const RegistryRead::StoredValue& value)
-{
-    if (value.type == REG_SZ || value.type == REG_EXPAND_SZ) {
-        std::wstring text = win::text_from_utf16le(value.data.data(), value.data.size());
-        if (!text.empty() && text.back() == L'\0')
-            text.pop_back();
-        if (text.size() > characters_shown)
-            text = text.substr(0, characters_shown) + L"\u2026";
-        return L"\"" + text + L"\"";
-    }
-    std::wstring text = value.type == REG_BINARY ? L"hex:" : L"hex(" + std::to_wstring(value.type) + L"):";
-    for (std::size_t i = 0; i < value.data.size() && i < bytes_shown; ++i) {
-        if (i)
-            text += L',';
-        text += hex_digit(value.data[i] >> 4);
-        text += hex_digit(value.data[i]);
-    }
-    if (value.data.size() > bytes_shown)
-        text += L",\u2026";
-    return text;
-}
-
-}  // namespace
-
 RepairBoundSetting repair_bound_setting()
 {
     RepairBoundSetting setting;
-    std::optional<RegistryRead::StoredValue> stored;
-    try {
-        stored = RegistryRead(HKEY_CURRENT_USER, general_key()).read_stored(most_ring_crossings_setting);
-    } catch (const std::runtime_error&) {
-        // No settings key yet.
-    }
-    if (!stored)
-        return setting;
-    if (stored->type != REG_DWORD || stored->data.size() != 4) {
+    const StoredCount stored = read_count_setting(most_ring_crossings_setting);
+    if (!stored.unusable.empty()) {
         setting.warning = format_string(res::str::repair_bound_setting_unusable,
-                                        {most_ring_crossings_setting, stored_text(*stored).c_str(),
+                                        {most_ring_crossings_setting, stored.unusable.c_str(),
                                          std::to_wstring(default_most_ring_crossings).c_str()});
         return setting;
     }
-    const auto& d = stored->data;
-    const DWORD most = DWORD(d[0]) | DWORD(d[1]) << 8 | DWORD(d[2]) << 16 | DWORD(d[3]) << 24;
-    setting.most_crossings = most;
-    if (most == unbounded)
-        setting.warning =
-            format_string(res::str::repair_bound_lifted, {most_ring_crossings_setting, std::to_wstring(most).c_str()});
+    if (!stored.count)
+        return setting;
+    setting.most_crossings = *stored.count;
+    if (*stored.count == unbounded_count)
+        setting.warning = format_string(res::str::repair_bound_lifted,
+                                        {most_ring_crossings_setting, std::to_wstring(*stored.count).c_str()});
     return setting;
 }
 

@@ -169,9 +169,29 @@ std::vector<PersistReader> PersistReader::items() const
 std::vector<double> PersistReader::numbers(std::string_view key) const
 {
     std::vector<double> result;
-    for (const auto& item : list(key))
-        result.push_back(item.as_number());
+    if (!has(key))
+        return result;
+    const auto& value = member(key);
+    if (value.kind() != PersistNode::Kind::list)
+        fail(L"\"" + wide_key(key) + L"\" must be a list");
+    result.reserve(value.items().size());
+    for (const auto& item : value.items()) {
+        const auto number = persisted_number(item);
+        if (!number)
+            list_item(key, result.size()).fail(L"a number is expected");
+        result.push_back(*number);
+    }
     return result;
+}
+
+PersistReader PersistReader::list_item(std::string_view key, std::size_t index) const
+{
+    const auto& value = member(key);
+    if (value.kind() != PersistNode::Kind::list)
+        fail(L"\"" + wide_key(key) + L"\" must be a list");
+    if (index >= value.items().size())
+        fail(L"\"" + wide_key(key) + L"\" has no item " + std::to_wstring(index));
+    return PersistReader(value.items()[index], member_name(key) + L"[" + std::to_wstring(index) + L"]");
 }
 
 double PersistReader::as_number() const

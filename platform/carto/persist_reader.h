@@ -42,8 +42,11 @@ public:
     std::optional<PersistReader> optional_child(std::string_view key) const;
     // The items of a member that must be a list (missing: none).
     std::vector<PersistReader> list(std::string_view key) const;
-    // The numbers of a member that must be a list of numbers.
+    // The numbers of a member that must be a list of numbers. Read without
+    // a reader for each item, so that a list of millions costs only its numbers.
     std::vector<double> numbers(std::string_view key) const;
+    // Item `index` of a member that must be a list, to name it in a message.
+    PersistReader list_item(std::string_view key, std::size_t index) const;
 
     // This node read as a list.
     std::vector<PersistReader> items() const;

@@ -215,11 +215,14 @@ void TableCore::load(const PersistReader& record, PersistContext& context)
         }
     }
     std::vector<long long> ids;
-    for (const auto& item : record.list("selection")) {
-        const double id = item.as_number();
-        if (!(id >= 0) || id != static_cast<double>(static_cast<long long>(id)))
-            item.fail(L"is not an object id");
-        ids.push_back(static_cast<long long>(id));
+    {
+        const std::vector<double> numbers = record.numbers("selection");
+        ids.reserve(numbers.size());
+        for (const double id : numbers) {
+            if (!(id >= 0 && id < 0x1p63) || id != static_cast<double>(static_cast<long long>(id)))
+                record.list_item("selection", ids.size()).fail(L"is not an object id");
+            ids.push_back(static_cast<long long>(id));
+        }
     }
     const PersistNode* infos = record.node().find("field_infos");
     if (infos && infos->kind() != PersistNode::Kind::list && !infos->is_null())

@@ -11,6 +11,7 @@
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/geometry_bridge.h"
 #include "platform/geodatabase/ogr_schema.h"
+#include "platform/geodatabase/shape_vertex_bound.h"
 #include "platform/geodatabase/shapefile/shapefile_rings.h"
 #include "platform/geometry/geometry_base.h"
 #include "platform/geometry/iclone.h"
@@ -69,6 +70,7 @@ IGeometryPtr RowData::shape() const
 {
     if (!shape_) {
         if (const OGRGeometry* stored = feature_->GetGeometryRef()) {
+            check_stored_shape_cost(*stored, feature_->GetFID(), core_.name());
             shape_ = geometry_from_ogr(*stored, core_.spatial_reference());
             remember_stored_shape(core_.spatial_reference());
         }
@@ -81,7 +83,10 @@ IGeometryPtr RowData::shape_copy() const
     if (shape_)
         return IClonePtr(shape_)->Clone();
     const OGRGeometry* stored = feature_->GetGeometryRef();
-    return stored ? geometry_from_ogr(*stored, core_.spatial_reference()) : nullptr;
+    if (!stored)
+        return nullptr;
+    check_stored_shape_cost(*stored, feature_->GetFID(), core_.name());
+    return geometry_from_ogr(*stored, core_.spatial_reference());
 }
 
 void RowData::check_shape(IGeometry* shape) const

@@ -26,6 +26,7 @@
 #include "platform/geodatabase/ogr_schema.h"
 #include "platform/geodatabase/row_stream.h"
 #include "platform/geodatabase/shape_measures.h"
+#include "platform/geodatabase/shape_vertex_bound.h"
 #include "platform/geodatabase/index/shapefile_box_search.h"
 #include "platform/geodatabase/shapefile/shapefile_check.h"
 #include "platform/geodatabase/shapefile/shapefile_members.h"
@@ -280,6 +281,7 @@ VARIANT TableCore::value(const OGRFeature& feature, long index) const
         const OGRGeometry* shape = feature.GetGeometryRef();
         if (!shape)
             return VARIANT::make_null();
+        check_stored_shape_cost(*shape, feature.GetFID(), name());
         return VARIANT(IUnknownPtr(geometry_from_ogr(*shape, spatial_reference())));
     }
     case FieldBinding::Kind::Attribute: break;

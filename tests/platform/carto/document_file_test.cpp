@@ -420,6 +420,63 @@ TEST_F(DocumentFileTest, ADamagedFileIsReportedAndTheOpenDocumentStays)
     check_document(project_);
 }
 
+// A stored selection comes back as the distinct ids it holds, however many
+// and in whatever order; ids the layer no longer has stay selected but find
+// no row. An id that is no object id is reported by where it stands.
+TEST_F(DocumentFileTest, AStoredSelectionComesBackExactlyWithDuplicatesAndUnknownIds)
+{
+    auto layer = make_feature_layer(workspace(project_)->OpenFeatureClass(L"cities"));
+    IFeatureSelectionPtr(layer)->SelectionSet()->Add(2);
+    const auto file = project_ / "cities.lyr";
+    write_layer_file(file, ILayerPtr(layer));
+    const std::string stored = read_all(file);
+
+    // 2 and 4 twice, and 200,000 ids past the layer's rows, last first.
+    std::string ids = "4, 2, 2, 4";
+    std::vector<long long> expected{2, 4};
+    for (long long id = 200'999; id >= 1000; --id)
+        ids += ", " + std::to_string(id);
+    for (long long id = 1000; id <= 200'999; ++id)
+        expected.push_back(id);
+    const auto selected_ids = [](ILayer* read) {
+        std::vector<long long> result;
+        IEnumIDsPtr enumeration = IFeatureSelectionPtr(read)->SelectionSet()->IDs();
+        for (long long id = enumeration->Next(); id >= 0; id = enumeration->Next())
+            result.push_back(id);
+        return result;
+    };
+    write_all(file, replaced(stored, "\"selection\": [2]", "\"selection\": [" + ids + "]"));
+    ILayerPtr read = read_layer_file(file);
+    EXPECT_EQ(selected_ids(read), expected);
+    EXPECT_EQ(texts(IFeatureSelectionPtr(read)->SelectionSet()->Search(nullptr, false), L"NAME"),
+              (Names{L"B", L"D"}));
+    // Saved again, the same ids come back.
+    write_layer_file(file, read);
+    EXPECT_EQ(selected_ids(read_layer_file(file)), expected);
+
+    const struct {
+        const char* ids;
+        const wchar_t* message;
+    } damaged[] = {
+        {"[1, -2]", L"selection[1]: is not an object id"},
+        {"[1.5]", L"selection[0]: is not an object id"},
+        {"[1e300]", L"selection[0]: is not an object id"},
+        {"[3, \"x\"]", L"selection[1]: a number is expected"},
+        {"{\"a\": 1}", L"\"selection\" must be a list"},
+    };
+    for (const auto& c : damaged) {
+        SCOPED_TRACE(c.ids);
+        write_all(file, replaced(stored, "\"selection\": [2]", std::string("\"selection\": ") + c.ids));
+        try {
+            read_layer_file(file);
+            ADD_FAILURE() << "read a damaged selection";
+        } catch (const _com_error& error) {
+            EXPECT_NE(error.Description().find(c.message), std::wstring::npos)
+                << std::string(error.Description().begin(), error.Description().end());
+        }
+    }
+}
+
 TEST_F(DocumentFileTest, LayerFilesHoldOneLayerOrGroup)
 {
     build_document();
