@@ -68,7 +68,7 @@ TEST_F(TableTools, TheOutputFileNameIsKeptAsGiven)
     gputils::GpOutputTextFile file(dir_.path().wstring() + L"/r\u00E9sum\u00E9 \u5730.csv");
     ASSERT_TRUE(file.stream().is_open());
     file.stream() << "text";
-    ASSERT_TRUE(file.keep());
+    ASSERT_NO_THROW(file.keep());
     EXPECT_TRUE(std::filesystem::exists(dir_ / u8"r\u00E9sum\u00E9 \u5730.csv"));
 }
 
