@@ -242,7 +242,8 @@ TEST(SortingConverterShapes, ARowWithoutAShapeKeepsNoneInEveryStore)
     }
 }
 
-// Each feature's shape as WKB, read by GDAL, by the feature's NAME.
+// Each feature's shape as WKB, read by GDAL, by the feature's NAME; a
+// multipolygon of one part as that part.
 std::map<std::string, std::vector<unsigned char>> shapes_by_name(const std::filesystem::path& container,
                                                                  const std::string& layer_name)
 {
@@ -253,7 +254,11 @@ std::map<std::string, std::vector<unsigned char>> shapes_by_name(const std::file
     if (!layer)
         return shapes;
     for (const auto& feature : *layer) {
+        // A store that keeps polygons as multipolygons wraps each in one.
         const OGRGeometry* shape = feature->GetGeometryRef();
+        if (shape && wkbFlatten(shape->getGeometryType()) == wkbMultiPolygon &&
+            shape->toMultiPolygon()->getNumGeometries() == 1)
+            shape = shape->toMultiPolygon()->getGeometryRef(0);
         std::vector<unsigned char> wkb(shape ? shape->WkbSize() : 0);
         if (shape)
             shape->exportToWkb(wkbNDR, wkb.data(), wkbVariantIso);
