@@ -10,12 +10,14 @@
 #include <cstdio>
 #include <cwctype>
 #include <thread>
+#include <vector>
 
 #include "host/velkorgp_help.h"
 #include "host/velkorgp_output.h"
 #include "platform/com/cancel_tracker.h"
 #include "platform/com/com_error.h"
 #include "platform/com/text_encoding.h"
+#include "platform/geodatabase/safety/lock_wait_notice.h"
 #include "platform/geoprocessing/tool_run.h"
 
 namespace velkorgp {
@@ -174,6 +176,20 @@ private:
     std::thread thread_;
 };
 
+// The messages, each text once: parameters checked against the same data
+// fail with the same words.
+void print_distinct_messages(IGPMessages* messages)
+{
+    std::vector<std::wstring> said;
+    for (long i = 0; i < messages->Count(); ++i) {
+        const std::wstring line = message_line(messages->GetMessage(i));
+        if (line.empty() || std::find(said.begin(), said.end(), line) != said.end())
+            continue;
+        print(line);
+        said.push_back(line);
+    }
+}
+
 void print_usage_problem(const std::wstring& problem, const std::wstring& tool)
 {
     print_error(L"ERROR: " + problem);
@@ -188,6 +204,9 @@ int run_tool(const gp::Geoprocessor& geoprocessor, const std::wstring& name, con
     if (!tool)
         return exit_usage;
     block_stop_signals();
+    // A wait for another program's lock is said as it begins, not only when
+    // it ends.
+    const gdb::LockWaitNotices lock_waits([](const std::wstring& text) { print(text); });
     bool overwrite = false;
     gp::ToolRun run(tool);
     try {
@@ -211,15 +230,19 @@ int run_tool(const gp::Geoprocessor& geoprocessor, const std::wstring& name, con
     if (validation->MaxSeverity() < esriGPMessageSeverityError)
         print_messages(validation);
 
-    ITrackCancelPtr track_cancel = com::make<CancelTracker>();
     // A stop that came while the values were checked (it ends a wait for
-    // another run's lock there) cancels the run before it starts; the
-    // check's words say where it was.
+    // another run's lock there) ends the run before it starts: the check's
+    // words say where it was stopped and how long it had waited. Started,
+    // the run would only wait again and say it waited no time.
     if (stop_pending()) {
+        print_error(L"Cancelling " + tool->Name() + L"...");
         if (validation->MaxSeverity() >= esriGPMessageSeverityError)
-            print_messages(validation);
-        track_cancel->Cancel();
+            print_distinct_messages(validation);
+        else
+            print(L"ERROR: " + tool->Name() + L" was stopped before it started.");
+        return exit_failure;
     }
+    ITrackCancelPtr track_cancel = com::make<CancelTracker>();
     IGPMessagesPtr messages = gp::new_messages();
     HRESULT result = E_FAIL;
     {

@@ -91,6 +91,25 @@ void SelectConverterBase::Operator::store(IGeometry* shape)
     ++(emptied ? converter_.shapes_stored_empty_ : converter_.shapes_repaired_);
 }
 
+void SelectConverterBase::Operator::store_as_read(IGeometry* shape)
+{
+    IFeatureBufferPtr feature_buffer = row_buffer;
+    if (!feature_buffer)
+        return;
+    if (IZAwarePtr aware = shape)
+        aware->put_ZAware(has_z);
+    try {
+        feature_buffer->putref_Shape(shape);
+        return;
+    } catch (const _com_error&) {
+        // Made acceptable below, and said so.
+    }
+    const long counted = converter_.shapes_repaired_ + converter_.shapes_stored_empty_;
+    store(shape);
+    if (converter_.shapes_repaired_ + converter_.shapes_stored_empty_ == counted)
+        ++converter_.shapes_repaired_;
+}
+
 void SelectConverterBase::Operator::store_built(IGeometry* shape)
 {
     if (!shape || shape->IsEmpty())

@@ -22,6 +22,10 @@ public:
         // Nothing happens for an output without shapes.
         void store(IGeometry* shape);
         void store_shape(IGeometry* shape) { store(shape); }
+        // Sets the shape unchanged, as it was read, for tools that move rows
+        // and leave shapes alone. Only a shape the output refuses so goes
+        // through store(), and is counted as repaired.
+        void store_as_read(IGeometry* shape);
         // Stores a shape built from shapes that had vertices: one that came
         // out null or empty (a hull of points on one line) is counted as
         // written empty too.

@@ -22,8 +22,9 @@ bool copy_row_operator::next(IRow* row)
 {
     if (!pending_)
         return false;
+    // Rows are moved, not reshaped: an invalid shape is written as it was read.
     if (shape_)
-        store(shape_);
+        store_as_read(shape_);
     else if (IFeatureBufferPtr feature_buffer = row_buffer)
         // The buffer still holds the shape of the row written before.
         feature_buffer->putref_Shape(nullptr);

@@ -1,6 +1,6 @@
 #pragma once
 // The operator of the sorting converters: one output row per input row, the
-// shape copied and the attributes mapped, plus a group number when asked.
+// shape copied as read and the attributes mapped, plus a group number when asked.
 #include <cstdint>
 
 #include "operations/decompose_converter_oper.h"

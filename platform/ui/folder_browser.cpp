@@ -1,5 +1,6 @@
 #include "platform/ui/folder_browser.h"
 
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -36,6 +37,12 @@ std::unique_ptr<QDialog> make_folder_dialog(const folder_request& request, QWidg
         if (auto* part = dialog->findChild<QWidget*>(QString::fromLatin1(name)))
             part->hide();
     }
+    // Under a window manager a click outside a popup only closes it: with
+    // the completions of a typed path in a popup list, the first click on
+    // Choose went to closing the list. Completed in the line, one click does.
+    if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        if (QCompleter* completer = edit->completer())
+            completer->setCompletionMode(QCompleter::InlineCompletion);
     name_file_dialog_controls(*dialog);
     return dialog;
 }

@@ -77,6 +77,11 @@ Process::~Process()
     }
 }
 
+std::string Process::output_text() const
+{
+    return content(out_);
+}
+
 std::string Process::error_text() const
 {
     return content(err_);

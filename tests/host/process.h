@@ -31,7 +31,8 @@ public:
     Process& operator=(const Process&) = delete;
 
     pid_t pid() const { return pid_; }
-    // What the program wrote to standard error so far.
+    // What the program wrote to standard output and standard error so far.
+    std::string output_text() const;
     std::string error_text() const;
     // Waits for the end.
     Output wait();

@@ -283,6 +283,72 @@ TEST_F(Velkorgp, AFileGeodatabaseAMapShowsIsReadAndWrittenBesideWithoutAWait)
         << stopped.out << stopped.err;
 }
 
+// A run waiting for another run's lock says so once, as the wait begins,
+// naming the data and its holder; SIGTERM then cancels it at once, saying
+// so before its errors, and no error is said twice.
+TEST_F(Velkorgp, AWaitForAnotherRunIsSaidAsItBeginsAndItsStopBeforeItsErrors)
+{
+    using gp::test::write_layer;
+    const std::vector<gp::test::FieldSpec> fields{{"name", OFTString}};
+    write_layer(dir_.path(), {"real.gdb/counties", wkbPolygon, fields, {{"POLYGON ((0 0,0 1,1 1,1 0,0 0))", "a"}}});
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t writer = velkor::test::fork_when_alone();
+    if (writer == 0) {
+        // Another run, writing the geodatabase until it is ended.
+        prctl(PR_SET_NAME, "velkorgp");
+        try {
+            const gdb::FileLock lock(dir_ / "real.gdb", std::chrono::milliseconds(0), L"The writer");
+            if (write(ready[1], "w", 1) != 1)
+                _exit(3);
+            pause();
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(0);
+    }
+    close(ready[1]);
+    char taken = 0;
+    const bool holding = read(ready[0], &taken, 1) == 1;
+    close(ready[0]);
+    std::optional<Output> stopped;
+    const std::string waiting_line = "Waiting for velkorgp (process " + std::to_string(writer) +
+        ") to finish with the file geodatabase '" + path("real.gdb") + "'";
+    if (holding) {
+        // Both streams in one file, in the order they were written.
+        Process waiting({"-c", "exec \"$0\" \"$@\" 2>&1", VELKORGP_PATH, "run", "VelkorPro_Features2Points",
+                         path("real.gdb/counties"), path("out.gpkg/points")},
+                        dir_.path(), {}, "velkorgp", "/bin/sh");
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!contains(waiting.output_text(), waiting_line) && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        kill(waiting.pid(), SIGTERM);
+        stopped = waiting.wait_for(std::chrono::seconds(60));
+    }
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    ASSERT_TRUE(holding) << "the other run did not take the lock";
+    ASSERT_TRUE(stopped) << "the run went on after SIGTERM";
+    EXPECT_NE(stopped->exit_code, 0);
+    const std::vector<std::string> said = lines(stopped->out);
+    const auto count = [&](const std::string& part) {
+        return std::count_if(said.begin(), said.end(), [&](const std::string& line) { return contains(line, part); });
+    };
+    EXPECT_EQ(count(waiting_line), 1) << stopped->out;
+    const auto cancelling = std::find(said.begin(), said.end(), "Cancelling VelkorPro_Features2Points...");
+    ASSERT_NE(cancelling, said.end()) << stopped->out;
+    EXPECT_EQ(std::find_if(said.begin(), cancelling,
+                           [](const std::string& line) { return line.rfind("ERROR:", 0) == 0; }),
+              cancelling)
+        << stopped->out;
+    for (auto line = said.begin(); line != said.end(); ++line) {
+        if (line->rfind("ERROR:", 0) == 0) {
+            EXPECT_EQ(std::find(std::next(line), said.end(), *line), said.end()) << "said twice: " << *line;
+        }
+    }
+    EXPECT_GE(count("was stopped while it waited "), 1) << stopped->out;
+}
+
 // An edit the desktop keeps open in a file geodatabase: a run that would
 // write there is refused at once, naming the program and its process,
 // instead of waiting for an edit that ends only when its user ends it.

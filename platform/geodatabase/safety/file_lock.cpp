@@ -16,6 +16,7 @@
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/safety/lock_holders.h"
+#include "platform/geodatabase/safety/lock_wait_notice.h"
 #include "platform/geometry/geometry_cancel.h"
 
 namespace gdb {
@@ -154,6 +155,7 @@ void FileLock::wait(const fs::path& path, std::chrono::milliseconds timeout, con
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
     };
     std::optional<std::vector<LockHolder>> holders;
+    bool told = false;
     for (Take taken = try_take(mode); taken != Take::taken; taken = try_take(mode)) {
         if (taken == Take::failed)
             raise(E_FAIL, L"Cannot lock '" + com::path_text(path) + L"'.");
@@ -189,6 +191,13 @@ void FileLock::wait(const fs::path& path, std::chrono::milliseconds timeout, con
             raise(E_ABORT,
                   L"The run was stopped while it waited " + waited() + L" s for another run to finish with " +
                       lowered_first(what) + L".");
+        if (!told) {
+            tell_lock_wait(L"Waiting for " + (holders->empty() ? L"another run" : holders_text(*holders)) +
+                           L" to finish with " + lowered_first(what) + L" (up to " +
+                           std::to_wstring(std::chrono::duration_cast<std::chrono::seconds>(timeout).count()) +
+                           L" s).");
+            told = true;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }

@@ -32,6 +32,8 @@ public:
     // then, at once with "`what` is already in use by this run ..." when
     // this thread holds it through another lock, and E_ABORT as soon as the
     // run is stopped (SIGTERM or Ctrl-C waiting for the run, or its cancel).
+    // A wait that goes on past the first try is told to the thread's
+    // LockWaitNotices once.
     FileLock(const std::filesystem::path& path, std::chrono::milliseconds timeout, const std::wstring& what,
              Mode mode = Mode::exclusive);
     // The same on `file`, opened by the caller at `path`.

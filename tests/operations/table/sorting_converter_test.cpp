@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <ogrsf_frmts.h>
+
+#include <map>
 
 #include "core/exception.h"
 #include "core/progress_tracker_headless.h"
 #include "operations/table/feature_sort_converter.h"
 #include "operations/table/find_duplicates_converter.h"
+#include "tests/geoprocessing/ogr_layers.h"
 #include "tests/operations/table/table_fixture.h"
 
 namespace velkor::test {
@@ -235,6 +239,76 @@ TEST(SortingConverterShapes, ARowWithoutAShapeKeepsNoneInEveryStore)
         EXPECT_FALSE(no_shape(shapes[0])) << kind_name(kind);
         EXPECT_TRUE(no_shape(shapes[1])) << kind_name(kind) << ": " << shapes[1];
         EXPECT_FALSE(no_shape(shapes[2])) << kind_name(kind);
+    }
+}
+
+// Each feature's shape as WKB, read by GDAL, by the feature's NAME; a
+// multipolygon of one part as that part.
+std::map<std::string, std::vector<unsigned char>> shapes_by_name(const std::filesystem::path& container,
+                                                                 const std::string& layer_name)
+{
+    std::map<std::string, std::vector<unsigned char>> shapes;
+    const gp::test::GdalDatasetPtr dataset(
+        static_cast<GDALDataset*>(GDALOpenEx(container.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr)));
+    OGRLayer* layer = dataset ? dataset->GetLayerByName(layer_name.c_str()) : nullptr;
+    if (!layer)
+        return shapes;
+    for (const auto& feature : *layer) {
+        // A store that keeps polygons as multipolygons wraps each in one.
+        const OGRGeometry* shape = feature->GetGeometryRef();
+        if (shape && wkbFlatten(shape->getGeometryType()) == wkbMultiPolygon &&
+            shape->toMultiPolygon()->getNumGeometries() == 1)
+            shape = shape->toMultiPolygon()->getGeometryRef(0);
+        std::vector<unsigned char> wkb(shape ? shape->WkbSize() : 0);
+        if (shape)
+            shape->exportToWkb(wkbNDR, wkb.data(), wkbVariantIso);
+        shapes[feature->GetFieldAsString("NAME")] = wkb;
+    }
+    return shapes;
+}
+
+// Sort moves rows, not shapes: a polygon whose ring touches itself, invalid
+// as read, is written as read and not split into two parts.
+TEST(SortingConverterShapes, AnInvalidPolygonIsWrittenAsRead)
+{
+    const std::string touching = "POLYGON ((0 0, 0 10, 10 10, 10 0, 5 0, 5 5, 7 2, 5 0, 0 0))";
+    const std::string square = "POLYGON ((20 20, 20 30, 30 30, 30 20, 20 20))";
+    const struct {
+        Kind kind;
+        std::string input;
+        std::string output;
+    } cases[] = {
+        {Kind::Shapefile, "in.shp", "sorted.shp"},
+        {Kind::GeoPackage, "data.gpkg/in", "data.gpkg/sorted"},
+    };
+    for (const auto& c : cases) {
+        TempDir folder;
+        gp::test::write_layer(folder.path(), {c.input, wkbPolygon, {{"NAME", OFTString}}, {{touching, "b"}, {square, "a"}}});
+        const auto [container, input_name] = gp::test::split_layer_path(folder.path(), c.input);
+        const std::filesystem::path workspace_path = c.kind == Kind::Shapefile ? folder.path() : container;
+        IWorkspacePtr workspace = gdb::test::factory_for(c.kind)->OpenFromFile(com::path_text(workspace_path));
+        ITablePtr from = IFeatureWorkspacePtr(workspace)->OpenTable(com::path_text(std::filesystem::path(input_name)));
+        const std::wstring output_name =
+            com::path_text(std::filesystem::path(gp::test::split_layer_path(folder.path(), c.output).second));
+        ITablePtr to = make_table(workspace, output_name, esriGeometryPolygon, {{L"NAME", esriFieldTypeString, 10}});
+        FeatureSortConverter converter(ConverterInput(from), false, nullptr);
+        converter.set_output_table(to);
+        for (long i = 0; i < to->Fields()->FieldCount(); ++i)
+            converter.field_map.push_back(
+                to->Fields()->Field(i)->Name() == L"NAME" ? static_cast<std::int32_t>(from->FindField(L"NAME")) : -1);
+        converter.sort_keys = {{static_cast<std::int32_t>(from->FindField(L"NAME")), true}};
+        HeadlessProgressTracker tracker;
+        converter.run(tracker);
+        from = nullptr;
+        to = nullptr;
+        workspace = nullptr;
+
+        const auto [output_container, output_layer] = gp::test::split_layer_path(folder.path(), c.output);
+        const auto read = shapes_by_name(container, input_name);
+        const auto written = shapes_by_name(output_container, output_layer);
+        ASSERT_EQ(read.size(), 2U) << kind_name(c.kind);
+        EXPECT_EQ(written, read) << kind_name(c.kind);
+        EXPECT_EQ(converter.shapes_repaired(), 0) << kind_name(c.kind);
     }
 }
 

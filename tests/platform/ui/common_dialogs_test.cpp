@@ -3,8 +3,18 @@
 // without a display.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -44,6 +54,58 @@ TEST_F(Choosers, FolderBrowserReturnsTheTypedExistingFolder)
     ASSERT_EQ(driver.shown().size(), 1u);
     EXPECT_EQ(driver.shown()[0].window, "folder_browser");
     EXPECT_EQ(driver.shown()[0].answer, IDOK);
+}
+
+// Events handled until `done`, or a minute gone.
+bool wait_until(const std::function<bool()>& done)
+{
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done() && std::chrono::steady_clock::now() < give_up)
+        QTest::qWait(10);
+    return done();
+}
+
+// A folder path typed key by key, then one click on Choose, as a user under
+// a window manager does it. There a click outside a popup (such as a list of
+// completions for the typed text) only closes it and is not passed on: the
+// offscreen platform passes it on unless the popup asks it not to.
+TEST_F(Choosers, FolderBrowserTakesATypedFolderAtTheFirstClick)
+{
+    velkor::test::TempDir root;
+    std::filesystem::create_directories(root / "maps" / "2025");
+    std::filesystem::create_directories(root / "maps" / "2026");
+    const std::filesystem::path wanted = root / "maps" / "2026";
+    ui::dialog_driver driver;
+    driver.on_next_window([&](ui::window_probe& w) {
+        QWidget& dialog = w.widget();
+        auto* edit = qobject_cast<QLineEdit*>(w.control(ui::folder_browser_path_id));
+        auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
+        auto* box = dialog.findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(edit && list && box);
+        QPushButton* choose = nullptr;
+        for (QAbstractButton* button : box->buttons())
+            if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                choose = qobject_cast<QPushButton*>(button);
+        ASSERT_TRUE(choose);
+        // The start folder listed, as the user sees it before typing.
+        ASSERT_TRUE(wait_until([&] { return list->model()->rowCount(list->rootIndex()) == 2; }));
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        edit->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(wait_until([&] { return edit->hasFocus(); }));
+        QTest::keyClicks(edit, QString::fromStdWString(wanted.wstring()));
+        ASSERT_EQ(edit->text(), QString::fromStdWString(wanted.wstring()));
+        for (QCompleter* completer : dialog.findChildren<QCompleter*>())
+            if (completer->popup())
+                completer->popup()->setAttribute(Qt::WA_NoMouseReplay);
+        w.save_png(screenshots / "folder_browser_typed.png");
+        QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          choose->mapTo(&dialog, choose->rect().center()));
+        EXPECT_FALSE(dialog.isVisible()) << "Choose did not take the typed folder at the first click";
+    });
+    const auto chosen = ui::browse_for_folder({L"Browse for folder", L"", (root / "maps").wstring()});
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_TRUE(std::filesystem::equivalent(*chosen, wanted)) << std::filesystem::path(*chosen);
 }
 
 TEST_F(Choosers, FolderBrowserCannotConfirmAMissingFolder)
