@@ -163,6 +163,9 @@ def check(source):
             continue
         path = shortest_loop(graph, group)
         problems.append(f"a loop between files: {' -> '.join(path)} ({len(group)} files reach one another)")
+        for loop in open_loops:
+            if group & loop:
+                problems.append(f"    joining the open loop of {min(loop)}: {' '.join(sorted(group - loop))}")
         for a, b in zip(path, path[1:]):
             problems.append(f"    {evidence[(a, b)]}")
     for loop in open_loops:
