@@ -81,7 +81,7 @@ private:
 
 IObjectClassPtr open_class(WorkspaceCore& workspace, const std::string& name)
 {
-    if (TableCore* open = workspace.find_table(name))
+    if (OpenTable* open = workspace.find_table(name))
         return IObjectClassPtr(com::query<IObjectClass>(open->object()));
     OGRLayer* layer = workspace.dataset().GetLayerByName(name.c_str());
     return layer ? IObjectClassPtr(table_object(workspace, *layer)) : nullptr;

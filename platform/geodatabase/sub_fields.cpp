@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <string_view>
 
 #include <ogr_feature.h>
 
@@ -16,11 +15,6 @@ namespace gdb {
 namespace {
 
 constexpr const char* geometry_column = "OGR_GEOMETRY";
-
-// OGR's per-feature note of a native form, which the drivers we write
-// through neither set on reading nor store: it carries the mark.
-constexpr const char* partial_mark = "application/x-velkor-partial-row";
-constexpr const char* shape_unread_note = "shape-unread";
 
 // The identifiers of a where clause, quoted ones unquoted; literals skipped.
 std::vector<std::string> where_identifiers(const std::string& where)
@@ -105,30 +99,6 @@ std::vector<std::string> unread_columns(IQueryFilter* filter, const TableCore& t
 bool shape_among(const std::vector<std::string>& columns)
 {
     return std::find(columns.begin(), columns.end(), geometry_column) != columns.end();
-}
-
-void mark_partial(OGRFeature& feature, bool shape_unread)
-{
-    feature.SetNativeMediaType(partial_mark);
-    feature.SetNativeData(shape_unread ? shape_unread_note : "");
-}
-
-bool is_partial(const OGRFeature& feature)
-{
-    const char* type = feature.GetNativeMediaType();
-    return type && std::string_view(type) == partial_mark;
-}
-
-void complete_partial(OGRFeature& feature, const OGRFeature& stored)
-{
-    for (int i = 0; i < feature.GetFieldCount(); ++i)
-        if (!feature.IsFieldSet(i) && stored.IsFieldSet(i))
-            feature.SetField(i, stored.GetRawFieldRef(i));
-    const char* note = feature.GetNativeData();
-    if (note && std::string_view(note) == shape_unread_note && !feature.GetGeometryRef() && stored.GetGeometryRef())
-        feature.SetGeometry(stored.GetGeometryRef());
-    feature.SetNativeMediaType(nullptr);
-    feature.SetNativeData(nullptr);
 }
 
 }  // namespace gdb

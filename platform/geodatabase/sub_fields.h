@@ -1,14 +1,12 @@
 #pragma once
 // Searches that read only some fields. The layer skips the columns a
 // filter's SubFields leaves out while that search reads it; the rows it
-// gives carry a mark, so that storing one writes back what it did not read
-// as stored instead of as NULL.
+// gives carry a mark (partial_rows.h).
 #include <string>
 #include <vector>
 
+#include "platform/geodatabase/partial_rows.h"
 #include "platform/geodatabase/query_filter.h"
-
-class OGRFeature;
 
 namespace gdb {
 
@@ -22,12 +20,5 @@ struct ReadFilter;
 std::vector<std::string> unread_columns(IQueryFilter* filter, const TableCore& table, const ReadFilter& spec);
 
 bool shape_among(const std::vector<std::string>& columns);
-
-void mark_partial(OGRFeature& feature, bool shape_unread);
-bool is_partial(const OGRFeature& feature);
-// Takes from the stored row what the partial feature did not read, then
-// drops the mark. A feature whose shape was not read keeps the stored one
-// unless given another.
-void complete_partial(OGRFeature& feature, const OGRFeature& stored);
 
 }  // namespace gdb

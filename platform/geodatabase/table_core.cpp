@@ -31,7 +31,7 @@
 #include "platform/geodatabase/shapefile/shapefile_check.h"
 #include "platform/geodatabase/shapefile/shapefile_members.h"
 #include "platform/geodatabase/stored_spatial_reference.h"
-#include "platform/geodatabase/sub_fields.h"
+#include "platform/geodatabase/partial_rows.h"
 #include "platform/geodatabase/utf8.h"
 
 namespace gdb {

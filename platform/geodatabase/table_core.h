@@ -16,6 +16,7 @@
 #include "platform/geodatabase/class_reference.h"
 #include "platform/geodatabase/filegdb/coordinate_grid.h"
 #include "platform/geodatabase/field.h"
+#include "platform/geodatabase/open_table.h"
 #include "platform/geodatabase/filegdb/file_gdb_shape_bound.h"
 #include "platform/geodatabase/read_filter.h"
 #include "platform/geodatabase/safety/shapefile_sync.h"
@@ -40,7 +41,7 @@ struct FieldBinding {
     OGRFieldType ogr_type = OFTMaxType;  // of attributes
 };
 
-class TableCore {
+class TableCore final : public OpenTable {
 public:
     TableCore(WorkspaceCore& workspace, OGRLayer& layer);
     ~TableCore();
@@ -48,19 +49,19 @@ public:
     TableCore& operator=(const TableCore&) = delete;
 
     WorkspaceCore& workspace() const { return workspace_; }
-    OGRLayer& layer() const
+    OGRLayer& layer() const override
     {
         if (!layer_)
             raise_deleted();
         return *layer_;
     }
-    const std::string& layer_name() const { return layer_name_; }
+    const std::string& layer_name() const override { return layer_name_; }
     std::wstring name() const;
-    bool is_spatial() const { return shape_index_ >= 0; }
-    bool deleted() const { return layer_ == nullptr; }
+    bool is_spatial() const override { return shape_index_ >= 0; }
+    bool deleted() const override { return layer_ == nullptr; }
 
     // The COM object that owns this core.
-    IUnknown* object() const { return object_; }
+    IUnknown* object() const override { return object_; }
     void set_object(IUnknown* object) { object_ = object; }
 
     // Schema.
@@ -105,7 +106,7 @@ public:
     // still to come).
     void claim_layer(RowStream* reader);
     void release_layer(RowStream* reader);
-    void detach_stream();
+    void detach_stream() override;
     // The layer skips these columns while the reader reads it (sub_fields.h);
     // anyone else who uses the layer first makes it whole again.
     void skip_columns(RowStream* reader, const std::vector<std::string>& columns);
@@ -150,7 +151,7 @@ public:
     // reads or writes the table and before its transaction ends.
     void update_attributes(OGRFeature& feature, const std::vector<int>& ogr_fields);
     // Writes the rows held back; raises when they could not all be written.
-    void write_held_rows();
+    void write_held_rows() override;
     bool holds_row(GIntBig fid) const;
     void remove(GIntBig fid);
     // Shapefiles: writes what the driver holds back and raises when the
@@ -159,10 +160,10 @@ public:
     void verify_written();
 
     // After a rollback the layer's definition may have gone back.
-    void reload_after_rollback();
+    void reload_after_rollback() override;
     // Reads and writes another layer of the same definition from now on:
     // an edit session's copy of the files, or the files saved from it.
-    void switch_layer(OGRLayer& layer);
+    void switch_layer(OGRLayer& layer) override;
     // The ids of the records deleted through this table since its layer was
     // last set.
     const std::set<GIntBig>& deleted_ids() const { return deleted_ids_; }
@@ -171,10 +172,10 @@ public:
     // the ones in `deleted` stay deleted.
     void rows_taken_back(std::set<GIntBig> deleted, GIntBig first, GIntBig end);
     // Reads and writes an edit session's copy of the same files from now on.
-    void switch_to_copy(OGRLayer& copy);
+    void switch_to_copy(OGRLayer& copy) override;
     // The dataset deleted the layer; further use fails.
-    void mark_deleted();
-    void rename(const std::string& layer_name);
+    void mark_deleted() override;
+    void rename(const std::string& layer_name) override;
 
 private:
     // The width and height no shape of a file geodatabase feature class

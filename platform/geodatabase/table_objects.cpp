@@ -80,7 +80,7 @@ unsigned long table_files_read(ITable* table)
 
 ITablePtr find_table_object(WorkspaceCore& workspace, const std::string& layer_name)
 {
-    if (TableCore* open = workspace.find_table(layer_name))
+    if (OpenTable* open = workspace.find_table(layer_name))
         return ITablePtr(com::query<ITable>(open->object()));
     return nullptr;
 }

@@ -21,7 +21,6 @@
 #include "platform/geodatabase/shapefile/shapefile_edit_copy.h"
 #include "platform/geodatabase/shapefile/shapefile_packing.h"
 #include "platform/geodatabase/geopackage/sqlite_mapped_reads.h"
-#include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/utf8.h"
 #include "platform/geodatabase/workspace_open.h"
 #include "platform/geodatabase/safety/write_record.h"
@@ -395,18 +394,18 @@ void WorkspaceCore::raise_write_failure(HRESULT hr, const std::wstring& descript
     raise_gdal(hr, unwritable_folder_text(where) + L". " + description);
 }
 
-TableCore* WorkspaceCore::find_table(const std::string& layer_name) const
+OpenTable* WorkspaceCore::find_table(const std::string& layer_name) const
 {
     auto it = tables_.find(layer_name);
     return it == tables_.end() ? nullptr : it->second;
 }
 
-void WorkspaceCore::register_table(TableCore& table)
+void WorkspaceCore::register_table(OpenTable& table)
 {
     tables_[table.layer_name()] = &table;
 }
 
-void WorkspaceCore::unregister_table(TableCore& table)
+void WorkspaceCore::unregister_table(OpenTable& table)
 {
     auto it = tables_.find(table.layer_name());
     if (it != tables_.end() && it->second == &table)
@@ -866,7 +865,7 @@ void WorkspaceCore::take_back_renames()
         const auto found = tables_.find(it->second);
         if (found == tables_.end())
             continue;
-        TableCore* table = found->second;
+        OpenTable* table = found->second;
         tables_.erase(found);
         table->rename(it->first);
         tables_[it->first] = table;
@@ -905,7 +904,7 @@ void WorkspaceCore::after_rollback()
         table->reload_after_rollback();
 }
 
-void WorkspaceCore::defer_spatial_index(TableCore& table)
+void WorkspaceCore::defer_spatial_index(OpenTable& table)
 {
     if (kind_ != WorkspaceKind::GeoPackage || !(editing_ || batch_transaction_) || !table.is_spatial())
         return;
@@ -1099,7 +1098,7 @@ OGRLayer& WorkspaceCore::layer_for_table(OGRLayer& layer)
     return shapefile_session_->copy_of(layer);
 }
 
-void WorkspaceCore::prepare_write(TableCore& table)
+void WorkspaceCore::prepare_write(OpenTable& table)
 {
     if (!shapefile_session_ || table.deleted() || shapefile_session_->left_out(table.layer_name()) ||
         shapefile_session_->has_copy(table.layer_name()))

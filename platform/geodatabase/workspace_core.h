@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/geodatabase/disk_stamp.h"
+#include "platform/geodatabase/open_table.h"
 #include "platform/geodatabase/safety/file_gdb_edit_record.h"
 #include "platform/geodatabase/safety/file_gdb_free_lists.h"
 #include "platform/geodatabase/workspace.h"
@@ -28,7 +29,6 @@ class FileLock;
 class FreshFileSync;
 class GeoPackageReadGuard;
 class ShapefileEditCopy;
-class TableCore;
 class WriteRecord;
 
 class WorkspaceCore {
@@ -66,9 +66,9 @@ public:
     void set_object(IWorkspace* object) { object_ = object; }
 
     // Tables currently open, by layer name.
-    TableCore* find_table(const std::string& layer_name) const;
-    void register_table(TableCore& table);
-    void unregister_table(TableCore& table);
+    OpenTable* find_table(const std::string& layer_name) const;
+    void register_table(OpenTable& table);
+    void unregister_table(OpenTable& table);
 
     // Edit sessions: transactions of geodatabases; for shapefile folders,
     // copies of the shapefiles the session uses (ShapefileEditCopy).
@@ -84,7 +84,7 @@ public:
     OGRLayer& layer_for_table(OGRLayer& layer);
     // Before a table writes: inside a shapefile session, the table moves
     // onto the session's copy of its files (made now, at its first write).
-    void prepare_write(TableCore& table);
+    void prepare_write(OpenTable& table);
     // A shapefile made now is used in place, also inside a session.
     void made_in_place(const std::string& layer_name);
     // Whether this folder's dataset made the shapefile: the driver then
@@ -202,7 +202,7 @@ public:
     // A GeoPackage class that first fills inside a transaction has its
     // spatial index built once, before anything reads it through the index
     // and before the transaction commits.
-    void defer_spatial_index(TableCore& table);
+    void defer_spatial_index(OpenTable& table);
     void complete_spatial_indexes();
 
     // Cursors that stream a layer lose their read position at transaction
@@ -280,7 +280,7 @@ private:
     DiskStamp stamp_;
     DiskStamp current_stamp() const;
     IWorkspace* object_ = nullptr;
-    std::map<std::string, TableCore*> tables_;
+    std::map<std::string, OpenTable*> tables_;
     struct DatasetCloser {
         void operator()(GDALDataset* dataset) const;
     };

@@ -10,7 +10,7 @@
 
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/errors.h"
-#include "platform/geodatabase/safety/file_gdb_guard.h"
+#include "platform/geodatabase/safety/file_gdb_backup_folders.h"
 #include "platform/geodatabase/utf8.h"
 #include "platform/win/file_operations.h"
 

@@ -9,17 +9,12 @@
 #include <set>
 #include <string>
 
+#include "platform/geodatabase/safety/file_gdb_backup_folders.h"
+
 namespace gdb {
 
 // How long a run waits for another one to close a file geodatabase.
 inline constexpr std::chrono::milliseconds file_gdb_lock_timeout{60000};
-
-// The folder in a file geodatabase that the driver copies the tables an
-// edit changes into; it refuses every later edit while that folder exists.
-inline constexpr const char* transaction_backup_folder = ".ogrtransaction_backup";
-// Where that folder is held while the driver is made to forget an edit
-// without its own rollback; put back by the next repair.
-inline constexpr const char* held_backup_folder = ".velkor_backup_held";
 
 // Left by a run that was killed mid-edit, the backup is put back only where
 // the edit's record proves the copies whole and the edit was not being
