@@ -75,12 +75,25 @@ std::string many_parts(int count)
     return text.str();
 }
 
+// `count` unit squares in a row, five vertices each.
+std::string many_squares(int count)
+{
+    std::ostringstream text;
+    text << "MULTIPOLYGON (";
+    for (int i = 0; i < count; ++i)
+        text << (i ? "," : "") << "((" << 2 * i << " 0," << 2 * i << " 1," << 2 * i + 1 << " 1," << 2 * i + 1
+             << " 0," << 2 * i << " 0))";
+    text << ")";
+    return text.str();
+}
+
 class ShapeVertexBound : public ToolFixture {
 protected:
     void SetUp() override
     {
         write_layer(dir_.path(), {"in.gpkg/line", wkbLineString, {}, {{long_line(1500)}}, utm33});
         write_layer(dir_.path(), {"in.gpkg/parts", wkbMultiLineString, {}, {{many_parts(600)}}, utm33});
+        write_layer(dir_.path(), {"in.gpkg/squares", wkbMultiPolygon, {}, {{many_squares(300)}}, utm33});
         write_layer(dir_.path(),
                     {"in.gpkg/area", wkbPolygon, {}, {{"POLYGON ((-50 -50,-50 3,20 3,20 -50,-50 -50))"}}, utm33});
         create_container(dir_.path(), "out.gpkg");
@@ -109,8 +122,8 @@ TEST_F(ShapeVertexBound, AShapeWithMoreVerticesThanTheSettingIsRefusedByName)
          {{L"in_features", at("in.gpkg/line")}, {L"erase_features", at("in.gpkg/area")}},
          L"Feature 1 of 'line' has 1500"},
         {L"EraseFeatures",
-         {{L"in_features", at("in.gpkg/area")}, {L"erase_features", at("in.gpkg/parts")}},
-         L"Feature 1 of 'parts' has 1200"},
+         {{L"in_features", at("in.gpkg/area")}, {L"erase_features", at("in.gpkg/squares")}},
+         L"Feature 1 of 'squares' has 1500"},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
