@@ -322,6 +322,9 @@ TEST_F(Velkorgp, AWaitForAnotherRunIsSaidAsItBeginsAndItsStopBeforeItsErrors)
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
         while (!contains(waiting.output_text(), waiting_line) && std::chrono::steady_clock::now() < give_up)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // At least a second and a half of waiting, however slow the machine:
+        // the stop must tell at least one whole second.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         kill(waiting.pid(), SIGTERM);
         stopped = waiting.wait_for(std::chrono::seconds(60));
     }
@@ -347,6 +350,7 @@ TEST_F(Velkorgp, AWaitForAnotherRunIsSaidAsItBeginsAndItsStopBeforeItsErrors)
         }
     }
     EXPECT_GE(count("was stopped while it waited "), 1) << stopped->out;
+    EXPECT_EQ(count("was stopped while it waited 0 s"), 0) << stopped->out;
 }
 
 // An edit the desktop keeps open in a file geodatabase: a run that would

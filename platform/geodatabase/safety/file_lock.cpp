@@ -57,6 +57,11 @@ bool stop_requested()
     return geometry::cancel_requested();
 }
 
+// When this thread's wait that a stop ended began. The run's checks open
+// the same data again after it, and those opens, ended by the same stop
+// before they wait at all, must tell the time of the wait the user saw.
+thread_local std::optional<std::chrono::steady_clock::time_point> stopped_wait_began;
+
 // "The file geodatabase 'x'" as the end of a sentence.
 std::wstring lowered_first(std::wstring text)
 {
@@ -150,10 +155,13 @@ void FileLock::release()
 void FileLock::wait(const fs::path& path, std::chrono::milliseconds timeout, const std::wstring& what, Mode mode)
 {
     const auto start = std::chrono::steady_clock::now();
-    const auto waited = [&] {
+    const auto waited_since = [&](std::chrono::steady_clock::time_point began) {
         return std::to_wstring(
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began).count());
     };
+    const auto waited = [&] { return waited_since(start); };
+    if (!stop_requested())
+        stopped_wait_began.reset();
     std::optional<std::vector<LockHolder>> holders;
     bool told = false;
     for (Take taken = try_take(mode); taken != Take::taken; taken = try_take(mode)) {
@@ -187,10 +195,13 @@ void FileLock::wait(const fs::path& path, std::chrono::milliseconds timeout, con
         }
         // A lock that may not wait (a probe) is busy whatever else: only a
         // wait is ended by a stop.
-        if (stop_requested())
+        if (stop_requested()) {
+            if (!stopped_wait_began)
+                stopped_wait_began = start;
             raise(E_ABORT,
-                  L"The run was stopped while it waited " + waited() + L" s for another run to finish with " +
-                      lowered_first(what) + L".");
+                  L"The run was stopped while it waited " + waited_since(*stopped_wait_began) +
+                      L" s for another run to finish with " + lowered_first(what) + L".");
+        }
         if (!told) {
             tell_lock_wait(L"Waiting for " + (holders->empty() ? L"another run" : holders_text(*holders)) +
                            L" to finish with " + lowered_first(what) + L" (up to " +
