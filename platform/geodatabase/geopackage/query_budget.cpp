@@ -14,6 +14,7 @@
 #include "platform/geodatabase/geopackage/bounded_printf.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/message_excerpt.h"
+#include "platform/win/seconds_setting.h"
 
 namespace gdb {
 namespace {
@@ -91,15 +92,7 @@ bool has_sub_query(const std::string& where)
 
 std::chrono::milliseconds query_time_limit()
 {
-    constexpr std::chrono::milliseconds standard{30000};
-    const char* text = std::getenv("VELKOR_QUERY_SECONDS");
-    if (!text || !*text)
-        return standard;
-    char* end = nullptr;
-    const double seconds = std::strtod(text, &end);
-    if (*end || !std::isfinite(seconds) || seconds <= 0 || seconds > 1e6)
-        return standard;
-    return std::chrono::milliseconds(static_cast<long long>(std::ceil(seconds * 1000)));
+    return win::seconds_from_environment("VELKOR_QUERY_SECONDS", std::chrono::milliseconds(30000));
 }
 
 namespace {

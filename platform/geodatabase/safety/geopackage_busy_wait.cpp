@@ -1,22 +1,14 @@
 #include "platform/geodatabase/safety/geopackage_busy_wait.h"
 
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
+
+#include "platform/win/seconds_setting.h"
 
 namespace gdb {
 
 std::chrono::milliseconds geopackage_busy_wait()
 {
-    constexpr std::chrono::milliseconds standard{60000};
-    const char* text = std::getenv("VELKOR_BUSY_WAIT_SECONDS");
-    if (!text || !*text)
-        return standard;
-    char* end = nullptr;
-    const double seconds = std::strtod(text, &end);
-    if (*end || !std::isfinite(seconds) || seconds <= 0 || seconds > 1e6)
-        return standard;
-    return std::chrono::milliseconds(static_cast<long long>(std::ceil(seconds * 1000)));
+    return win::seconds_from_environment("VELKOR_BUSY_WAIT_SECONDS", std::chrono::milliseconds(60000));
 }
 
 std::wstring busy_wait_text(std::chrono::milliseconds wait)
