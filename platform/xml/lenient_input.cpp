@@ -8,9 +8,9 @@ namespace xml::detail {
 
 namespace {
 
-constexpr qint64 block_size = 1 << 16;
+constexpr std::size_t block_size = 1 << 16;
 // The longest reference kept as one: "&#x10FFFF;" and the predefined names.
-constexpr qsizetype longest_reference = 10;
+constexpr std::size_t longest_reference = 10;
 
 bool is_predefined_or_numeric(std::string_view name)
 {
@@ -51,40 +51,45 @@ std::string declared_encoding(std::string_view start)
 
 }  // namespace
 
-LenientInput::LenientInput(std::unique_ptr<QFile> file) : file_(std::move(file))
-{
-    open(QIODevice::ReadOnly);
-}
+LenientInput::LenientInput(const std::filesystem::path& path) : file_(path, std::ios::binary) {}
 
-LenientInput::~LenientInput() = default;
-
-bool LenientInput::atEnd() const
+bool LenientInput::screens_declarations()
 {
-    return finished_ && read_ >= output_.size() && QIODevice::bytesAvailable() == 0;
-}
-
-qint64 LenientInput::readData(char* data, qint64 max)
-{
-    while (read_ >= output_.size() && !finished_)
+    while (!started_ && !finished_ && !failed_)
         refill();
-    const qint64 n = std::min<qint64>(max, output_.size() - read_);
-    std::copy_n(output_.constData() + read_, n, data);
+    return !passthrough_;
+}
+
+long LenientInput::read(char* data, std::size_t max)
+{
+    while (read_ >= output_.size() && !finished_ && !failed_)
+        refill();
+    if (failed_)
+        return -1;
+    const std::size_t n = std::min(max, output_.size() - read_);
+    std::copy_n(output_.data() + read_, n, data);
     read_ += n;
     if (read_ >= output_.size()) {
         output_.clear();
         read_ = 0;
     }
-    return n;
+    return static_cast<long>(n);
 }
 
 void LenientInput::refill()
 {
-    const QByteArray block = file_->read(block_size);
-    const bool last = block.isEmpty();
+    std::string block(block_size, '\0');
+    file_.read(block.data(), static_cast<std::streamsize>(block.size()));
+    block.resize(static_cast<std::size_t>(file_.gcount()));
+    if (file_.bad()) {
+        failed_ = true;
+        return;
+    }
+    const bool last = block.empty();
     input_.append(block);
     if (!started_ && (input_.size() >= 256 || last)) {
         started_ = true;
-        const std::string_view start(input_.constData(), static_cast<std::size_t>(input_.size()));
+        const std::string_view start(input_);
         const auto encoding = declared_encoding(start.substr(0, 256));
         const bool wide_bom = start.substr(0, 2) == "\xfe\xff" || start.substr(0, 2) == "\xff\xfe" ||
             (start.size() >= 2 && (start[0] == 0 || start[1] == 0));
@@ -92,15 +97,17 @@ void LenientInput::refill()
         repair_utf8_ = encoding.empty() || encoding == "utf-8";
     }
     if (started_) {
-        qsizetype at = 0;
+        std::size_t at = 0;
         if (passthrough_) {
             output_.append(input_);
             at = input_.size();
         } else {
             at = convert(0, last);
         }
-        input_.remove(0, at);
+        input_.erase(0, at);
     }
+    if (failed_)
+        return;
     if (last) {
         output_.append(input_);
         input_.clear();
@@ -108,42 +115,42 @@ void LenientInput::refill()
     }
 }
 
-qsizetype LenientInput::take_high(qsizetype at, bool last)
+std::size_t LenientInput::take_high(std::size_t at, bool last)
 {
     const auto byte = static_cast<unsigned char>(input_[at]);
     auto as_latin1 = [&] {
-        output_.append(static_cast<char>(0xC0 | (byte >> 6)));
-        output_.append(static_cast<char>(0x80 | (byte & 0x3F)));
-        return qsizetype{1};
+        output_.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+        output_.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+        return std::size_t{1};
     };
     if (!repair_utf8_) {
-        output_.append(static_cast<char>(byte));
+        output_.push_back(static_cast<char>(byte));
         return 1;
     }
-    const qsizetype length = byte >= 0xF0 && byte <= 0xF4 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 && byte < 0xE0 ? 2 : 0;
+    const std::size_t length = byte >= 0xF0 && byte <= 0xF4 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 && byte < 0xE0 ? 2 : 0;
     if (length == 0 || byte > 0xF4)
         return as_latin1();
-    for (qsizetype k = 1; k < length; ++k) {
+    for (std::size_t k = 1; k < length; ++k) {
         if (at + k >= input_.size())
             return last ? as_latin1() : 0;
         if ((static_cast<unsigned char>(input_[at + k]) & 0xC0) != 0x80)
             return as_latin1();
     }
-    output_.append(input_.constData() + at, length);
+    output_.append(input_.data() + at, length);
     return length;
 }
 
-qsizetype LenientInput::convert(qsizetype at, bool last)
+std::size_t LenientInput::convert(std::size_t at, bool last)
 {
-    const std::string_view in(input_.constData(), static_cast<std::size_t>(input_.size()));
-    auto starts = [&](qsizetype i, std::string_view marker) { return in.substr(static_cast<std::size_t>(i)).starts_with(marker); };
+    const std::string_view in(input_.data(), input_.size());
+    auto starts = [&](std::size_t i, std::string_view marker) { return in.substr(i).starts_with(marker); };
     // Too few bytes left to tell what a marker or reference at `i` is.
-    auto undecided = [&](qsizetype i, qsizetype needed) { return !last && i + needed > input_.size(); };
-    qsizetype i = at;
+    auto undecided = [&](std::size_t i, std::size_t needed) { return !last && i + needed > input_.size(); };
+    std::size_t i = at;
     while (i < input_.size()) {
-        const char c = in[static_cast<std::size_t>(i)];
+        const char c = in[i];
         if (static_cast<unsigned char>(c) >= 0x80) {
-            const qsizetype n = take_high(i, last);
+            const std::size_t n = take_high(i, last);
             if (n == 0)
                 return i;
             i += n;
@@ -152,16 +159,16 @@ qsizetype LenientInput::convert(qsizetype at, bool last)
         if (state_ != State::text) {
             const std::string_view end = state_ == State::comment ? "-->" : state_ == State::cdata ? "]]>" : "?>";
             if (c == end[0]) {
-                if (undecided(i, static_cast<qsizetype>(end.size())))
+                if (undecided(i, end.size()))
                     return i;
                 if (starts(i, end)) {
-                    output_.append(end.data(), static_cast<qsizetype>(end.size()));
-                    i += static_cast<qsizetype>(end.size());
+                    output_.append(end.data(), end.size());
+                    i += end.size();
                     state_ = State::text;
                     continue;
                 }
             }
-            output_.append(c);
+            output_.push_back(c);
             ++i;
             continue;
         }
@@ -175,14 +182,19 @@ qsizetype LenientInput::convert(qsizetype at, bool last)
             bool opened = false;
             for (const auto& opening : openings)
                 if (starts(i, opening.marker)) {
-                    output_.append(opening.marker.data(), static_cast<qsizetype>(opening.marker.size()));
-                    i += static_cast<qsizetype>(opening.marker.size());
+                    output_.append(opening.marker.data(), opening.marker.size());
+                    i += opening.marker.size();
                     state_ = opening.state;
                     opened = true;
                     break;
                 }
+            if (!opened && starts(i, "<!")) {
+                // A document type or declaration outside one: never parsed.
+                failed_ = true;
+                return i;
+            }
             if (!opened) {
-                output_.append(c);
+                output_.push_back(c);
                 ++i;
             }
             continue;
@@ -190,14 +202,14 @@ qsizetype LenientInput::convert(qsizetype at, bool last)
         if (c == '&') {
             if (undecided(i, longest_reference + 2))
                 return i;
-            const auto tail = in.substr(static_cast<std::size_t>(i) + 1, longest_reference + 1);
+            const auto tail = in.substr(i + 1, longest_reference + 1);
             const auto semicolon = tail.find(';');
             const bool reference = semicolon != std::string_view::npos && is_predefined_or_numeric(tail.substr(0, semicolon));
             output_.append(reference ? "&" : "&amp;");
             ++i;
             continue;
         }
-        output_.append(c);
+        output_.push_back(c);
         ++i;
     }
     return i;

@@ -1,12 +1,13 @@
 #include "platform/xml/stream_cursor.h"
 
-#include <QFile>
-#include <QXmlStreamReader>
+#include <libxml/xmlreader.h>
 
+#include "platform/com/text_encoding.h"
 #include "platform/xml/lenient_input.h"
 
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace xml {
@@ -15,11 +16,18 @@ namespace {
 
 enum class Kind { none, element, text, cdata, other };
 
+enum class Token { start, end, text, cdata, other, end_of_document };
+
+struct Attribute {
+    std::string name;  // as written, prefix included
+    std::string value;
+};
+
 struct Node {
     Kind kind = Kind::none;
-    // Tag of an element, content of a text node.
-    QString value;
-    QXmlStreamAttributes attributes;
+    // Tag of an element, content of a text node; UTF-8.
+    std::string value;
+    std::vector<Attribute> attributes;
     int line = 0;
 };
 
@@ -28,16 +36,30 @@ struct Node {
     throw std::runtime_error(corrupted_message);
 }
 
-std::wstring wide_of(const QString& text)
+std::string utf8_of(const xmlChar* text)
 {
-    return text.toStdWString();
+    return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
 }
+
+struct ReaderDeleter {
+    void operator()(xmlTextReaderPtr reader) const { xmlFreeTextReader(reader); }
+};
+
+int read_input(void* context, char* buffer, int length)
+{
+    const long n = static_cast<detail::LenientInput*>(context)->read(buffer, static_cast<std::size_t>(length));
+    return static_cast<int>(n);
+}
+
+// Faults are reported by the refusal; the parser's own words stay quiet.
+void ignore_error(void*, xmlErrorPtr) {}
 
 }  // namespace
 
 struct StreamCursor::State {
+    // Declared before the reader, which reads from it until freed.
     std::unique_ptr<detail::LenientInput> input;
-    QXmlStreamReader reader;
+    std::unique_ptr<xmlTextReader, ReaderDeleter> reader;
     // Elements whose start was read and whose end was not, outermost first.
     std::vector<Node> open;
     // How many open elements enclose the nodes `next` walks.
@@ -49,41 +71,83 @@ struct StreamCursor::State {
     bool current_is_open = false;
     // `enter` on a node without children left to read: `next` only climbs back.
     bool entered_empty = false;
-    mutable std::string raw;
+    // An empty element was read: its end comes next, without reading.
+    bool pending_end = false;
+    bool at_end = false;
+    // Content and line of the last text, CDATA or other node read.
+    std::string content;
+    int content_line = 0;
 
-    // The next token that makes a node; none at the end of the document.
-    QXmlStreamReader::TokenType read_token()
+    int node_line() const
     {
-        if (reader.tokenType() == QXmlStreamReader::EndDocument)
-            return QXmlStreamReader::EndDocument;
+        const xmlNodePtr node = xmlTextReaderCurrentNode(reader.get());
+        const long line = node ? xmlGetLineNo(node) : -1;
+        return line > 0 ? static_cast<int>(line) : xmlTextReaderGetParserLineNumber(reader.get());
+    }
+
+    Node read_element()
+    {
+        Node node{Kind::element, utf8_of(xmlTextReaderConstName(reader.get())), {}, node_line()};
+        // Namespace declarations come as attributes, as the caller resolves prefixes.
+        while (xmlTextReaderMoveToNextAttribute(reader.get()) == 1)
+            node.attributes.push_back(
+                {utf8_of(xmlTextReaderConstName(reader.get())), utf8_of(xmlTextReaderConstValue(reader.get()))});
+        xmlTextReaderMoveToElement(reader.get());
+        return node;
+    }
+
+    // The next token that makes a node; end_of_document at the end.
+    Token read_token()
+    {
+        if (pending_end) {
+            pending_end = false;
+            closed = std::move(open.back());
+            open.pop_back();
+            return Token::end;
+        }
+        if (at_end)
+            return Token::end_of_document;
         for (;;) {
-            const auto token = reader.readNext();
-            switch (token) {
-            case QXmlStreamReader::Invalid:
-            case QXmlStreamReader::DTD:
-            case QXmlStreamReader::EntityReference:
+            const int status = xmlTextReaderRead(reader.get());
+            if (status == 0) {
+                at_end = true;
+                return Token::end_of_document;
+            }
+            if (status != 1)
                 refuse();
-            case QXmlStreamReader::StartElement: {
+            switch (xmlTextReaderNodeType(reader.get())) {
+            case XML_READER_TYPE_ELEMENT:
                 if (open.size() >= static_cast<std::size_t>(max_depth))
                     refuse();
-                Node node{Kind::element, reader.qualifiedName().toString(), reader.attributes(),
-                          static_cast<int>(reader.lineNumber())};
-                open.push_back(std::move(node));
-                return token;
-            }
-            case QXmlStreamReader::EndElement:
+                open.push_back(read_element());
+                pending_end = xmlTextReaderIsEmptyElement(reader.get()) == 1;
+                return Token::start;
+            case XML_READER_TYPE_END_ELEMENT:
+                if (open.empty())
+                    refuse();
                 closed = std::move(open.back());
                 open.pop_back();
-                return token;
-            case QXmlStreamReader::Characters:
+                return Token::end;
+            case XML_READER_TYPE_TEXT:
+            case XML_READER_TYPE_CDATA:
+                content = utf8_of(xmlTextReaderConstValue(reader.get()));
+                content_line = node_line();
+                return xmlTextReaderNodeType(reader.get()) == XML_READER_TYPE_CDATA ? Token::cdata : Token::text;
+            case XML_READER_TYPE_COMMENT:
+            case XML_READER_TYPE_PROCESSING_INSTRUCTION:
+                content.clear();
+                content_line = node_line();
+                return Token::other;
+            case XML_READER_TYPE_WHITESPACE:
+            case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
                 // Blanks between elements make no node, as in a parsed document.
-                if (reader.isWhitespace() && !reader.isCDATA())
-                    continue;
-                return token;
-            case QXmlStreamReader::EndDocument:
-                return token;
+                continue;
+            case XML_READER_TYPE_DOCUMENT_TYPE:
+            case XML_READER_TYPE_ENTITY_REFERENCE:
+            case XML_READER_TYPE_ENTITY:
+                refuse();
             default:
-                return token;
+                continue;
             }
         }
     }
@@ -102,24 +166,27 @@ void StreamCursor::open(const std::filesystem::path& path, const Limits& limits)
     const auto size = std::filesystem::file_size(path, error);
     if (error || size > limits.max_bytes)
         refuse();
-    auto file = std::make_unique<QFile>(QString::fromStdString(path.string()));
-    if (!file->open(QIODevice::ReadOnly))
-        refuse();
     // Read as a parsed document reads it: lenient about stray ampersands and
     // bytes that are not UTF-8.
-    s.input = std::make_unique<detail::LenientInput>(std::move(file));
-    s.reader.setDevice(s.input.get());
-    // Prefixes are resolved by the reader's caller, as for a parsed document:
-    // one the file never binds is no fault. (Setting the device resets this.)
-    s.reader.setNamespaceProcessing(false);
+    s.input = std::make_unique<detail::LenientInput>(path);
+    if (!s.input->is_open())
+        refuse();
+    // Never from the network, never a DTD loaded, never an entity expanded.
+    int options = XML_PARSE_NONET | XML_PARSE_BIG_LINES;
+    // A text node may be as long as the file allows only where no declaration
+    // reaches the parser, so nothing can expand without bound.
+    if (s.input->screens_declarations())
+        options |= XML_PARSE_HUGE;
+    s.reader.reset(xmlReaderForIO(read_input, nullptr, s.input.get(), nullptr, nullptr, options));
+    if (!s.reader)
+        refuse();
+    xmlTextReaderSetStructuredErrorHandler(s.reader.get(), ignore_error, nullptr);
     for (;;) {
         const auto token = s.read_token();
-        if (token == QXmlStreamReader::StartElement)
+        if (token == Token::start)
             break;
-        if (token == QXmlStreamReader::EndDocument)
-            refuse();
-        if (token == QXmlStreamReader::Characters)
-            refuse();  // text before the root element
+        if (token == Token::end_of_document || token == Token::text || token == Token::cdata)
+            refuse();  // no element, or text before it
     }
     s.current = s.open.back();
     s.current_is_open = true;
@@ -147,46 +214,39 @@ bool StreamCursor::next()
     }
     // The unread rest of the node before.
     while (s.open.size() > s.walked_depth)
-        if (s.read_token() == QXmlStreamReader::EndDocument)
+        if (s.read_token() == Token::end_of_document)
             refuse();
-    s.raw.clear();
-    for (;;) {
-        switch (s.read_token()) {
-        case QXmlStreamReader::StartElement:
-            s.current = s.open.back();
-            s.current_is_open = true;
-            return true;
-        case QXmlStreamReader::Characters:
-            s.current = Node{s.reader.isCDATA() ? Kind::cdata : Kind::text, s.reader.text().toString(), {},
-                             static_cast<int>(s.reader.lineNumber())};
-            s.current_is_open = false;
-            return true;
-        case QXmlStreamReader::Comment:
-        case QXmlStreamReader::ProcessingInstruction:
-            s.current = Node{Kind::other, {}, {}, static_cast<int>(s.reader.lineNumber())};
-            s.current_is_open = false;
-            return true;
-        case QXmlStreamReader::EndElement: {
-            // Back on the parent, which is closed now.
-            s.current = s.closed;
-            s.current_is_open = false;
-            s.walked_depth = s.open.size();
-            return false;
-        }
-        case QXmlStreamReader::EndDocument:
-            s.current = Node{};
-            s.current_is_open = false;
-            return false;
-        default:
-            continue;
-        }
+    const Token token = s.read_token();
+    switch (token) {
+    case Token::start:
+        s.current = s.open.back();
+        s.current_is_open = true;
+        return true;
+    case Token::text:
+    case Token::cdata:
+    case Token::other:
+        s.current = Node{token == Token::text ? Kind::text : token == Token::cdata ? Kind::cdata : Kind::other,
+                         std::move(s.content), {}, s.content_line};
+        s.current_is_open = false;
+        return true;
+    case Token::end:
+        // Back on the parent, which is closed now.
+        s.current = s.closed;
+        s.current_is_open = false;
+        s.walked_depth = s.open.size();
+        return false;
+    case Token::end_of_document:
+        break;
     }
+    s.current = Node{};
+    s.current_is_open = false;
+    return false;
 }
 
 void StreamCursor::finish()
 {
     auto& s = *state_;
-    while (s.read_token() != QXmlStreamReader::EndDocument) {}
+    while (s.read_token() != Token::end_of_document) {}
 }
 
 bool StreamCursor::is_element() const
@@ -206,37 +266,33 @@ bool StreamCursor::is_cdata() const
 
 std::wstring StreamCursor::name() const
 {
-    return state_->current.kind == Kind::other ? std::wstring() : wide_of(state_->current.value);
+    return state_->current.kind == Kind::other ? std::wstring() : com::wide_from_utf8_replacing(state_->current.value);
 }
 
 std::wstring StreamCursor::attribute(std::wstring_view attribute_name) const
 {
     if (!is_element())
         return {};
-    const QString name = QString::fromWCharArray(attribute_name.data(), static_cast<qsizetype>(attribute_name.size()));
+    const std::string name = com::utf8_from_wide(attribute_name);
     for (const auto& attribute : state_->current.attributes)
-        if (attribute.qualifiedName() == name)
-            return wide_of(attribute.value().toString());
+        if (attribute.name == name)
+            return com::wide_from_utf8_replacing(attribute.value);
     return {};
 }
 
 const char* StreamCursor::raw_text() const
 {
-    if (!is_text())
-        return nullptr;
-    if (state_->raw.empty())
-        state_->raw = state_->current.value.toStdString();
-    return state_->raw.c_str();
+    return is_text() ? state_->current.value.c_str() : nullptr;
 }
 
 std::wstring StreamCursor::text() const
 {
-    return is_text() ? wide_of(state_->current.value) : std::wstring();
+    return is_text() ? com::wide_from_utf8_replacing(state_->current.value) : std::wstring();
 }
 
 std::wstring StreamCursor::cdata() const
 {
-    return is_cdata() ? wide_of(state_->current.value) : std::wstring();
+    return is_cdata() ? com::wide_from_utf8_replacing(state_->current.value) : std::wstring();
 }
 
 int StreamCursor::line() const
@@ -247,14 +303,12 @@ int StreamCursor::line() const
 std::optional<std::wstring> StreamCursor::bound_namespace(std::wstring_view prefix) const
 {
     const auto& s = *state_;
-    // Read without namespace processing, declarations are attributes.
-    const QString declaration = prefix.empty()
-        ? QStringLiteral("xmlns")
-        : QStringLiteral("xmlns:") + QString::fromWCharArray(prefix.data(), static_cast<qsizetype>(prefix.size()));
+    // Prefixes are resolved here, so declarations are read as attributes.
+    const std::string declaration = prefix.empty() ? "xmlns" : "xmlns:" + com::utf8_from_wide(prefix);
     auto find_in = [&](const Node& node) -> std::optional<std::wstring> {
         for (const auto& attribute : node.attributes)
-            if (attribute.qualifiedName() == declaration)
-                return wide_of(attribute.value().toString());
+            if (attribute.name == declaration)
+                return com::wide_from_utf8_replacing(attribute.value);
         return std::nullopt;
     };
     // A closed current element is no longer in `open`; its own declarations first.
