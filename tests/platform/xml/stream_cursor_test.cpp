@@ -132,6 +132,39 @@ TEST(StreamCursor, NamesTheNamespaceAPrefixIsBoundToWhereTheElementStands)
     EXPECT_EQ(cursor.bound_namespace(L"k"), L"urn:k");
 }
 
+// A text node larger than the reader's own default bound reads whole:
+// only the file's size bounds it.
+TEST(StreamCursor, ReadsATextNodeOfManyMegabytesWhole)
+{
+    std::string coordinates;
+    while (coordinates.size() < (12u << 20))
+        coordinates += "12.3456789,45.6789012,0 ";
+    velkor::test::TempDir dir;
+    xml::StreamCursor cursor;
+    cursor.open(write(dir, "<kml><coordinates>" + coordinates + "</coordinates><after/></kml>"));
+    cursor.enter();
+    ASSERT_TRUE(cursor.next());
+    cursor.enter();
+    ASSERT_TRUE(cursor.next());
+    ASSERT_TRUE(cursor.is_text());
+    EXPECT_EQ(std::string(cursor.raw_text()), coordinates);
+    EXPECT_FALSE(cursor.next());
+    ASSERT_TRUE(cursor.next());
+    EXPECT_EQ(cursor.name(), L"after");
+    cursor.finish();
+}
+
+// ASCII text as UTF-16LE with its byte order mark.
+std::string utf16le(const std::string& ascii)
+{
+    std::string out = "\xff\xfe";
+    for (const char c : ascii) {
+        out.push_back(c);
+        out.push_back('\0');
+    }
+    return out;
+}
+
 struct Broken {
     const char* name;
     std::string text;  // "-" for no file at all
@@ -152,6 +185,9 @@ TEST(StreamCursor, RefusesEveryFaultWhereverItLies)
         {"no element", "<?xml version=\"1.0\"?><!-- -->"},
         {"too large", "<kml>" + std::string(2 << 20, ' ') + "</kml>"},
         {"document type", "<!DOCTYPE kml [<!ENTITY a \"aa\">]><kml>&a;</kml>"},
+        {"document type in UTF-16", utf16le("<!DOCTYPE kml [<!ENTITY a \"aa\">]><kml>&a;</kml>")},
+        {"document type after a comment", "<?xml version=\"1.0\"?><!-- <!DOCTYPE --><!DOCTYPE kml SYSTEM \"k.dtd\"><kml/>"},
+        {"declaration inside an element", "<kml><!ENTITY a \"aa\"></kml>"},
         {"mismatched end late in the file", late + "<Placemark></Folder></kml>"},
         {"cut short", late},
         {"nested too deep", deep},
