@@ -2,7 +2,6 @@
 
 #include <cwctype>
 #include <optional>
-#include <set>
 #include <utility>
 
 #include "core/exception.h"
@@ -12,12 +11,9 @@
 #include "core/progress_tracker.h"
 #include "core/resource_text.h"
 #include "core/workspace_utils.h"
-#include "exchange/kml_container.h"
-#include "exchange/kml_network_link.h"
+#include "exchange/kml_feature_stream.h"
 #include "exchange/kml_placemark.h"
 #include "exchange/kml_strings.h"
-#include "exchange/kmz_archive.h"
-#include "exchange/xml_reader.h"
 #include "geoprocessing/gp_new_output.h"
 #include "operations/progress_functions.h"
 #include "platform/com/path_text.h"
@@ -47,63 +43,74 @@ struct KMLImport::Geometries {
     IGeometryPtr polygon;
 };
 
-namespace {
-
-bool has_kmz_ending(const std::wstring& path)
-{
-    if (path.size() < 3)
-        return false;
-    std::wstring ending = path.substr(path.size() - 3);
-    for (auto& c : ending)
-        c = static_cast<wchar_t>(std::towlower(c));
-    return ending == L"kmz";
-}
-
-// Files with these root elements are read; any other XML is not KML.
-bool is_kml_root(const std::wstring& tag)
-{
-    return tag == L"kml" || tag == L"Document" || tag == L"Folder";
-}
-
-void open_kml(XMLReader& reader, const std::filesystem::path& file, const std::wstring& shown)
-{
-    reader.open(com::path_text(file));
-    if (!is_kml_root(reader.name()))
-        throw velkor::exception(L"The file \"" + shown + L"\" is not a KML document.");
-}
-
-// Links lead from one document of the archive to the next; a chain longer
-// than this is no layout any writer makes.
-constexpr int max_link_depth = 16;
-
-// Reads the documents that network links name inside the archive into the
-// links, each member once, so that links in a circle end.
-void follow_links(KMLContainer& container, velkor::kml::UnpackedKmz& archive, const std::string& member,
-                  std::set<std::string>& visited, int depth, const std::wstring& path)
-{
-    for (const auto& child : container.children) {
-        auto* link = dynamic_cast<KMLNetworkLink*>(child.get());
-        if (!link) {
-            if (auto* inner = dynamic_cast<KMLContainer*>(child.get()))
-                follow_links(*inner, archive, member, visited, depth, path);
-            continue;
-        }
-        if (depth >= max_link_depth)
-            continue;
-        const auto target = velkor::kml::linked_member(member, com::utf8_from_wide(link->href));
-        if (!target || !visited.insert(*target).second)
-            continue;
-        const auto file = archive.unpack_member(*target);
-        if (!file)
-            continue;
-        XMLReader reader;
-        open_kml(reader, *file, path + L"/" + com::path_text(std::filesystem::path(*target)));
-        KMLRootDocument linked;
-        linked.read(reader);
-        link->children = std::move(linked.children);
-        follow_links(*link, archive, *target, visited, depth + 1, path);
+// The first read: how many features each container holds, in document
+// order, and how many there are in all.
+struct KMLImport::Outline final : KMLFeatureVisitor {
+    void enter_container() override
+    {
+        open.push_back(children.size());
+        children.push_back(0);
     }
-}
+    void leave_container() override { open.pop_back(); }
+    void before_feature() override
+    {
+        ++children[open.back()];
+        ++features;
+    }
+    void placemark(const KMLPlacemark&) override {}
+
+    std::vector<int> children;
+    std::vector<std::size_t> open;
+    int features = 0;
+};
+
+// The second read: each placemark written as it comes, with progress by
+// the outline and a cancel seen after every feature.
+struct KMLImport::Writer final : KMLFeatureVisitor {
+    Writer(KMLImport& import, const Outline& outline, velkor::MultiProgressor* progressor)
+        : import(import), outline(outline), progressor(progressor)
+    {
+    }
+
+    void enter_container() override
+    {
+        const int n = next_container < outline.children.size() ? outline.children[next_container] : 0;
+        ++next_container;
+        if (progressor && n >= 1) {
+            progressor->total_range(1, n);
+            progressor->total_position(1);
+        }
+    }
+    void before_feature() override
+    {
+        if (progressor) {
+            progressor->message(velkor::format_string_2(TotalConvertingFeature, std::to_wstring(progressor->position()),
+                                                        std::to_wstring(progressor->max_position())));
+            progressor->total_message(velkor::format_string_2(CurrentNodeConvertingFeature,
+                                                              std::to_wstring(progressor->total_position()),
+                                                              std::to_wstring(progressor->total_max_position())));
+        }
+    }
+    void after_feature() override
+    {
+        if (progressor) {
+            if (progressor->cancelled())
+                velkor::throw_operation_cancelled();
+            progressor->total_position(progressor->total_position() + 1);
+            if (progressor->cancelled())
+                velkor::throw_operation_cancelled();
+            progressor->position(progressor->position() + 1);
+        }
+    }
+    void placemark(const KMLPlacemark& placemark) override { import.import_placemark(placemark); }
+
+    KMLImport& import;
+    const Outline& outline;
+    velkor::MultiProgressor* progressor;
+    std::size_t next_container = 0;
+};
+
+namespace {
 
 // The name of a new feature class at the full path, in a feature dataset
 // when the path's folder is one; null when the folder is no workspace.
@@ -160,8 +167,7 @@ IFieldEditPtr text_field(const std::wstring& name)
 }  // namespace
 
 KMLImport::KMLImport()
-    : document_(std::make_unique<KMLRootDocument>()),
-      wgs84_(create_spatial_reference_environment()->CreateGeographicCoordinateSystem(4326))
+    : wgs84_(create_spatial_reference_environment()->CreateGeographicCoordinateSystem(4326))
 {
 }
 
@@ -182,9 +188,11 @@ void KMLImport::run(const KMLImportSettings& settings, IGeometry* view_extent, v
     refusals_.clear();
     refused_count_ = 0;
 
-    read_kml_file(settings.input_path);
+    KMLFeatureStream stream(settings.input_path);
+    Outline outline;
+    stream.read(outline);
 
-    const int node_count = count_nodes(document_->children);
+    const int node_count = outline.features;
     auto progressor =
         velkor::make_multi_progressor(tracker, velkor::format_string_2(TotalConvertingFeature, L"0", L""), 0, 0);
     if (progressor && node_count > 0) {
@@ -192,7 +200,8 @@ void KMLImport::run(const KMLImportSettings& settings, IGeometry* view_extent, v
         progressor->range(1, node_count);
     }
     try {
-        walk_children(document_->children, progressor.get());
+        Writer writer(*this, outline, progressor.get());
+        stream.read(writer);
         for (auto& cursor : cursors_)
             if (cursor)
                 cursor->Flush();
@@ -250,66 +259,6 @@ void KMLImport::drop_outputs()
     outputs_ = {};
     new_outputs_ = {};
     created_ = {};
-}
-
-void KMLImport::read_kml_file(const std::wstring& path)
-{
-    std::unique_ptr<velkor::kml::UnpackedKmz> archive;
-    std::filesystem::path file = com::to_path(path);
-    if (has_kmz_ending(path)) {
-        archive = std::make_unique<velkor::kml::UnpackedKmz>(file);
-        file = archive->kml_path();
-    }
-    XMLReader reader;
-    open_kml(reader, file, path);
-    document_->clear();
-    document_->read(reader);
-    if (archive) {
-        std::set<std::string> visited{archive->main_member()};
-        follow_links(*document_, *archive, archive->main_member(), visited, 0, path);
-    }
-}
-
-int KMLImport::count_nodes(const std::vector<boost::shared_ptr<KMLFeature>>& children)
-{
-    int count = 0;
-    for (const auto& child : children) {
-        ++count;
-        if (auto* container = dynamic_cast<const KMLContainer*>(child.get()))
-            count += count_nodes(container->children);
-    }
-    return count;
-}
-
-void KMLImport::walk_children(const std::vector<boost::shared_ptr<KMLFeature>>& children,
-                              velkor::MultiProgressor* progressor)
-{
-    const int n = static_cast<int>(children.size());
-    if (progressor && n >= 1) {
-        progressor->total_range(1, n);
-        progressor->total_position(1);
-    }
-    for (const auto& child : children) {
-        if (progressor) {
-            progressor->message(velkor::format_string_2(TotalConvertingFeature, std::to_wstring(progressor->position()),
-                                                        std::to_wstring(progressor->max_position())));
-            progressor->total_message(velkor::format_string_2(CurrentNodeConvertingFeature,
-                                                              std::to_wstring(progressor->total_position()),
-                                                              std::to_wstring(progressor->total_max_position())));
-        }
-        if (auto* container = dynamic_cast<const KMLContainer*>(child.get()))
-            walk_children(container->children, progressor);
-        else if (auto* placemark = dynamic_cast<const KMLPlacemark*>(child.get()))
-            import_placemark(*placemark);
-        if (progressor) {
-            if (progressor->cancelled())
-                velkor::throw_operation_cancelled();
-            progressor->total_position(progressor->total_position() + 1);
-            if (progressor->cancelled())
-                velkor::throw_operation_cancelled();
-            progressor->position(progressor->position() + 1);
-        }
-    }
 }
 
 void KMLImport::import_placemark(const KMLPlacemark& placemark)

@@ -51,7 +51,9 @@ public:
     KMLImport(const KMLImport&) = delete;
     KMLImport& operator=(const KMLImport&) = delete;
 
-    // Reads the file and writes its placemarks. `view_extent` (any spatial
+    // Reads the file and writes its placemarks as they are read, so memory
+    // holds one placemark whatever the file's size; a first read checks the
+    // whole file and counts its features. `view_extent` (any spatial
     // reference, may be null) limits the import when current_dataframe_only
     // is set. Each class is written under a scratch name and takes its own
     // name, replacing an earlier class, only when the whole run succeeded.
@@ -61,28 +63,21 @@ public:
     // classes are then as they were.
     void run(const KMLImportSettings& settings, IGeometry* view_extent, velkor::ProgressTracker& tracker);
 
-    // Fills the document from a KML file, or from a KMZ's main document and
-    // the documents its network links name inside the archive.
-    void read_kml_file(const std::wstring& path);
-    // Objects in the list, counting the objects below every container.
-    static int count_nodes(const std::vector<boost::shared_ptr<KMLFeature>>& children);
-
-    const KMLRootDocument& document() const { return *document_; }
     // The feature class of a kind created by the last run; null when none.
     IFeatureClassPtr output(Kind kind) const { return outputs_[kind]; }
 
 private:
     struct Geometries;
+    struct Outline;
+    struct Writer;
 
     IFeatureClassPtr create_output_feature_class(const std::wstring& path, esriGeometryType type);
-    void walk_children(const std::vector<boost::shared_ptr<KMLFeature>>& children, velkor::MultiProgressor* progressor);
     void import_placemark(const KMLPlacemark& placemark);
     void collect(const KMLGeometry& geometry, Geometries& found) const;
     void insert(Kind kind, IGeometry* geometry, const KMLPlacemark& placemark);
     void keep_outputs();
     void drop_outputs();
 
-    std::unique_ptr<KMLRootDocument> document_;
     ISpatialReferencePtr wgs84_;
     IGeometryPtr view_extent_;
     const KMLImportSettings* settings_ = nullptr;

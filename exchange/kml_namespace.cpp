@@ -25,11 +25,15 @@ bool is_kml_namespace(std::wstring_view uri)
 
 std::wstring kml_tag(const xml::Element& element)
 {
-    const std::wstring tag = element.tag();
+    return kml_tag(element.tag(), [&](const std::wstring& prefix) { return bound_namespace(element, prefix); });
+}
+
+std::wstring kml_tag(const std::wstring& tag, const NamespaceLookup& lookup)
+{
     const auto colon = tag.find(L':');
     const std::wstring prefix = colon == std::wstring::npos ? std::wstring() : tag.substr(0, colon);
     const std::wstring local = colon == std::wstring::npos ? tag : tag.substr(colon + 1);
-    const auto uri = bound_namespace(element, prefix);
+    const auto uri = lookup(prefix);
     if (!uri)
         return prefix.empty() ? local : tag;
     if (uri->empty() || is_kml_namespace(*uri))

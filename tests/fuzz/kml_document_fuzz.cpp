@@ -1,5 +1,5 @@
 // KML files from someone else: whatever is read, a damaged file is refused
-// in words, and the tree that was read can be walked.
+// in words, and every placemark read can be walked.
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/kml_read.h"
 
