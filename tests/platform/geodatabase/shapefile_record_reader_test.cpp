@@ -9,6 +9,7 @@
 #include <functional>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -186,11 +187,12 @@ struct Stop {};
 // One line of `vertices` vertices between two small ones.
 void write_long_line(const fs::path& folder, int vertices)
 {
-    std::string wkt = "LINESTRING (";
+    std::ostringstream wkt;
+    wkt << "LINESTRING (";
     for (int i = 0; i < vertices; ++i)
-        wkt += (i ? "," : "") + std::to_string(i) + " " + std::to_string(i % 7);
-    wkt += ")";
-    write_shapefile(folder, "line", wkbLineString, {"LINESTRING (0 0,1 1)", wkt, "LINESTRING (2 2,3 3)"});
+        wkt << (i ? "," : "") << i << ' ' << i % 7;
+    wkt << ")";
+    write_shapefile(folder, "line", wkbLineString, {"LINESTRING (0 0,1 1)", wkt.str(), "LINESTRING (2 2,3 3)"});
 }
 
 TEST(ShapefileRecordReader, ACancelBetweenBlocksStopsTheRead)
