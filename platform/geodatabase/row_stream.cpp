@@ -2,6 +2,8 @@
 
 #include <cpl_error.h>
 
+#include <algorithm>
+
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/errors.h"
@@ -9,6 +11,7 @@
 #include "platform/geodatabase/geopackage/query_budget.h"
 #include "platform/geodatabase/index/rtree_candidates.h"
 #include "platform/geodatabase/geopackage/scanned_pages.h"
+#include "platform/geodatabase/shape_ignored.h"
 #include "platform/geodatabase/table_core.h"
 
 namespace gdb {
@@ -77,6 +80,41 @@ void RowStream::start()
     }
     layer.ResetReading();
     budget.raise_if_stopped(spec_.where);
+    // The driver's search tests the shapes it reads itself.
+    if (!layer.GetSpatialFilter())
+        large_records_ = table_.large_shapefile_records();
+}
+
+bool RowStream::reads_large_records() const
+{
+    return !large_records_.empty() && (!last_read_ || *last_read_ < large_records_.back().number);
+}
+
+std::unique_ptr<OGRFeature> RowStream::next_from_layer(OGRLayer& layer)
+{
+    const bool large = reads_large_records();
+    std::unique_ptr<OGRFeature> feature;
+    {
+        const ShapeIgnored without_shape(table_.definition(), large);
+        feature.reset(layer.GetNextFeature());
+    }
+    if (feature && large && CPLGetLastErrorType() < CE_Failure)
+        complete_shape(layer, *feature);
+    return feature;
+}
+
+void RowStream::complete_shape(OGRLayer& layer, OGRFeature& feature)
+{
+    const GIntBig fid = feature.GetFID();
+    const auto record = std::lower_bound(large_records_.begin(), large_records_.end(), fid,
+                                         [](const ShapefileRecordSpan& r, GIntBig id) { return r.number < id; });
+    if (record != large_records_.end() && record->number == fid) {
+        table_.read_large_shape(feature, *record);
+        return;
+    }
+    // A small record: its shape as the driver reads it.
+    const std::unique_ptr<OGRFeature> whole(layer.GetFeature(fid));
+    feature.SetGeometryDirectly(whole ? whole->StealGeometry() : nullptr);
 }
 
 bool RowStream::search_holds_whole_class(OGRLayer& layer) const
@@ -161,7 +199,7 @@ std::unique_ptr<OGRFeature> RowStream::next()
     for (;; CPLErrorReset()) {
         // Each look for the next row gets its own budget of steps.
         const QueryBudget budget(spec_.where, table_.workspace().sqlite_connection(), &query_time_);
-        std::unique_ptr<OGRFeature> feature(layer.GetNextFeature());
+        std::unique_ptr<OGRFeature> feature = next_from_layer(layer);
         // A row the driver could only read in part (a shape it could not
         // decode comes back as none) is a damaged input, not a null shape.
         if (!feature || CPLGetLastErrorType() >= CE_Failure) {
@@ -207,7 +245,7 @@ void RowStream::detach()
     std::vector<GIntBig> rest;
     for (;; CPLErrorReset()) {
         const QueryBudget budget(spec_.where, table_.workspace().sqlite_connection(), &query_time_);
-        std::unique_ptr<OGRFeature> feature{layer.GetNextFeature()};
+        std::unique_ptr<OGRFeature> feature = next_from_layer(layer);
         if (!feature || CPLGetLastErrorType() >= CE_Failure) {
             // The caller is another reader: this stream's failure waits
             // for this stream's own next look.

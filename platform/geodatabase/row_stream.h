@@ -12,6 +12,7 @@
 
 #include "platform/geodatabase/geopackage/query_budget.h"
 #include "platform/geodatabase/read_filter.h"
+#include "platform/geodatabase/shapefile/shapefile_record_reader.h"
 
 namespace gdb {
 
@@ -44,6 +45,11 @@ private:
     std::optional<OGREnvelope> widened_extent();
     bool search_holds_whole_class(OGRLayer& layer) const;
     void finish();
+    // Whether a large shapefile record may still come (the layer then
+    // reads rows without their shapes), and the shape of a row so read.
+    bool reads_large_records() const;
+    std::unique_ptr<OGRFeature> next_from_layer(OGRLayer& layer);
+    void complete_shape(OGRLayer& layer, OGRFeature& feature);
     // Raises when a look for the next row failed, naming the row it read in
     // part, else the last one read whole; `budget` says first when it
     // stopped the look.
@@ -62,6 +68,8 @@ private:
     std::optional<GIntBig> last_read_;
     // Why detach() could not collect every row; raised after the rows it did.
     std::optional<std::wstring> detached_failure_;
+    // The shapefile's records too large for the driver (record order).
+    std::vector<ShapefileRecordSpan> large_records_;
 };
 
 }  // namespace gdb

@@ -25,6 +25,7 @@
 #include "platform/geodatabase/ogr_field_value.h"
 #include "platform/geodatabase/ogr_schema.h"
 #include "platform/geodatabase/row_stream.h"
+#include "platform/geodatabase/shape_ignored.h"
 #include "platform/geodatabase/shape_measures.h"
 #include "platform/geodatabase/shape_vertex_bound.h"
 #include "platform/geodatabase/index/shapefile_box_search.h"
@@ -33,6 +34,7 @@
 #include "platform/geodatabase/stored_spatial_reference.h"
 #include "platform/geodatabase/partial_rows.h"
 #include "platform/geodatabase/utf8.h"
+#include "platform/geometry/geometry_cancel.h"
 
 namespace gdb {
 namespace {
@@ -392,12 +394,19 @@ std::unique_ptr<OGRFeature> TableCore::read(GIntBig fid)
     if (skipping_for_)
         detach_stream();
     GdalErrorScope quiet;
-    std::unique_ptr<OGRFeature> feature(layer().GetFeature(fid));
+    const std::optional<ShapefileRecordSpan> large = large_shapefile_record(fid);
+    std::unique_ptr<OGRFeature> feature;
+    {
+        const ShapeIgnored without_shape(definition(), large.has_value());
+        feature.reset(layer().GetFeature(fid));
+    }
     // Read, but only in part: the row is damaged.
     if (feature && CPLGetLastErrorType() >= CE_Failure)
         raise_gdal(E_FAIL,
                    L"Cannot read the row " + std::to_wstring(fid) + L" of '" + name() + L"' in '" +
                        com::path_text(workspace_.path()) + L"'");
+    if (feature && large)
+        read_large_shape(*feature, *large);
     return feature;
 }
 
@@ -435,7 +444,7 @@ long TableCore::count(const ReadFilter& spec)
     return static_cast<long>(n);
 }
 
-std::optional<std::vector<GIntBig>> TableCore::shapefile_ids_meeting(const OGREnvelope& extent) const
+std::optional<ShapefilePaths> TableCore::unwritten_shapefile_files() const
 {
     // Rows written may sit in the driver's memory and not yet in the files.
     if (workspace_.kind() != WorkspaceKind::ShapefileFolder || wrote_rows_ || !is_spatial())
@@ -452,10 +461,68 @@ std::optional<std::vector<GIntBig>> TableCore::shapefile_ids_meeting(const OGREn
     }
     if (files.shp.empty() || files.shx.empty())
         return std::nullopt;
-    auto records = shapefile_records_meeting(files, SearchBox{extent.MinX, extent.MinY, extent.MaxX, extent.MaxY});
+    return files;
+}
+
+std::optional<std::vector<GIntBig>> TableCore::shapefile_ids_meeting(const OGREnvelope& extent) const
+{
+    const std::optional<ShapefilePaths> files = unwritten_shapefile_files();
+    if (!files)
+        return std::nullopt;
+    auto records = shapefile_records_meeting(*files, SearchBox{extent.MinX, extent.MinY, extent.MaxX, extent.MaxY});
     if (!records)
         return std::nullopt;
     return std::vector<GIntBig>(records->begin(), records->end());
+}
+
+namespace {
+
+// The driver takes a record of this size in tens of milliseconds.
+constexpr std::uint64_t large_record_bytes = std::uint64_t{8} << 20;
+
+}  // namespace
+
+std::vector<ShapefileRecordSpan> TableCore::large_shapefile_records() const
+{
+    const std::optional<ShapefilePaths> files = unwritten_shapefile_files();
+    if (!files || definition().IsGeometryIgnored())
+        return {};
+    return shapefile_records_larger_than(files->shp, files->shx, large_record_bytes);
+}
+
+std::optional<ShapefileRecordSpan> TableCore::large_shapefile_record(GIntBig fid) const
+{
+    const std::optional<ShapefilePaths> files = unwritten_shapefile_files();
+    if (!files || definition().IsGeometryIgnored() || shape_type() == esriGeometryMultiPatch)
+        return std::nullopt;
+    std::error_code error;
+    if (std::filesystem::file_size(files->shp, error) <= large_record_bytes || error)
+        return std::nullopt;
+    std::optional<ShapefileRecordSpan> record = shapefile_record_span(files->shx, fid);
+    if (!record || record->content_bytes <= large_record_bytes)
+        return std::nullopt;
+    return record;
+}
+
+void TableCore::read_large_shape(OGRFeature& feature, const ShapefileRecordSpan& record) const
+{
+    const std::optional<ShapefilePaths> files = unwritten_shapefile_files();
+    if (!files) {
+        // Written since the record was found: the driver holds the shape.
+        const std::unique_ptr<OGRFeature> whole(layer().GetFeature(feature.GetFID()));
+        feature.SetGeometryDirectly(whole ? whole->StealGeometry() : nullptr);
+        return;
+    }
+    try {
+        std::unique_ptr<OGRGeometry> shape =
+            read_shapefile_record(files->shp, record, [] { geometry::raise_if_cancelled(L"Reading a shape"); });
+        if (shape)
+            shape->assignSpatialReference(definition().GetGeomFieldDefn(0)->GetSpatialRef());
+        feature.SetGeometryDirectly(shape.release());
+    } catch (const ShapefileRecordError& error) {
+        raise(E_FAIL, L"Cannot read the row " + std::to_wstring(record.number) + L" of '" + name() + L"' in '" +
+                          com::path_text(workspace_.path()) + L"': " + from_utf8(error.what()));
+    }
 }
 
 std::optional<double> TableCore::file_gdb_shape_size_bound()

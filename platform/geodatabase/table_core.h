@@ -16,10 +16,12 @@
 #include "platform/geodatabase/class_reference.h"
 #include "platform/geodatabase/filegdb/coordinate_grid.h"
 #include "platform/geodatabase/field.h"
+#include "platform/geodatabase/index/shapefile_box_search.h"
 #include "platform/geodatabase/open_table.h"
 #include "platform/geodatabase/filegdb/file_gdb_shape_bound.h"
 #include "platform/geodatabase/read_filter.h"
 #include "platform/geodatabase/safety/shapefile_sync.h"
+#include "platform/geodatabase/shapefile/shapefile_record_reader.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geodatabase/workspace_core.h"
 
@@ -111,6 +113,14 @@ public:
     // anyone else who uses the layer first makes it whole again.
     void skip_columns(RowStream* reader, const std::vector<std::string>& columns);
     std::unique_ptr<OGRFeature> read(GIntBig fid);
+    // A shapefile's records too large for the driver to take in one call,
+    // which no cancel ends: the stream and read() take these rows without
+    // their shapes from the driver and read the shapes in blocks, asking
+    // the run's cancel between them. None for other formats, for
+    // multipatches, or once this table has written to its files.
+    std::vector<ShapefileRecordSpan> large_shapefile_records() const;
+    // The shape of a large record, set on its row read without one.
+    void read_large_shape(OGRFeature& feature, const ShapefileRecordSpan& record) const;
     // Raises when the files of a shapefile did not agree when it was
     // opened (a .dbf or .shp cut short): its rows cannot all be read.
     void check_readable() const;
@@ -178,6 +188,10 @@ public:
     void rename(const std::string& layer_name) override;
 
 private:
+    // The .shp and .shx (and .qix) of a shapefile table that has not
+    // written to them; none otherwise.
+    std::optional<ShapefilePaths> unwritten_shapefile_files() const;
+    std::optional<ShapefileRecordSpan> large_shapefile_record(GIntBig fid) const;
     // The width and height no shape of a file geodatabase feature class
     // exceeds, read from its .spx; none for other formats, once this table
     // has written rows, or when the files cannot tell. Clears the layer's

@@ -1,0 +1,388 @@
+#include "platform/geodatabase/shapefile/shapefile_record_reader.h"
+
+#include <ogr_geometry.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <system_error>
+
+#include "platform/geodatabase/byte_order.h"
+
+namespace gdb {
+namespace {
+
+struct FileClose {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileClose>;
+
+constexpr std::uint32_t multipatch_type = 31;
+
+enum class ShapeKind { Null, Point, PolyLine, Polygon, MultiPoint, Other };
+
+struct ShapeType {
+    ShapeKind kind = ShapeKind::Other;
+    bool z = false;  // Z values follow the points, then perhaps M values
+    bool m = false;  // perhaps M values follow the points
+};
+
+ShapeType shape_type(std::uint32_t code)
+{
+    switch (code) {
+    case 0: return {ShapeKind::Null};
+    case 1: return {ShapeKind::Point};
+    case 3: return {ShapeKind::PolyLine};
+    case 5: return {ShapeKind::Polygon};
+    case 8: return {ShapeKind::MultiPoint};
+    case 11: return {ShapeKind::Point, true, true};
+    case 13: return {ShapeKind::PolyLine, true, true};
+    case 15: return {ShapeKind::Polygon, true, true};
+    case 18: return {ShapeKind::MultiPoint, true, true};
+    case 21: return {ShapeKind::Point, false, true};
+    case 23: return {ShapeKind::PolyLine, false, true};
+    case 25: return {ShapeKind::Polygon, false, true};
+    case 28: return {ShapeKind::MultiPoint, false, true};
+    default: return {};
+    }
+}
+
+// The content of one record, read forwards in blocks.
+class RecordContent {
+public:
+    RecordContent(const std::filesystem::path& shp, const ShapefileRecordSpan& span,
+                  const std::function<void()>& between_blocks, std::size_t block_bytes)
+        : file_(std::fopen(shp.c_str(), "rb")), left_(span.content_bytes), between_blocks_(between_blocks),
+          block_doubles_(std::max<std::size_t>(block_bytes / 8, 2) & ~std::size_t{1}), number_(span.number)
+    {
+        if (!file_)
+            fail("cannot be opened");
+        std::error_code error;
+        const auto size = std::filesystem::file_size(shp, error);
+        if (error || size < span.offset + 8 || size - span.offset - 8 < span.content_bytes)
+            fail("is cut short");
+        if (std::fseek(file_.get(), static_cast<long>(span.offset + 8), SEEK_SET) != 0)
+            fail("cannot be read");
+    }
+
+    std::uint64_t left() const { return left_; }
+
+    [[noreturn]] void fail(const std::string& what) const
+    {
+        throw ShapefileRecordError("The shape of the record " + std::to_string(number_ + 1) + " " + what + ".");
+    }
+
+    void bytes(unsigned char* into, std::size_t count)
+    {
+        if (count > left_)
+            fail("is shorter than its counts say");
+        if (std::fread(into, 1, count, file_.get()) != count)
+            fail("is cut short");
+        left_ -= count;
+    }
+
+    std::uint32_t u32()
+    {
+        unsigned char b[4];
+        bytes(b, 4);
+        return read_u32(b, true);
+    }
+
+    double number()
+    {
+        unsigned char b[8];
+        bytes(b, 8);
+        return read_double(b, true);
+    }
+
+    // `count` doubles, handed to `take(first index, values, how many)` a
+    // block at a time, with the callback between blocks.
+    template <typename Take>
+    void doubles(std::uint64_t count, Take&& take)
+    {
+        std::vector<unsigned char> raw(8 * std::min<std::uint64_t>(count, block_doubles_));
+        std::vector<double> values(raw.size() / 8);
+        for (std::uint64_t first = 0; first < count;) {
+            if (first > 0)
+                between_blocks_();
+            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count - first, block_doubles_));
+            bytes(raw.data(), 8 * n);
+            for (std::size_t i = 0; i < n; ++i)
+                values[i] = read_double(raw.data() + 8 * i, true);
+            take(first, values.data(), n);
+            first += n;
+        }
+    }
+
+private:
+    File file_;
+    std::uint64_t left_;
+    const std::function<void()>& between_blocks_;
+    std::size_t block_doubles_;
+    std::int64_t number_;
+};
+
+// The vertices of the parts, each a curve (or point) filled in file order.
+class Parts {
+public:
+    // Point i of the record: its part's curve and its index there.
+    OGRSimpleCurve& at(std::uint64_t i, int& local)
+    {
+        if (i == 0)
+            part_ = 0;
+        while (i >= ends_[part_])
+            ++part_;
+        local = static_cast<int>(i - starts_[part_]);
+        return *curves_[part_];
+    }
+
+    std::vector<std::unique_ptr<OGRSimpleCurve>> curves_;
+    std::vector<std::uint64_t> starts_, ends_;
+
+private:
+    std::size_t part_ = 0;
+};
+
+template <typename Curve>
+Parts make_parts(const std::vector<std::uint32_t>& starts, std::uint64_t points, bool z, bool m)
+{
+    Parts parts;
+    for (std::size_t p = 0; p < starts.size(); ++p) {
+        const std::uint64_t end = p + 1 < starts.size() ? starts[p + 1] : points;
+        auto curve = std::make_unique<Curve>();
+        curve->setNumPoints(static_cast<int>(end - starts[p]), FALSE);
+        curve->set3D(z);
+        curve->setMeasured(m);
+        parts.curves_.push_back(std::move(curve));
+        parts.starts_.push_back(starts[p]);
+        parts.ends_.push_back(end);
+    }
+    return parts;
+}
+
+struct Counts {
+    std::uint64_t parts = 0, points = 0;
+};
+
+// Z (for Z types) and M values after the points; M only when the record
+// is long enough to hold them, as other writers leave them out.
+template <typename SetZ, typename SetM>
+void read_z_and_m(RecordContent& content, const ShapeType& type, std::uint64_t points, SetZ&& set_z, SetM&& set_m,
+                  bool& has_m)
+{
+    if (type.z) {
+        if (content.left() < 16 + 8 * points)
+            content.fail("is shorter than its counts say");
+        content.number();
+        content.number();
+        content.doubles(points, [&](std::uint64_t first, const double* values, std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i)
+                set_z(first + i, values[i]);
+        });
+    }
+    has_m = type.m && points > 0 && content.left() >= 16 + 8 * points;
+    if (!has_m)
+        return;
+    content.number();
+    content.number();
+    content.doubles(points, [&](std::uint64_t first, const double* values, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i)
+            set_m(first + i, values[i]);
+    });
+}
+
+std::unique_ptr<OGRGeometry> read_point(RecordContent& content, const ShapeType& type)
+{
+    auto point = std::make_unique<OGRPoint>();
+    point->setX(content.number());
+    point->setY(content.number());
+    if (type.z) {
+        if (content.left() < 8)
+            content.fail("is shorter than its counts say");
+        point->setZ(content.number());
+    }
+    if (type.m && content.left() >= 8)
+        point->setM(content.number());
+    return point;
+}
+
+std::unique_ptr<OGRGeometry> read_multipoint(RecordContent& content, const ShapeType& type)
+{
+    for (int i = 0; i < 4; ++i)
+        content.number();
+    const std::uint64_t count = content.u32();
+    if (count > content.left() / 16)
+        content.fail("holds fewer points than its count says");
+    std::vector<OGRPoint> points(static_cast<std::size_t>(count));
+    content.doubles(2 * count, [&](std::uint64_t first, const double* values, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i)
+            (first + i) % 2 ? points[(first + i) / 2].setY(values[i]) : points[(first + i) / 2].setX(values[i]);
+    });
+    bool has_m = false;
+    read_z_and_m(
+        content, type, count, [&](std::uint64_t i, double z) { points[i].setZ(z); },
+        [&](std::uint64_t i, double m) { points[i].setM(m); }, has_m);
+    auto shape = std::make_unique<OGRMultiPoint>();
+    for (OGRPoint& point : points)
+        shape->addGeometry(&point);
+    if (type.z)
+        shape->set3D(TRUE);
+    return shape;
+}
+
+// A polyline's or polygon's parts, their points and Z and M filled.
+Parts read_parts(RecordContent& content, const ShapeType& type, bool rings, bool& has_m)
+{
+    for (int i = 0; i < 4; ++i)
+        content.number();
+    Counts counts;
+    counts.parts = content.u32();
+    counts.points = content.u32();
+    if (counts.points > std::uint64_t{std::numeric_limits<int>::max()} ||
+        counts.parts > content.left() / 4 || counts.points > (content.left() - 4 * counts.parts) / 16)
+        content.fail("holds fewer parts or points than its counts say");
+    std::vector<std::uint32_t> starts(static_cast<std::size_t>(counts.parts));
+    for (auto& start : starts)
+        start = content.u32();
+    for (std::size_t p = 0; p < starts.size(); ++p)
+        if ((p == 0 && starts[p] != 0) || starts[p] >= counts.points || (p > 0 && starts[p] <= starts[p - 1]))
+            content.fail("has parts that do not fit its points");
+    if (starts.empty() && counts.points > 0)
+        content.fail("has points but no parts");
+    const bool may_have_m = type.m && content.left() >= 16 * counts.points + (type.z ? 16 + 8 * counts.points : 0) +
+                                                             16 + 8 * counts.points;
+    Parts parts = rings ? make_parts<OGRLinearRing>(starts, counts.points, type.z, may_have_m)
+                        : make_parts<OGRLineString>(starts, counts.points, type.z, may_have_m);
+    double x = 0;
+    content.doubles(2 * counts.points, [&](std::uint64_t first, const double* values, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if ((first + i) % 2 == 0) {
+                x = values[i];
+                continue;
+            }
+            int local = 0;
+            OGRSimpleCurve& curve = parts.at((first + i) / 2, local);
+            curve.setPoint(local, x, values[i]);
+        }
+    });
+    read_z_and_m(
+        content, type, counts.points,
+        [&](std::uint64_t i, double z) {
+            int local = 0;
+            OGRSimpleCurve& curve = parts.at(i, local);
+            curve.setZ(local, z);
+        },
+        [&](std::uint64_t i, double m) {
+            int local = 0;
+            OGRSimpleCurve& curve = parts.at(i, local);
+            curve.setM(local, m);
+        },
+        has_m);
+    return parts;
+}
+
+std::unique_ptr<OGRGeometry> read_polyline(RecordContent& content, const ShapeType& type)
+{
+    bool has_m = false;
+    Parts parts = read_parts(content, type, false, has_m);
+    if (parts.curves_.size() == 1)
+        return std::unique_ptr<OGRGeometry>(parts.curves_.front().release());
+    auto lines = std::make_unique<OGRMultiLineString>();
+    for (auto& curve : parts.curves_)
+        lines->addGeometryDirectly(curve.release());
+    lines->set3D(type.z);
+    lines->setMeasured(has_m);
+    return lines;
+}
+
+std::unique_ptr<OGRGeometry> read_polygon(RecordContent& content, const ShapeType& type)
+{
+    bool has_m = false;
+    Parts parts = read_parts(content, type, true, has_m);
+    std::vector<std::unique_ptr<OGRPolygon>> polygons;
+    for (auto& curve : parts.curves_) {
+        auto polygon = std::make_unique<OGRPolygon>();
+        polygon->addRingDirectly(static_cast<OGRLinearRing*>(curve.release()));
+        polygons.push_back(std::move(polygon));
+    }
+    if (polygons.empty()) {
+        auto empty = std::make_unique<OGRPolygon>();
+        empty->set3D(type.z);
+        return empty;
+    }
+    if (polygons.size() == 1)
+        return std::move(polygons.front());
+    // Outer rings turn clockwise, holes the other way.
+    std::vector<OGRGeometry*> loose;
+    for (auto& polygon : polygons)
+        loose.push_back(polygon.release());
+    int valid = FALSE;
+    const char* options[] = {"METHOD=ONLY_CCW", nullptr};
+    return std::unique_ptr<OGRGeometry>(
+        OGRGeometryFactory::organizePolygons(loose.data(), static_cast<int>(loose.size()), &valid, options));
+}
+
+}  // namespace
+
+std::vector<ShapefileRecordSpan> shapefile_records_larger_than(const std::filesystem::path& shp,
+                                                               const std::filesystem::path& shx, std::uint64_t bytes)
+{
+    std::vector<ShapefileRecordSpan> found;
+    std::error_code error;
+    const auto shp_size = std::filesystem::file_size(shp, error);
+    if (error || shp_size <= bytes + 100)
+        return found;
+    const File shapes(std::fopen(shp.c_str(), "rb"));
+    unsigned char header[100];
+    if (!shapes || std::fread(header, 1, 100, shapes.get()) != 100 || read_u32(header + 32, true) == multipatch_type)
+        return found;
+    const File index(std::fopen(shx.c_str(), "rb"));
+    if (!index || std::fseek(index.get(), 100, SEEK_SET) != 0)
+        return found;
+    std::vector<unsigned char> block(std::size_t{1} << 16);
+    std::int64_t number = 0;
+    for (std::size_t read; (read = std::fread(block.data(), 1, block.size(), index.get())) >= 8;) {
+        for (std::size_t at = 0; at + 8 <= read; at += 8, ++number) {
+            // Offsets and lengths count 16-bit words.
+            const std::uint64_t content_bytes = 2 * std::uint64_t{read_u32(block.data() + at + 4, false)};
+            if (content_bytes > bytes)
+                found.push_back({number, 2 * std::uint64_t{read_u32(block.data() + at, false)}, content_bytes});
+        }
+        if (read % 8 != 0)
+            break;
+    }
+    return found;
+}
+
+std::optional<ShapefileRecordSpan> shapefile_record_span(const std::filesystem::path& shx, std::int64_t number)
+{
+    const File index(std::fopen(shx.c_str(), "rb"));
+    unsigned char entry[8];
+    if (!index || number < 0 || std::fseek(index.get(), static_cast<long>(100 + 8 * number), SEEK_SET) != 0 ||
+        std::fread(entry, 1, 8, index.get()) != 8)
+        return std::nullopt;
+    return ShapefileRecordSpan{number, 2 * std::uint64_t{read_u32(entry, false)},
+                               2 * std::uint64_t{read_u32(entry + 4, false)}};
+}
+
+std::unique_ptr<OGRGeometry> read_shapefile_record(const std::filesystem::path& shp, const ShapefileRecordSpan& span,
+                                                   const std::function<void()>& between_blocks, std::size_t block_bytes)
+{
+    RecordContent content(shp, span, between_blocks, block_bytes);
+    if (span.content_bytes < 4)
+        return nullptr;
+    const std::uint32_t code = content.u32();
+    const ShapeType type = shape_type(code);
+    switch (type.kind) {
+    case ShapeKind::Null: return nullptr;
+    case ShapeKind::Point: return read_point(content, type);
+    case ShapeKind::MultiPoint: return read_multipoint(content, type);
+    case ShapeKind::PolyLine: return read_polyline(content, type);
+    case ShapeKind::Polygon: return read_polygon(content, type);
+    case ShapeKind::Other: break;
+    }
+    content.fail("has the unknown shape type " + std::to_string(code));
+}
+
+}  // namespace gdb

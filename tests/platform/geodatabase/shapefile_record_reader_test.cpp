@@ -1,0 +1,244 @@
+// A shapefile record read in blocks gives the driver's own shape for every
+// shape type, with Z and M; a record cut short or lying about its counts
+// is refused with a reason; a cancel between blocks stops the read, and a
+// cursor over a class with one very large shape stops on a cancel inside
+// that shape's read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gdal.h>
+#include <ogrsf_frmts.h>
+
+#include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
+#include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/shapefile/shapefile_record_reader.h"
+#include "platform/geometry/geometry_cancel.h"
+#include "platform/geometry/interfaces.h"
+#include "tests/platform/geodatabase/workspace_fixture.h"
+
+namespace gdb::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A shapefile `name` of the type and shapes (WKT, empty for a null shape).
+void write_shapefile(const fs::path& folder, const std::string& name, OGRwkbGeometryType type,
+                     const std::vector<std::string>& shapes)
+{
+    GDALAllRegister();
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
+    std::unique_ptr<GDALDataset> dataset(driver->Create(folder.string().c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    ASSERT_TRUE(dataset);
+    OGRLayer* layer = dataset->CreateLayer(name.c_str(), nullptr, type, nullptr);
+    ASSERT_TRUE(layer);
+    OGRFieldDefn id("id", OFTInteger);
+    ASSERT_EQ(layer->CreateField(&id), OGRERR_NONE);
+    int n = 0;
+    for (const std::string& wkt : shapes) {
+        OGRFeature feature(layer->GetLayerDefn());
+        feature.SetField("id", ++n);
+        if (!wkt.empty()) {
+            OGRGeometry* shape = nullptr;
+            ASSERT_EQ(OGRGeometryFactory::createFromWkt(wkt.c_str(), nullptr, &shape), OGRERR_NONE) << wkt;
+            feature.SetGeometryDirectly(shape);
+        }
+        ASSERT_EQ(layer->CreateFeature(&feature), OGRERR_NONE) << wkt;
+    }
+}
+
+std::string iso_wkt(const OGRGeometry* shape)
+{
+    if (!shape)
+        return "null";
+    OGRWktOptions options;
+    options.variant = wkbVariantIso;
+    return shape->exportToWkt(options);
+}
+
+// Each record's shape as the driver reads it.
+std::vector<std::string> driver_shapes(const fs::path& shp)
+{
+    std::vector<std::string> shapes;
+    std::unique_ptr<GDALDataset> dataset(GDALDataset::Open(shp.string().c_str(), GDAL_OF_VECTOR));
+    EXPECT_TRUE(dataset);
+    if (!dataset)
+        return shapes;
+    OGRLayer* layer = dataset->GetLayer(0);
+    for (std::unique_ptr<OGRFeature> feature(layer->GetNextFeature()); feature;
+         feature.reset(layer->GetNextFeature()))
+        shapes.push_back(iso_wkt(feature->GetGeometryRef()));
+    return shapes;
+}
+
+std::vector<std::string> our_shapes(const fs::path& shp, const fs::path& shx, std::size_t records,
+                                    std::size_t block_bytes)
+{
+    std::vector<std::string> shapes;
+    for (std::size_t i = 0; i < records; ++i) {
+        const std::optional<ShapefileRecordSpan> span = shapefile_record_span(shx, static_cast<std::int64_t>(i));
+        EXPECT_TRUE(span);
+        if (!span)
+            break;
+        shapes.push_back(iso_wkt(read_shapefile_record(shp, *span, [] {}, block_bytes).get()));
+    }
+    return shapes;
+}
+
+struct TypeCase {
+    const char* name;
+    OGRwkbGeometryType type;
+    std::vector<std::string> shapes;
+};
+
+TEST(ShapefileRecordReader, ReadsTheDriversShapeOfEveryType)
+{
+    const std::vector<TypeCase> cases = {
+        {"points", wkbPoint, {"POINT (1 2)", "", "POINT (-3.5 1e10)"}},
+        {"points_z", wkbPoint25D, {"POINT Z (1 2 3)", ""}},
+        {"points_m", wkbPointM, {"POINT M (1 2 4)"}},
+        {"points_zm", wkbPointZM, {"POINT ZM (1 2 3 4)"}},
+        {"multipoints", wkbMultiPoint, {"MULTIPOINT ((1 2),(3 4),(5 6))", "MULTIPOINT ((7 8))", ""}},
+        {"multipoints_z", wkbMultiPoint25D, {"MULTIPOINT Z ((1 2 3),(3 4 5))"}},
+        {"multipoints_m", wkbMultiPointM, {"MULTIPOINT M ((1 2 3),(3 4 5))"}},
+        {"lines", wkbLineString,
+         {"LINESTRING (0 0,1 1,2 0,3 5)", "", "MULTILINESTRING ((0 0,1 1),(2 2,3 3,4 4),(9 9,8 8))"}},
+        {"lines_z", wkbLineString25D, {"LINESTRING Z (0 0 1,1 1 2,2 0 3)", "MULTILINESTRING Z ((0 0 1,1 1 2),(5 5 5,6 6 6))"}},
+        {"lines_m", wkbLineStringM, {"LINESTRING M (0 0 7,1 1 8)", "MULTILINESTRING M ((0 0 1,1 1 2),(5 5 5,6 6 6))"}},
+        {"lines_zm", wkbLineStringZM, {"LINESTRING ZM (0 0 1 7,1 1 2 8,3 3 3 9)"}},
+        {"polygons", wkbPolygon,
+         {"POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2))",
+          "MULTIPOLYGON (((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2)),((20 0,20 5,25 5,25 0,20 0)))", "",
+          "POLYGON ((0 0,0 1,1 1,1 0,0 0))"}},
+        {"polygons_z", wkbPolygon25D,
+         {"MULTIPOLYGON Z (((0 0 1,0 10 2,10 10 3,10 0 4,0 0 1)),((20 0 1,20 5 1,25 5 1,25 0 1,20 0 1)))"}},
+        {"polygons_m", wkbPolygonM, {"POLYGON M ((0 0 1,0 10 2,10 10 3,10 0 4,0 0 1),(2 2 0,4 2 0,4 4 0,2 4 0,2 2 0))"}},
+        {"polygons_zm", wkbPolygonZM, {"POLYGON ZM ((0 0 1 5,0 10 2 6,10 10 3 7,10 0 4 8,0 0 1 5))"}},
+    };
+    velkor::test::TempDir dir;
+    for (const TypeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_shapefile(dir.path(), c.name, c.type, c.shapes);
+        const fs::path shp = dir.path() / (std::string(c.name) + ".shp");
+        const fs::path shx = dir.path() / (std::string(c.name) + ".shx");
+        const std::vector<std::string> expected = driver_shapes(shp);
+        ASSERT_EQ(expected.size(), c.shapes.size());
+        // Blocks of one double, and one block for the whole record.
+        EXPECT_EQ(our_shapes(shp, shx, expected.size(), 8), expected);
+        EXPECT_EQ(our_shapes(shp, shx, expected.size(), std::size_t{1} << 20), expected);
+    }
+}
+
+void put_u32(const fs::path& file, std::streamoff at, std::uint32_t value)
+{
+    std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
+    stream.seekp(at);
+    stream.write(reinterpret_cast<const char*>(&value), 4);  // little-endian, as the format wants
+}
+
+TEST(ShapefileRecordReader, RefusesARecordCutShortOrLyingAboutItsCounts)
+{
+    struct Damage {
+        const char* name;
+        std::function<void(const fs::path& shp, const ShapefileRecordSpan& span)> apply;
+        const char* reason;
+    };
+    // The line's content: type, box, part and point counts at 36 and 40,
+    // the part starts at 44, then the points.
+    const std::vector<Damage> damages = {
+        {"cut", [](const fs::path& shp, const ShapefileRecordSpan& span) { fs::resize_file(shp, span.offset + 8 + 60); },
+         "is cut short"},
+        {"points", [](const fs::path& shp, const ShapefileRecordSpan& span) { put_u32(shp, span.offset + 8 + 40, 5000); },
+         "holds fewer parts or points than its counts say"},
+        {"parts", [](const fs::path& shp, const ShapefileRecordSpan& span) { put_u32(shp, span.offset + 8 + 36, 0x40000000); },
+         "holds fewer parts or points than its counts say"},
+        {"part_start", [](const fs::path& shp, const ShapefileRecordSpan& span) { put_u32(shp, span.offset + 8 + 48, 9); },
+         "has parts that do not fit its points"},
+        {"type", [](const fs::path& shp, const ShapefileRecordSpan& span) { put_u32(shp, span.offset + 8, 77); },
+         "has the unknown shape type 77"},
+    };
+    velkor::test::TempDir dir;
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        write_shapefile(dir.path(), damage.name, wkbLineString, {"MULTILINESTRING ((0 0,1 1,2 2),(5 5,6 6))"});
+        const fs::path shp = dir.path() / (std::string(damage.name) + ".shp");
+        const std::optional<ShapefileRecordSpan> span =
+            shapefile_record_span(dir.path() / (std::string(damage.name) + ".shx"), 0);
+        ASSERT_TRUE(span);
+        damage.apply(shp, *span);
+        try {
+            read_shapefile_record(shp, *span, [] {});
+            ADD_FAILURE() << "the damaged record was read";
+        } catch (const ShapefileRecordError& error) {
+            EXPECT_EQ(std::string(error.what()), std::string("The shape of the record 1 ") + damage.reason + ".");
+        }
+    }
+}
+
+struct Stop {};
+
+// One line of `vertices` vertices between two small ones.
+void write_long_line(const fs::path& folder, int vertices)
+{
+    std::ostringstream wkt;
+    wkt << "LINESTRING (";
+    for (int i = 0; i < vertices; ++i)
+        wkt << (i ? "," : "") << i << ' ' << i % 7;
+    wkt << ")";
+    write_shapefile(folder, "line", wkbLineString, {"LINESTRING (0 0,1 1)", wkt.str(), "LINESTRING (2 2,3 3)"});
+}
+
+TEST(ShapefileRecordReader, ACancelBetweenBlocksStopsTheRead)
+{
+    velkor::test::TempDir dir;
+    write_long_line(dir.path(), 100'000);
+    const std::optional<ShapefileRecordSpan> span = shapefile_record_span(dir.path() / "line.shx", 1);
+    ASSERT_TRUE(span);
+    int blocks = 0;
+    EXPECT_THROW(read_shapefile_record(dir.path() / "line.shp", *span,
+                                       [&] {
+                                           if (++blocks == 3)
+                                               throw Stop{};
+                                       },
+                                       64 * 1024),
+                 Stop);
+    EXPECT_EQ(blocks, 3);
+}
+
+TEST(ShapefileRecordReader, ACursorStopsOnACancelInsideAVeryLargeShape)
+{
+    velkor::test::TempDir dir;
+    // Past what the driver is left to read in one call.
+    write_long_line(dir.path(), 600'000);
+    IFeatureClassPtr lines =
+        IFeatureWorkspacePtr(factory_for(Kind::Shapefile)->OpenFromFile(com::path_text(dir.path())))
+            ->OpenFeatureClass(L"line");
+    {
+        // Without a cancel the rows and their shapes are the driver's.
+        IFeatureCursorPtr cursor = lines->Search(nullptr, false);
+        std::vector<long> points;
+        while (IFeaturePtr feature = cursor->NextFeature())
+            points.push_back(IPointCollectionPtr(feature->Shape())->PointCount());
+        EXPECT_EQ(points, (std::vector<long>{2, 600'000, 2}));
+    }
+    IFeatureCursorPtr cursor = lines->Search(nullptr, false);
+    EXPECT_TRUE(cursor->NextFeature());
+    const geometry::CancelScope scope([] { return true; });
+    while (!geometry::cancel_requested()) {}
+    try {
+        cursor->NextFeature();
+        ADD_FAILURE() << "the long line was read after the cancel";
+    } catch (const _com_error& error) {
+        EXPECT_EQ(error.Error(), E_ABORT);
+    }
+}
+
+}  // namespace
+}  // namespace gdb::test
