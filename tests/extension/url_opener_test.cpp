@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <condition_variable>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <new>
 #include <stdexcept>
 #include <mutex>
@@ -144,13 +144,17 @@ TEST_F(UrlOpener, ReplacingTheHandlerWaitsForTheAddressesHandedToTheOldOne)
 {
     // A handler whose objects go once it is replaced: none of its calls may
     // still be running then.
+    // Its calls go on until the replacement has begun.
     auto finished = std::make_shared<std::atomic<int>>(0);
-    set_url_handler([finished](const std::string&, bool) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::promise<void> replacing;
+    std::shared_future<void> replacing_began = replacing.get_future().share();
+    set_url_handler([finished, replacing_began](const std::string&, bool) {
+        replacing_began.wait();
         ++*finished;
     });
     open_url(L"https://example.org/one", false);
     open_url(L"https://example.org/two", false);
+    replacing.set_value();
     set_url_handler(previous_);
     EXPECT_EQ(finished->load(), 2);
 }

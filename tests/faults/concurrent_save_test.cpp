@@ -106,7 +106,11 @@ TEST_F(ConcurrentSave, ASecondSessionSavingTheSameShapefileIsRefused)
     const fs::path first_paused = marker("first-paused");
     Child first = session_deleting(0, second_edited, first_edited, {}, marker("first-report"), [&] {
         mark(first_paused);
-        // Long enough for the second save to run whole, were it let.
+        // Long enough for the second save to run whole, were it let. Its
+        // wait for the folder's lock has no outside sign (it retries a lock
+        // that does not block, and tells no one), so time stands in for it:
+        // with the lock sound the second waits however long this pause is,
+        // and the pause only bounds how surely a missing lock is caught.
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     });
     Child second = session_deleting(2, {}, second_edited, first_paused, marker("second-report"));

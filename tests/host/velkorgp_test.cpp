@@ -56,7 +56,8 @@ bool holds_open(pid_t pid, const std::filesystem::path& file)
 
 // Whether process `pid` comes to hold `file` open for half a second without
 // a break, within a minute: a listing of a folder holds it for a moment, a
-// wait for the folder's lock for good. A signal sent then meets the wait.
+// wait for the database's lock for good. The wait has no other outside sign;
+// a let-go that comes before it only leaves the run nothing to wait for.
 bool holds_open_steadily(pid_t pid, const std::filesystem::path& file)
 {
     using clock = std::chrono::steady_clock;
@@ -271,9 +272,12 @@ TEST_F(Velkorgp, AFileGeodatabaseAMapShowsIsReadAndWrittenBesideWithoutAWait)
     const gdb::FileLock writer(dir_ / "real.gdb", std::chrono::milliseconds(0), L"The writer");
     Process waiting({"run", "VelkorPro_Features2Points", path("real.gdb/counties"), path("out.gpkg/points")},
                     dir_.path());
-    const auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(holds_open_steadily(waiting.pid(), dir_ / "real.gdb")) << "the run never waited for the writer";
-    std::this_thread::sleep_until(started + std::chrono::seconds(2));
+    // The run says so as its wait begins: a signal sent then meets the wait.
+    const std::string waiting_line = "to finish with the file geodatabase '" + path("real.gdb") + "'";
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!contains(waiting.output_text(), waiting_line) && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(contains(waiting.output_text(), waiting_line)) << "the run never waited for the writer";
     kill(waiting.pid(), SIGTERM);
     // Not ended by SIGTERM, the wait would end at the lock's limit, in other words.
     const Output stopped = waiting.wait();

@@ -75,6 +75,18 @@ void write_as_another_program(Kind kind, const fs::path& where, const std::strin
     }
 }
 
+// Another program's write lands at a later time than any the workspace read,
+// as it would on the clock of a run not started in the same instant: the
+// container and the files in it are dated `step` minutes after `start`.
+void date_as_written_later(const fs::path& where, fs::file_time_type start, int step)
+{
+    const fs::file_time_type later = start + std::chrono::minutes(step);
+    fs::last_write_time(where, later);
+    if (fs::is_directory(where))
+        for (const auto& entry : fs::directory_iterator(where))
+            fs::last_write_time(entry.path(), later);
+}
+
 long rows_of(IFeatureClass* features)
 {
     long n = 0;
@@ -254,9 +266,9 @@ TEST(OtherPrograms, DataAnotherProgramWroteSinceIsReadAgain)
         IFeatureWorkspacePtr workspace = open(kind, dir.path());
         IFeatureClassPtr first = workspace->OpenFeatureClass(L"first");
         EXPECT_EQ(rows_of(first), 0);
-        // The file time may not move within the same tick of the clock.
-        std::this_thread::sleep_for(20ms);
+        const fs::file_time_type start = fs::file_time_type::clock::now();
         write_as_another_program(kind, where, "later", {0, 2});
+        date_as_written_later(where, start, 1);
         IFeatureClassPtr later;
         try {
             later = workspace->OpenFeatureClass(L"later");
@@ -267,8 +279,8 @@ TEST(OtherPrograms, DataAnotherProgramWroteSinceIsReadAgain)
         EXPECT_EQ(rows_of(later), 2);
         if (kind != Kind::Shapefile)
             continue;
-        std::this_thread::sleep_for(20ms);
         write_as_another_program(kind, where, "later", {10, 12, 14});
+        date_as_written_later(where, start, 2);
         EXPECT_EQ(rows_of(later), 3) << "stale rows";
         EXPECT_DOUBLE_EQ(IGeoDatasetPtr(later)->Extent()->XMax(), 15.0) << "stale extent";
     }

@@ -3,10 +3,14 @@
 
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
+#include <geos_c.h>
 #include <ogr_geometry.h>
 
 #include <vector>
@@ -43,9 +47,9 @@ std::string spiky_polygon(int count)
 
 // The result of buffering the shape under a scope whose run is cancelled
 // once `cancel` is set.
-HRESULT buffer_under_scope(IGeometry* shape, const std::atomic<bool>& cancel)
+HRESULT buffer_under_scope(IGeometry* shape, const std::function<bool()>& cancel)
 {
-    const geometry::CancelScope scope([&cancel] { return cancel.load(); });
+    const geometry::CancelScope scope(cancel);
     try {
         ITopologicalOperatorPtr(shape)->Buffer(1.0);
         return S_OK;
@@ -54,38 +58,124 @@ HRESULT buffer_under_scope(IGeometry* shape, const std::atomic<bool>& cancel)
     }
 }
 
+// Set on a thread while GEOS stops at one of its check points there.
+thread_local bool at_geos_check_point = false;
+GEOSInterruptCallback* callback_before_ours = nullptr;
+
+void note_geos_check_point()
+{
+    at_geos_check_point = true;
+    if (callback_before_ours)
+        callback_before_ours();
+    at_geos_check_point = false;
+}
+
+// From here on, a question a scope asks is known to come from inside GEOS
+// when at_geos_check_point is set.
+void watch_geos_check_points()
+{
+    // The scopes' own callback is registered first, and is called from ours.
+    { const geometry::CancelScope registers([] { return false; }); }
+    static std::once_flag once;
+    std::call_once(once, [] { callback_before_ours = GEOS_interruptRegisterCallback(&note_geos_check_point); });
+}
+
+// A run cancelled from another thread once its call is inside GEOS: the
+// first question asked there tells the test and holds the call until the
+// test has cancelled. A call that ends without being asked there ends the
+// wait too.
+class CancelInsideGeos {
+public:
+    std::function<bool()> question()
+    {
+        return [this] {
+            std::unique_lock lock(mutex_);
+            if (at_geos_check_point && !inside_) {
+                inside_ = true;
+                changed_.notify_all();
+            }
+            if (inside_)
+                changed_.wait(lock, [this] { return cancelled_; });
+            return cancelled_;
+        };
+    }
+    // Runs `call`, then tells a waiting test that it ended.
+    HRESULT run(const std::function<HRESULT()>& call)
+    {
+        const HRESULT result = call();
+        const std::lock_guard lock(mutex_);
+        ended_ = true;
+        changed_.notify_all();
+        return result;
+    }
+    // Whether the call came inside GEOS before it ended.
+    bool wait_until_inside()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return inside_ || ended_; });
+        return inside_;
+    }
+    void cancel()
+    {
+        const std::lock_guard lock(mutex_);
+        cancelled_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool inside_ = false;
+    bool ended_ = false;
+    bool cancelled_ = false;
+};
+
 TEST(GeometryCancel, ACancelEndsALongGeosCallWithAnAbort)
 {
+    watch_geos_check_points();
     IGeometryPtr star = from_wkt(spiky_polygon(200'000));
-    std::atomic<bool> cancel{false};
-    auto run = std::async(std::launch::async, [&] { return buffer_under_scope(star, cancel); });
-    std::this_thread::sleep_for(200ms);
-    cancel = true;
-    ASSERT_EQ(run.wait_for(60s), std::future_status::ready) << "the call went on after the cancel";
-    EXPECT_EQ(run.get(), E_ABORT);
+    CancelInsideGeos call;
+    auto buffered = std::async(std::launch::async,
+                               [&] { return call.run([&] { return buffer_under_scope(star, call.question()); }); });
+    EXPECT_TRUE(call.wait_until_inside()) << "the call ended before GEOS asked whether to stop";
+    call.cancel();
+    ASSERT_EQ(buffered.wait_for(60s), std::future_status::ready) << "the call went on after the cancel";
+    EXPECT_EQ(buffered.get(), E_ABORT);
     // The thread's calls after its scope ended run as before.
     EXPECT_FALSE(ITopologicalOperatorPtr(from_wkt("POLYGON ((0 0,0 1,1 1,1 0,0 0))"))->Buffer(1.0)->IsEmpty());
 }
 
 TEST(GeometryCancel, CallsOfOtherThreadsGoOn)
 {
+    watch_geos_check_points();
     IGeometryPtr star = from_wkt(spiky_polygon(200'000));
-    std::atomic<bool> cancel{false};
+    CancelInsideGeos call;
     std::atomic<bool> stop{false};
+    std::atomic<int> buffered{0};
     // Another run, never cancelled, buffering small shapes all the while.
     auto other = std::async(std::launch::async, [&] {
-        const std::atomic<bool> never{false};
         IGeometryPtr square = from_wkt("POLYGON ((0 0,0 1,1 1,1 0,0 0))");
         int failures = 0;
-        while (!stop)
-            failures += buffer_under_scope(square, never) != S_OK;
+        while (!stop) {
+            failures += buffer_under_scope(square, [] { return false; }) != S_OK;
+            ++buffered;
+        }
         return failures;
     });
-    auto cancelled = std::async(std::launch::async, [&] { return buffer_under_scope(star, cancel); });
-    std::this_thread::sleep_for(200ms);
-    cancel = true;
+    auto cancelled = std::async(std::launch::async,
+                                [&] { return call.run([&] { return buffer_under_scope(star, call.question()); }); });
+    // The other run's calls go on while this call is held inside GEOS,
+    // as the cancel ends it, and after.
+    const auto buffered_since = [&](int before) {
+        while (buffered <= before + 2 && other.wait_for(0s) != std::future_status::ready)
+            std::this_thread::yield();
+    };
+    EXPECT_TRUE(call.wait_until_inside()) << "the call ended before GEOS asked whether to stop";
+    buffered_since(buffered);
+    call.cancel();
     ASSERT_EQ(cancelled.wait_for(60s), std::future_status::ready) << "the call went on after the cancel";
     EXPECT_EQ(cancelled.get(), E_ABORT);
+    buffered_since(buffered);
     stop = true;
     EXPECT_EQ(other.get(), 0);
 }

@@ -7,6 +7,7 @@
 #include "platform/win/registry_batch.h"
 #include "platform/win/registry_key.h"
 #include "tests/platform/win/registry_fixture.h"
+#include "tests/support/lock_waiters.h"
 #include "tests/support/lone_fork.h"
 
 namespace win::test {
@@ -62,7 +63,8 @@ TEST_F(RegistryTest, AnotherProcessWaitsForTheBatchAndKeepsItsValue)
         registry_batch batch(HKEY_CURRENT_USER);
         registry_key::create(HKEY_CURRENT_USER, L"Software\\Batch").set_dword(L"mine", 1);
         ASSERT_EQ(::write(go[1], "x", 1), 1);
-        ::usleep(100000);
+        // The batch ends only once the writer waits for the file's lock.
+        EXPECT_TRUE(velkor::test::wait_until_blocked_on_a_lock(child)) << "the writer never waited for the batch";
     }
     ::close(go[1]);
     int status = 0;
