@@ -31,6 +31,7 @@
 #include "dialogs/overlay_operation_dlg.h"
 #include "dialogs/sort_features_dlg.h"
 #include "operations/in_place_input.h"
+#include "operations/layer_table_swap.h"
 #include "operations/shape/erase_table_restructurer.h"
 #include "operations/shape/identity_converter.h"
 #include "operations/shape/update_polygon_layer.h"
@@ -62,6 +63,22 @@ bool in_edited_workspace(IFeatureClass* feature_class)
 {
     IDatasetPtr dataset{feature_class};
     return dataset && utils::is_dataset_being_edited(dataset.get());
+}
+
+// The tool's layer reads the files its run swapped in already; every other
+// layer and stand-alone table of the document over that shapefile follows,
+// their table windows show the new fields, and the map draws the new files.
+// `over_input` lists them, gathered before the run.
+void show_changed_input(IApplication* application, IMxDocument* document, const InPlaceInput& in_place,
+                        const std::vector<IUnknownPtr>& over_input)
+{
+    const ITablePtr changed = in_place.changed_table();
+    if (!changed)
+        return;
+    for (const IUnknownPtr& moved : show_table_in_each(over_input, changed.get()))
+        utils::refresh_table_window(application, IAttributeTablePtr(moved).get());
+    if (const IActiveViewPtr view = document->ActiveView())
+        view->Refresh();
 }
 
 IMapPtr focus_map_of(IApplication* application)
@@ -211,6 +228,8 @@ public:
         for (const CAddXYZDlg::LayerTask& task : dlg.tasks) {
             if (dlg.use_selected && !utils::has_selection(ITableSelectionPtr(task.layer).get()))
                 continue;
+            const auto over_input =
+                layers_and_tables_over(document, ITablePtr(task.layer->FeatureClass()).get());
             InPlaceInput in_place(ConverterInput::from_layer(IUnknownPtr(task.layer).get()));
             XYCalculator calculator(in_place.input(), dlg.use_selected);
             calculator.x_field_name = task.x_field_name;
@@ -223,6 +242,7 @@ public:
                 calculator.put_spatial_reference(dlg.spatial_reference());
             calculator.run(tracker);
             in_place.keep();
+            show_changed_input(hook(), document, in_place, over_input);
             if (calculator.invalid_count >= 1) {
                 if (report.empty())
                     report = load_string(res::str::the_following_layer_s_contain_the);
@@ -259,6 +279,7 @@ public:
             return;
 
         IFeatureLayerPtr layer = dlg.input_layer();
+        const auto over_input = layers_and_tables_over(document, ITablePtr(layer->FeatureClass()).get());
         InPlaceInput in_place(ConverterInput::from_layer(IUnknownPtr(layer).get()));
         const ConverterInput& input = in_place.input();
         if (layer->FeatureClass()->ShapeType() == esriGeometryPolygon) {
@@ -280,6 +301,7 @@ public:
             calculator.run(tracker);
         }
         in_place.keep();
+        show_changed_input(hook(), document, in_place, over_input);
         utils::refresh_table_window(hook(), IAttributeTablePtr(layer).get());
     }
 };

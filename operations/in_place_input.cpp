@@ -141,4 +141,5 @@ void InPlaceInput::keep()
                                 error.Description());
     }
     velkor::show_table_in(layer_.get(), changed.get());
+    changed_ = changed;
 }

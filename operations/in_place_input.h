@@ -28,10 +28,15 @@ public:
     // keep() the copy is deleted. A layer given moves onto the new files.
     void keep();
 
+    // The table of the new files the layer given shows once kept; null
+    // before, and for an input that was not copied or not given by a layer.
+    ITablePtr changed_table() const { return changed_; }
+
 private:
     ConverterInput input_;
     std::wstring name_;
     utils::staged_output copy_;
     IUnknownPtr layer_;
     IFeatureWorkspacePtr workspace_;
+    ITablePtr changed_;
 };

@@ -340,10 +340,13 @@ void TableCore::release_layer(RowStream* reader)
     if (reader_ == reader) {
         reader_ = nullptr;
         // The next user of the layer (its extent, its count) must not meet
-        // the finished search's filters.
-        GdalErrorScope quiet;
-        layer().SetAttributeFilter(nullptr);
-        layer().SetSpatialFilter(nullptr);
+        // the finished search's filters. A table deleted meanwhile has no
+        // layer left; this runs in a reader's destructor and must not raise.
+        if (layer_) {
+            GdalErrorScope quiet;
+            layer_->SetAttributeFilter(nullptr);
+            layer_->SetSpatialFilter(nullptr);
+        }
     }
     if (skipping_for_ == reader)
         read_all_columns();

@@ -10,22 +10,26 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <set>
 
 #include "dialogs/add_xyz_dlg.h"
 #include "core/exception.h"
 #include "core/output_dataset.h"
 #include "platform/carto/feature_layer.h"
+#include "platform/carto/ifeature_layer.h"
 #include "platform/carto/imap.h"
 #include "platform/carto/itable_layer.h"
 #include "platform/carto/standalone_table.h"
 #include "platform/framework/attribute_table_model.h"
 #include "platform/framework/attribute_window.h"
 #include "platform/framework/map_canvas.h"
+#include "platform/geodatabase/query_filter.h"
 #include "tests/support/dialog_driver.h"
 #include "platform/ui/progress_window.h"
 #include "res/dialog_ids.h"
@@ -297,6 +301,162 @@ TEST_F(TableCommands, CalculateOnAShapefileLayerSwapsInTheFilledFilesAndTheLayer
     EXPECT_NE(std::find(titles.begin(), titles.end(), QStringLiteral("Area")), titles.end())
         << testing::PrintToString(titles);
     EXPECT_EQ(table->model()->rowCount(), 2);
+}
+
+// What a table window shows: the texts of the column with that title (none
+// without it) and the row numbers (from 1) it marks as selected.
+struct WindowRows {
+    std::vector<std::wstring> column;
+    std::vector<int> selected;
+    bool operator==(const WindowRows&) const = default;
+};
+
+WindowRows window_rows(framework::AttributeWindow& window, const QString& title)
+{
+    const QAbstractItemModel& model = *window.model();
+    WindowRows shown;
+    int at = -1;
+    for (int column = 0; column < model.columnCount(); ++column)
+        if (model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() == title)
+            at = column;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (at >= 0)
+            shown.column.push_back(model.data(model.index(row, at), Qt::DisplayRole).toString().toStdWString());
+        if (model.data(model.index(row, 0), Qt::BackgroundRole).isValid())
+            shown.selected.push_back(row + 1);
+    }
+    return shown;
+}
+
+void PrintTo(const WindowRows& rows, std::ostream* out)
+{
+    *out << testing::PrintToString(rows.column) << " selected " << testing::PrintToString(rows.selected);
+}
+
+std::vector<long long> selected_ids(IUnknown* layer_or_table)
+{
+    std::vector<long long> ids;
+    IEnumIDsPtr enumeration = ITableSelectionPtr(layer_or_table)->SelectionSet()->IDs();
+    enumeration->Reset();
+    for (long long id = enumeration->Next(); id != -1; id = enumeration->Next())
+        ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+TEST_F(TableCommands, CalculateOnAShapefileMovesEveryOtherLayerAndTableOverItOntoTheNewFilesWithTheirOwnQueryAndSelection)
+{
+    const std::filesystem::path folder = dir_.path() / "data";
+    {
+        IWorkspacePtr shapefiles = gdb::test::create_workspace(gdb::test::Kind::Shapefile, dir_.path());
+        ITablePtr parcels =
+            create_table(shapefiles.get(), L"parcels", esriGeometryPolygon, {{L"OWNER", esriFieldTypeString, 10}});
+        add_rows(parcels.get(), {{"POLYGON ((1 1, 1 3, 5 3, 5 1, 1 1))", {VARIANT(L"Ann")}},
+                                 {"POLYGON ((6 6, 6 9, 9 9, 9 6, 6 6))", {VARIANT(L"Kim")}},
+                                 {"POLYGON ((10 1, 10 2, 12 2, 12 1, 10 1))", {VARIANT(L"Lee")}}});
+    }
+    // Another shapefile, whose path differs in letter case only.
+    std::filesystem::create_directory(dir_.path() / "Data");
+    for (const char* member : {"parcels.shp", "parcels.shx", "parcels.dbf"})
+        std::filesystem::copy_file(folder / member, dir_.path() / "Data" / member);
+    // The same folder by another path.
+    std::filesystem::create_directory_symlink(folder, dir_.path() / "linked");
+    const auto parcels_at = [](const std::filesystem::path& file) {
+        return IFeatureClassPtr(utils::open_table(file.wstring()));
+    };
+    const auto select = [](IUnknown* layer_or_table, const wchar_t* where) {
+        IQueryFilterPtr filter = gdb::new_query_filter();
+        filter->put_WhereClause(where);
+        ITableSelectionPtr(layer_or_table)->SelectRows(filter.get(), esriSelectionResultNew, false);
+    };
+    for (const wchar_t* other : {L"Lakes", L"Zones", L"Wells"})
+        named_layer(other)->put_Visible(false);
+
+    // The tool's layer, and beside it the same files opened again, with a
+    // query and a selection of its own.
+    add_layer(ITablePtr(parcels_at(folder / "parcels.shp")), L"Parcels");
+    IFeatureLayerPtr queried = carto::make_feature_layer(parcels_at(folder / "parcels.shp").get());
+    ILayerPtr(queried)->put_Name(L"Not Ann's");
+    IFeatureLayerDefinitionPtr(queried)->put_DefinitionExpression(L"OWNER <> 'Ann'");
+    map()->AddLayer(ILayerPtr(queried).get());
+    select(queried.get(), L"OWNER = 'Lee'");
+    const IFeatureRendererPtr renderer = IGeoFeatureLayerPtr(queried)->Renderer();
+    // In another data frame: a layer over the linked folder, a stand-alone
+    // table, and a layer of the other file.
+    IMapPtr second = window_->document()->Maps()->Create();
+    window_->document()->Maps()->Add(second.get());
+    IFeatureLayerPtr linked = carto::make_feature_layer(parcels_at(dir_.path() / "linked" / "parcels.shp").get());
+    ILayerPtr(linked)->put_Name(L"Linked");
+    second->AddLayer(ILayerPtr(linked).get());
+    select(linked.get(), L"OWNER = 'Ann'");
+    IStandaloneTablePtr rows = carto::make_standalone_table(ITablePtr(parcels_at(folder / "parcels.shp")).get());
+    rows->put_Name(L"Parcel rows");
+    IStandaloneTableCollectionPtr(second)->AddStandaloneTable(rows.get());
+    IFeatureLayerPtr capital = carto::make_feature_layer(parcels_at(dir_.path() / "Data" / "parcels.shp").get());
+    ILayerPtr(capital)->put_Name(L"Capital");
+    second->AddLayer(ILayerPtr(capital).get());
+    const IFeatureClassPtr capital_class = capital->FeatureClass();
+
+    window_->setAttribute(Qt::WA_DontShowOnScreen);
+    window_->show();
+    window_->settle();
+    framework::AttributeWindow* queried_window = window_->open_attribute_table(IUnknownPtr(queried).get());
+    framework::AttributeWindow* rows_window = window_->open_attribute_table(IUnknownPtr(rows).get());
+    framework::AttributeWindow* capital_window = window_->open_attribute_table(IUnknownPtr(capital).get());
+    ASSERT_TRUE(queried_window && rows_window && capital_window);
+    int redraws = 0;
+    window_->canvas()->on_extent = [&redraws, shown = window_->canvas()->on_extent] {
+        ++redraws;
+        if (shown)
+            shown();
+    };
+
+    const auto boxes = click(L"CalcSize", {[](ui::window_probe& w) {
+                                 w.choose(10002, L"Parcels");
+                                 w.choose(10004, L"Meter");
+                                 w.choose(10005, L"Meter");
+                                 w.tick(10022, false);
+                                 w.tick(10025, false);
+                                 w.press(IDOK);
+                             }});
+    EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+    window_->settle();
+    EXPECT_GT(redraws, 0) << "the map draws the new files";
+
+    const struct {
+        IUnknownPtr layer_or_table;
+        framework::AttributeWindow* window;
+        const wchar_t* name;
+        std::vector<long long> selected;
+        WindowRows shown;
+    } moved[] = {
+        {IUnknownPtr(queried), queried_window, L"Not Ann's", {2}, {{L"9", L"2"}, {2}}},
+        {IUnknownPtr(linked), nullptr, L"Linked", {0}, {}},
+        {IUnknownPtr(rows), rows_window, L"Parcel rows", {}, {{L"8", L"9", L"2"}, {}}},
+    };
+    for (const auto& m : moved) {
+        SCOPED_TRACE(testing::PrintToString(m.name));
+        const ITablePtr shown = IAttributeTablePtr(m.layer_or_table)->AttributeTable();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(column_values(shown.get(), L"Area"), (values{number(8), number(9), number(2)}));
+        EXPECT_EQ(selected_ids(m.layer_or_table.get()), m.selected);
+        if (m.window) {
+            EXPECT_EQ(window_rows(*m.window, QStringLiteral("Area")), m.shown);
+        }
+    }
+    EXPECT_EQ(ILayerPtr(queried)->Name(), L"Not Ann's");
+    EXPECT_EQ(IFeatureLayerDefinitionPtr(queried)->DefinitionExpression(), L"OWNER <> 'Ann'");
+    EXPECT_EQ(IUnknownPtr(IGeoFeatureLayerPtr(queried)->Renderer()), IUnknownPtr(renderer));
+    EXPECT_EQ(IStandaloneTablePtr(rows)->Name(), L"Parcel rows");
+    // Another file: left as it was.
+    EXPECT_EQ(IUnknownPtr(capital->FeatureClass()), IUnknownPtr(capital_class));
+    EXPECT_LT(ITablePtr(capital->FeatureClass())->FindField(L"Area"), 0);
+    EXPECT_EQ(window_rows(*capital_window, QStringLiteral("Area")), (WindowRows{{}, {}}));
+
+    window_->canvas()->finish_drawing();
+    EXPECT_TRUE(window_->canvas()->layer_errors().empty());
+    window_->save_picture(QString::fromStdString(
+        (std::filesystem::path(VELKOR_SCREENSHOT_DIR) / "calculate_area_every_layer_follows.png").string()));
 }
 
 TEST_F(TableCommands, AddXYZFailingPartWayThroughAShapefileLayerLeavesItsFilesByteForByte)

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/com/com_error.h"
+#include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/row.h"
 #include "platform/geodatabase/dataset.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
 #include "tests/support/unprivileged_rerun.h"
@@ -40,6 +42,23 @@ TEST(TableDelete, AShapefileInAFolderTurnedReadOnlyIsNotSaidToBeDeleted)
     EXPECT_NE(error.find(L"could not be removed: "), std::wstring::npos) << testing::PrintToString(error);
     EXPECT_TRUE(fs::exists(folder / "roads.shp"));
     EXPECT_TRUE(fs::exists(folder / "roads.dbf"));
+}
+
+// A reader that began after its table went (its files swapped away under
+// a drawing of the map) reports that, and ends without taking the program down.
+TEST(TableDelete, AReaderOfATableDeletedUnderItEndsQuietly)
+{
+    velkor::test::TempDir dir;
+    IFeatureWorkspacePtr workspace = create_workspace(Kind::Shapefile, dir.path());
+    create_feature_class(workspace.get(), L"roads", esriGeometryPolyline);
+    ITablePtr roads = workspace->OpenTable(L"roads");
+    for (int i = 0; i < 2; ++i)
+        roads->CreateRow()->Store();
+    ICursorPtr reader = roads->Search(nullptr, false);
+    IDatasetPtr(roads)->Delete();
+    EXPECT_THROW(reader->NextRow(), _com_error);
+    reader = nullptr;
+    EXPECT_FALSE(fs::exists(dir.path() / "data" / "roads.shp"));
 }
 
 }  // namespace
