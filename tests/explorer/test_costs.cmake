@@ -1,0 +1,39 @@
+# Read by CTest once the explorer's tests are listed (the list that
+# gtest_discover_tests writes in `explorer_tests_folder`). With no times
+# measured yet, as on a clean clone, CTest starts tests by their COST, the
+# highest first: each test's cost is about its seconds on an idle machine,
+# so that the long sweeps start first and the short ones fill the cores
+# around them.
+file(GLOB explorer_tests_files "${explorer_tests_folder}/test_explorer*_tests.cmake")
+# The first pattern a test's name matches gives its cost, about its
+# seconds as measured on 2026-12-17; the others keep the cost of their
+# velkor_test call.
+set(explorer_costs
+  "/(tool_replace|dialog_output)_file_gdb_repair_kill_" 1000
+  "/(tool_new|kml_import|extract_map)_file_gdb_repair_kill_" 600
+  "_file_gdb_repair_kill_" 100
+  "_shapefile_repair_kill_" 70
+  "^Paths/SecondProgram\\..*/tool_replace_geopackage_" 60
+  "_file_gdb_" 35
+  "_repair_kill_" 20
+  "^Kinds/PlantedRecords\\." 20
+  "^Paths/(SecondProgram|Sequences)\\." 15
+  "^Paths/Explorer\\." 10)
+set(added "")
+foreach(tests_file IN LISTS explorer_tests_files)
+  file(STRINGS "${tests_file}" lines REGEX "^add_test\\(\\[=\\[")
+  list(APPEND added ${lines})
+endforeach()
+foreach(line IN LISTS added)
+  string(FIND "${line}" "]=]" name_end)
+  math(EXPR name_length "${name_end} - 12")
+  string(SUBSTRING "${line}" 12 ${name_length} name)
+  set(patterns ${explorer_costs})
+  while(patterns)
+    list(POP_FRONT patterns pattern cost)
+    if(name MATCHES "${pattern}")
+      set_tests_properties("${name}" PROPERTIES COST ${cost})
+      break()
+    endif()
+  endwhile()
+endforeach()
