@@ -11,6 +11,7 @@ file(GLOB explorer_tests_files "${explorer_tests_folder}/test_explorer*_tests.cm
 set(explorer_costs
   "/(tool_replace|dialog_output)_file_gdb_repair_kill_" 1000
   "/(tool_new|kml_import|extract_map)_file_gdb_repair_kill_" 600
+  "/(calculate_area|calculate_area_layer|calculate_length|add_xyz|add_lat_long)_(shapefile|file_gdb)_repair_kill_" 250
   "_file_gdb_repair_kill_" 100
   "_shapefile_repair_kill_" 70
   "^Paths/SecondProgram\\..*/tool_replace_geopackage_" 60
