@@ -76,6 +76,8 @@ void sorted_rows::check_cancel() const
 void sorted_rows::reserve(std::size_t rows)
 {
     held_.reserve(rows);
+    // Past the budget only a run's keys are held.
+    rows = std::min(rows, held_.most_rows_in_memory());
     if (by_number_) {
         numbers_.reserve(rows);
         return;

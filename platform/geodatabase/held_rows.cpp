@@ -83,7 +83,14 @@ bool HeldRows::keeps_as_bytes(IRow* row)
 
 void HeldRows::reserve(std::size_t rows)
 {
-    checkpoints_.reserve(rows / checkpoint_stride + 1);
+    checkpoints_.reserve(std::min(rows, most_rows_in_memory()) / checkpoint_stride + 1);
+}
+
+std::size_t HeldRows::most_rows_in_memory() const
+{
+    // Every record holds at least 8 bytes past its head: the feature's id,
+    // or the index of a row kept as it is.
+    return budget_ / (head_size + sizeof(std::uint64_t)) + 1;
 }
 
 void HeldRows::add(IRow* row)

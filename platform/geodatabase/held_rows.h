@@ -44,8 +44,11 @@ public:
     HeldRows(const HeldRows&) = delete;
     HeldRows& operator=(const HeldRows&) = delete;
 
-    // Room for this many rows, when their count is known before adding.
+    // Room for this many rows, when their count is known before adding; no
+    // more than the budget can hold, as the rest go to the scratch file.
     void reserve(std::size_t rows);
+    // The most rows the budget holds before a run goes to the scratch file.
+    std::size_t most_rows_in_memory() const;
     // Raises E_FAIL when the scratch file cannot be made or written.
     void add(IRow* row);
     // Once every row is added: when rows went to the scratch file, the ones
