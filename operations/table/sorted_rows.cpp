@@ -309,7 +309,9 @@ bool sorted_rows::same_keys(std::size_t i)
 int sorted_rows::compare(const merged_row& left, const merged_row& right) const
 {
     for (std::size_t k = 0; k < fields_.size(); ++k) {
-        const int c = compare_variants(field_types_[k], left.values[k], right.values[k]);
+        const int c = field_types_[k] == esriFieldTypeString
+                          ? compare_variants(field_types_[k], left.values[k], right.values[k])
+                          : ::compare(left.keys[k], right.keys[k], texts_);  // not looked at
         if (c != 0)
             return fields_[k].ascending ? c : -c;
     }
@@ -337,8 +339,14 @@ bool sorted_rows::take_next(merge_state& merge, std::size_t run) const
     if (!merge.reader.next_in_run(run, head.row, head.position))
         return false;
     head.values.clear();
-    for (const sort_field& field : fields_)
-        head.values.push_back(head.row->Value(field.index));
+    head.keys.clear();
+    std::wstring texts;
+    for (std::size_t k = 0; k < fields_.size(); ++k) {
+        head.values.push_back(head.row->Value(fields_[k].index));
+        // A text key is compared by its value: two rows' texts are in no one pool.
+        head.keys.push_back(field_types_[k] == esriFieldTypeString ? sort_key()
+                                                                   : sort_key(field_types_[k], head.values.back(), texts));
+    }
     if (with_envelopes_)
         head.envelope = envelope_of(head.row);
     return true;

@@ -77,6 +77,8 @@ private:
         IRowPtr row;
         std::uint32_t position = 0;
         std::vector<VARIANT> values;  // of the key fields
+        // Of the key fields other than text, whose keys need no pool.
+        std::vector<sort_key> keys;
         std::array<double, 4> envelope{};
     };
     struct merge_state {
