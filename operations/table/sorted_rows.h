@@ -2,7 +2,10 @@
 // The rows of a cursor in the order of key fields. The rows read are kept
 // (see gdb::HeldRows: in memory up to a budget, past it in a scratch file,
 // in runs already in this order) and handed out again when their turn
-// comes.
+// comes. Rows that fit the budget are sorted by keys held in memory; past
+// it only the keys of the run being gathered are held, and the runs are
+// merged by the keys of their rows as they are read back.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,13 +43,14 @@ public:
     // Rows with equal keys keep the order in which they were read.
     void sort();
 
-    std::size_t size() const noexcept { return by_number_ ? numbers_read_ : order_.size(); }
+    std::size_t size() const noexcept { return held_.size(); }
     // The row at sorted position i; asked in order, the kept rows are read
-    // once, in the order they were kept in.
+    // once, in the order they were kept in. Rows past the budget are merged
+    // from the start again when asked for before the last one.
     IRowPtr row(std::size_t i);
     // Whether the rows at positions i - 1 and i have equal keys (and, with
     // envelopes, equal envelopes); false for position 0.
-    bool same_keys(std::size_t i) const;
+    bool same_keys(std::size_t i);
 
 private:
     // A number key's value next to its read position, in 12 bytes: a sort of
@@ -67,7 +71,30 @@ private:
         std::size_t size;
     };
 
-    void add_number(const sort_key& key);
+    // A row read back from the scratch file with its keys, while the runs
+    // are merged.
+    struct merged_row {
+        IRowPtr row;
+        std::uint32_t position = 0;
+        std::vector<VARIANT> values;  // of the key fields
+        // Of the key fields other than text, whose keys need no pool.
+        std::vector<sort_key> keys;
+        std::array<double, 4> envelope{};
+    };
+    struct merge_state {
+        explicit merge_state(const gdb::HeldRows& rows) : reader(rows) {}
+        gdb::HeldRows::Reader reader;
+        std::vector<merged_row> heads;  // each run's next row
+        std::vector<std::size_t> heap;  // of the runs with a next row
+        merged_row current;             // at sorted position next - 1
+        merged_row previous;
+        std::size_t next = 0;
+    };
+
+    void add_keys(IRow* row, std::uint32_t position);
+    // Frees the keys held; release: their memory too.
+    void drop_keys(bool release);
+    void add_number(const sort_key& key, std::uint32_t position);
     const rank_span& span_of(std::size_t i) const;
     std::uint32_t position_at(const rank_span& span, std::size_t i) const;
     int compare(std::uint32_t left, std::uint32_t right) const;
@@ -79,6 +106,13 @@ private:
     std::vector<std::uint32_t> run_order(std::size_t first, std::size_t count) const;
     void sort_numbers();
     void check_cancel() const;
+    int compare(const merged_row& left, const merged_row& right) const;
+    // Whether the left run's next row comes after the right run's.
+    bool merges_later(const merge_state& merge, std::size_t left_run, std::size_t right_run) const;
+    bool take_next(merge_state& merge, std::size_t run) const;
+    void start_merge();
+    // Merges up to sorted position i, which becomes merge_->current.
+    void merge_to(std::size_t i);
 
     std::vector<sort_field> fields_;
     std::vector<int> field_types_;
@@ -91,10 +125,12 @@ private:
     std::vector<number_entry> numbers_;
     std::vector<std::uint32_t> others_[4];
     std::vector<rank_span> spans_;
-    std::size_t numbers_read_ = 0;
-    // Per row read: the row, its keys, its envelope.
+    // Per row read: the row, its keys, its envelope. Keys are held from the
+    // position keys_from_ on, the first not yet in the scratch file.
     gdb::HeldRows held_;
+    std::size_t keys_from_ = 0;
     std::optional<gdb::HeldRows::Reader> reader_;
+    std::optional<merge_state> merge_;
     std::vector<sort_key> keys_;
     std::wstring texts_;  // of the text keys
     std::vector<double> envelopes_;

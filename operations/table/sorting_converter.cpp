@@ -72,20 +72,19 @@ void SortingConverter::run(velkor::ProgressTracker& tracker, velkor::Progressor*
         };
         for (std::size_t i = 0; i < rows.size();) {
             // A run of rows with equal keys; grouping by shape reads the run
-            // whole and splits it into groups of equal shapes.
-            std::size_t end = i + 1;
+            // whole and splits it into groups of equal shapes. The rows are
+            // asked for in order, never ahead of the one being read.
             if (!by_shape) {
                 if (numbered && !rows.same_keys(i))
                     group_begins();
                 write(rows.row(i));
-                i = end;
+                ++i;
                 continue;
             }
-            while (end < rows.size() && rows.same_keys(end))
-                ++end;
             std::vector<std::vector<IRowPtr>> groups;
-            for (std::size_t k = i; k < end; ++k) {
-                IRowPtr row = rows.row(k);
+            std::size_t end = i;
+            for (; end < rows.size() && (end == i || rows.same_keys(end)); ++end) {
+                IRowPtr row = rows.row(end);
                 auto group = std::find_if(groups.begin(), groups.end(),
                                           [&](const std::vector<IRowPtr>& g) { return same_shape(g.front(), row); });
                 if (group == groups.end())

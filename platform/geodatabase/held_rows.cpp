@@ -27,9 +27,11 @@ constexpr std::uint32_t kept_object = 0xFFFFFFFF;
 constexpr std::size_t checkpoint_stride = 16;
 // Records are gathered into writes of this size when a run is written.
 constexpr std::size_t write_bytes = std::size_t{256} << 10;
-// The least a run's window reads at a time, however many runs share the
-// budget.
+// The least and the most a run's window reads at a time: the budget is
+// shared among the runs, but past 64 KiB a larger read saves no time worth
+// the memory.
 constexpr std::size_t least_window_bytes = std::size_t{16} << 10;
+constexpr std::size_t most_window_bytes = std::size_t{64} << 10;
 
 std::uint64_t stored_size_of(const unsigned char* head)
 {
@@ -81,7 +83,14 @@ bool HeldRows::keeps_as_bytes(IRow* row)
 
 void HeldRows::reserve(std::size_t rows)
 {
-    checkpoints_.reserve(rows / checkpoint_stride + 1);
+    checkpoints_.reserve(std::min(rows, most_rows_in_memory()) / checkpoint_stride + 1);
+}
+
+std::size_t HeldRows::most_rows_in_memory() const
+{
+    // Every record holds at least 8 bytes past its head: the feature's id,
+    // or the index of a row kept as it is.
+    return budget_ / (head_size + sizeof(std::uint64_t)) + 1;
 }
 
 void HeldRows::add(IRow* row)
@@ -254,7 +263,8 @@ std::size_t HeldRows::Record::stored_size() const
 HeldRows::Reader::Reader(const HeldRows& rows)
     : rows_(&rows),
       windows_(rows.runs_.size()),
-      window_bytes_(std::max(least_window_bytes, rows.budget_ / std::max<std::size_t>(rows.runs_.size(), 1)))
+      window_bytes_(std::clamp(rows.budget_ / std::max<std::size_t>(rows.runs_.size(), 1), least_window_bytes,
+                               most_window_bytes))
 {
     if (rows.file_ && !rows.pending_.empty())
         throw std::logic_error("held rows are read before every row was added");
@@ -270,6 +280,23 @@ IRowPtr HeldRows::Reader::row(std::size_t position)
 long long HeldRows::Reader::oid(std::size_t position)
 {
     return rows_->oid_of(find(position));
+}
+
+bool HeldRows::Reader::next_in_run(std::size_t run, IRowPtr& row, std::uint32_t& position)
+{
+    const Run& stored_run = rows_->runs_.at(run);
+    Window& window = windows_[run];
+    const std::uint64_t place = window.next;
+    if (place >= stored_run.end)
+        return false;
+    const std::uint64_t stored = stored_size_of(bytes_at(window, place, head_size, stored_run.end));
+    if (stored > stored_run.end - place)
+        raise_unread();
+    const Record record = record_at(bytes_at(window, place, stored, stored_run.end), stored);
+    window.next += stored;
+    row = rows_->row_of(record);
+    position = record.position;
+    return true;
 }
 
 HeldRows::Record HeldRows::Reader::find(std::size_t position)

@@ -44,8 +44,11 @@ public:
     HeldRows(const HeldRows&) = delete;
     HeldRows& operator=(const HeldRows&) = delete;
 
-    // Room for this many rows, when their count is known before adding.
+    // Room for this many rows, when their count is known before adding; no
+    // more than the budget can hold, as the rest go to the scratch file.
     void reserve(std::size_t rows);
+    // The most rows the budget holds before a run goes to the scratch file.
+    std::size_t most_rows_in_memory() const;
     // Raises E_FAIL when the scratch file cannot be made or written.
     void add(IRow* row);
     // Once every row is added: when rows went to the scratch file, the ones
@@ -56,6 +59,10 @@ public:
     std::size_t size() const { return size_; }
     // Whether rows went to the scratch file.
     bool spilled() const { return static_cast<bool>(file_); }
+    // The rows written to the scratch file so far: positions 0 to this - 1.
+    std::size_t rows_in_file() const { return run_first_; }
+    // The runs in the scratch file, once every row is added.
+    std::size_t run_count() const { return runs_.size(); }
 
     // Hands out the rows added, by position. Asked in the run order's
     // order, every run is read once, from its start to its end; any other
@@ -69,6 +76,10 @@ public:
         IRowPtr row(std::size_t position);
         // The id of the row added at this position, without making the row.
         long long oid(std::size_t position);
+        // The next row of this run, from its start, and its position; false
+        // past the run's end. For merging the runs by the rows' own keys.
+        // Raises E_FAIL when the scratch file cannot be read.
+        bool next_in_run(std::size_t run, IRowPtr& row, std::uint32_t& position);
 
     private:
         // A run's bytes from start on, as far as filled; the vector's size

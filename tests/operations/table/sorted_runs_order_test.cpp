@@ -33,9 +33,10 @@ VARIANT value_or_null(bool null, VARIANT value)
     return null ? VARIANT::make_null() : value;
 }
 
-// Text K of four values, whole number N of eleven, real V of 97, each with
-// NULLs, in scrambled order; points on a small grid, so that keys and
-// shapes repeat.
+// Text K of four values, whole number N of eleven, real V of 97, small
+// whole number S of seven (negative too), single real F of 41 and date D of
+// 53, each with NULLs, in scrambled order; points on a small grid, so that
+// keys and shapes repeat.
 struct Input {
     std::vector<Row> rows;
     std::vector<std::array<double, 2>> points;
@@ -49,7 +50,10 @@ struct Input {
             rows.push_back({"POINT (" + std::to_string(x) + " " + std::to_string(y) + ")",
                             {value_or_null(i % 19 == 5, VARIANT(texts[(i * 5) % 4])),
                              value_or_null(i % 13 == 3, VARIANT((i * 37) % 11)),
-                             value_or_null(i % 17 == 2, VARIANT(((i * 7919) % 97) / 4.0))}});
+                             value_or_null(i % 17 == 2, VARIANT(((i * 7919) % 97) / 4.0)),
+                             value_or_null(i % 23 == 7, VARIANT((i * 13) % 7 - 3)),
+                             value_or_null(i % 11 == 4, VARIANT(static_cast<float>((i * 29) % 41) / 8.0f)),
+                             value_or_null(i % 29 == 6, VARIANT::make_date(40000.0 + (i * 17) % 53))}});
         }
     }
 };
@@ -58,22 +62,34 @@ struct Input {
 // descending), then of the points when asked.
 std::vector<long long> expected_ids(const Input& input, const std::vector<Key>& keys, bool by_point)
 {
-    const auto column = [](const wchar_t* field) { return field[0] == L'K' ? 0 : field[0] == L'N' ? 1 : 2; };
     const auto compare = [](const VARIANT& a, const VARIANT& b) {
         if (a.vt() == VT_NULL || b.vt() == VT_NULL)
             return a.vt() == b.vt() ? 0 : a.vt() == VT_NULL ? -1 : 1;
         if (a.vt() == VT_BSTR)
             return a.bstrVal().compare(b.bstrVal()) < 0 ? -1 : a.bstrVal() == b.bstrVal() ? 0 : 1;
-        const double left = a.vt() == VT_R8 ? a.dblVal() : a.lVal();
-        const double right = b.vt() == VT_R8 ? b.dblVal() : b.lVal();
+        const auto number = [](const VARIANT& v) {
+            switch (v.vt()) {
+            case VT_R8: return v.dblVal();
+            case VT_R4: return double{v.fltVal()};
+            case VT_DATE: return v.date();
+            default: return double(v.lVal());
+            }
+        };
+        const double left = number(a);
+        const double right = number(b);
         return left < right ? -1 : right < left ? 1 : 0;
+    };
+    // The object id is the row's place plus one.
+    const auto value = [&](int row, const wchar_t* field) {
+        const std::wstring name = field;
+        return name == L"OBJECTID" ? VARIANT(row + 1)
+                                   : input.rows[row].values[std::wstring(L"KNVSFD").find(name[0])];
     };
     std::vector<int> order(row_count);
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         for (const Key& key : keys) {
-            const int i = column(key.field);
-            const int c = compare(input.rows[a].values[i], input.rows[b].values[i]);
+            const int c = compare(value(a, key.field), value(b, key.field));
             if (c != 0)
                 return key.ascending ? c < 0 : c > 0;
         }
@@ -89,7 +105,12 @@ class SortedRunsOrder : public ::testing::Test {
 protected:
     SortedRunsOrder()
         : table(make_table(data.workspace, L"trees", esriGeometryPoint,
-                           {{L"K", esriFieldTypeString, 10}, {L"N", esriFieldTypeInteger}, {L"V", esriFieldTypeDouble}},
+                           {{L"K", esriFieldTypeString, 10},
+                            {L"N", esriFieldTypeInteger},
+                            {L"V", esriFieldTypeDouble},
+                            {L"S", esriFieldTypeSmallInteger},
+                            {L"F", esriFieldTypeSingle},
+                            {L"D", esriFieldTypeDate}},
                            input.rows))
     {
     }
@@ -162,6 +183,12 @@ TEST_F(SortedRunsOrder, RowsComeBackInTheWholeSortsStableOrderFromManyRuns)
         {"real number descending", {{L"V", false}}, false},
         {"text, whole number descending", {{L"K", true}, {L"N", false}}, false},
         {"whole number, then shape", {{L"N", true}}, true},
+        {"small whole number descending", {{L"S", false}}, false},
+        {"single real", {{L"F", true}}, false},
+        {"date descending", {{L"D", false}}, false},
+        {"object id descending", {{L"OBJECTID", false}}, false},
+        {"date, single real descending, small whole number", {{L"D", true}, {L"F", false}, {L"S", true}}, false},
+        {"text descending, then shape", {{L"K", false}}, true},
     };
     for (const auto& c : cases) {
         const std::vector<long long> expected = expected_ids(input, c.keys, c.by_point);
