@@ -119,6 +119,20 @@ protected:
         return driver.messages();
     }
 
+    // Calculate Area and Perimeter in meters on the named layer; the texts
+    // of the boxes shown.
+    std::vector<std::wstring> calculate_area_in_meters(const std::wstring& layer)
+    {
+        return click(L"CalcSize", {[layer](ui::window_probe& w) {
+                         w.choose(10002, layer);
+                         w.choose(10004, L"Meter");
+                         w.choose(10005, L"Meter");
+                         w.tick(10022, false);
+                         w.tick(10025, false);
+                         w.press(IDOK);
+                     }});
+    }
+
     // The save dialog behind "Select File": a shapefile or dBASE name in
     // the test folder.
     step save_as(const std::wstring& name)
@@ -270,14 +284,7 @@ TEST_F(TableCommands, CalculateOnAShapefileLayerSwapsInTheFilledFilesAndTheLayer
     struct stat before {};
     ASSERT_EQ(::stat((folder / "parcels.dbf").c_str(), &before), 0);
 
-    const auto boxes = click(L"CalcSize", {[](ui::window_probe& w) {
-                                 w.choose(10002, L"Parcels");
-                                 w.choose(10004, L"Meter");
-                                 w.choose(10005, L"Meter");
-                                 w.tick(10022, false);
-                                 w.tick(10025, false);
-                                 w.press(IDOK);
-                             }});
+    const auto boxes = calculate_area_in_meters(L"Parcels");
     EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
 
     // New files under the name, nothing left beside them.
@@ -411,14 +418,7 @@ TEST_F(TableCommands, CalculateOnAShapefileMovesEveryOtherLayerAndTableOverItOnt
             shown();
     };
 
-    const auto boxes = click(L"CalcSize", {[](ui::window_probe& w) {
-                                 w.choose(10002, L"Parcels");
-                                 w.choose(10004, L"Meter");
-                                 w.choose(10005, L"Meter");
-                                 w.tick(10022, false);
-                                 w.tick(10025, false);
-                                 w.press(IDOK);
-                             }});
+    const auto boxes = calculate_area_in_meters(L"Parcels");
     EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
     window_->settle();
     EXPECT_GT(redraws, 0) << "the map draws the new files";
