@@ -1,5 +1,6 @@
 #include "core/output_dataset_replace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iostream>
 #include <string>
@@ -76,6 +77,30 @@ void refuse_unrenamable(IDataset* dataset)
         _com_issue_errorex(E_FAIL, L"'" + dataset->Name() + L"' cannot be replaced: it cannot be renamed.");
 }
 
+void refuse_case_twin(IFeatureWorkspace* workspace, const std::wstring& name, IDataset* old)
+{
+    const fs::path folder = folder_of(workspace);
+    if (!old || folder.empty())
+        return;
+    // The driver finds a shapefile by its name whatever the case: with two
+    // spellings beside each other, the old one could be set aside but
+    // neither could take the name again.
+    const std::wstring base_name = gdb::shapefile_base_name(name);
+    std::vector<std::wstring> spellings;
+    for (const fs::path& file : gdb::shapefile_member_files(folder, base_name)) {
+        const std::wstring spelling = com::path_text(file.filename()).substr(0, base_name.size());
+        if (std::find(spellings.begin(), spellings.end(), spelling) == spellings.end())
+            spellings.push_back(spelling);
+    }
+    if (spellings.size() < 2)
+        return;
+    std::sort(spellings.begin(), spellings.end());
+    _com_issue_errorex(E_FAIL, L"Cannot replace '" + base_name + L"': '" + spellings.front() + L"' and '" +
+                                   spellings.back() +
+                                   L"' in the same folder differ only in letter case, and shapefiles are found by "
+                                   L"name whatever the case. Rename one of them first.");
+}
+
 std::wstring unfinished_name(IFeatureWorkspace* workspace, const gdb::ReplacementRecord& record)
 {
     std::wstring name = record.owned_name(L"unfinished");
@@ -105,7 +130,8 @@ void take_name(IDataset* created, const std::wstring& name, gdb::ReplacementReco
 
 staged_replacement::staged_replacement(IFeatureWorkspace* workspace, const std::wstring& name, IDataset* old)
     : workspace_(workspace), name_(name), replaced_(old),
-      record_(std::make_unique<gdb::ReplacementRecord>(IWorkspacePtr(workspace), name))
+      record_((detail::refuse_case_twin(workspace, name, old),
+               std::make_unique<gdb::ReplacementRecord>(IWorkspacePtr(workspace), name)))
 {
     unfinished_ = detail::unfinished_name(workspace, *record_);
     // Recorded before it exists, so that what a killed run leaves goes at

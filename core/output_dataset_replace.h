@@ -57,6 +57,10 @@ private:
 // aside for its replacement.
 void refuse_unrenamable(IDataset* dataset);
 
+// Raises _com_error when `old` is a shapefile with a twin beside it whose
+// name differs only in letter case: the names could not be told apart.
+void refuse_case_twin(IFeatureWorkspace* workspace, const std::wstring& name, IDataset* old);
+
 // The name the record's run writes its new dataset under
 // ("roads_unfinished_" and the run's id): what a killed run leaves never
 // looks like its result, and the next start knows it as the run's own.

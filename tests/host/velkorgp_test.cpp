@@ -615,6 +615,28 @@ TEST_F(Velkorgp, FilesBesideTheOutputThatNameAnotherShapefileNeverMakeARunTouchI
     }
 }
 
+// Shapefiles are found by name whatever the case: a run that replaced
+// "parcels" beside "Parcels" set the old one aside and then could give the
+// name back to neither. It is refused before anything is written.
+TEST_F(Velkorgp, AShapefileWithATwinDifferingInLetterCaseIsRefusedAndBothStayAsTheyWere)
+{
+    gp::test::write_layer(dir_.path(), {"parcels.shp", wkbPolygon, {}, {{"POLYGON ((0 0,0 1,1 1,1 0,0 0))"}}});
+    gp::test::write_layer(dir_.path(), {"Parcels.shp", wkbPolygon, {}, {{"POLYGON ((0 0,0 2,2 2,2 0,0 0))"}}});
+    gp::test::write_layer(dir_.path(), {"source.shp", wkbPolygon, {}, {{"POLYGON ((5 5,5 6,6 6,6 5,5 5))"}}});
+    const auto before = folder_state(dir_.path());
+    const std::vector<std::string> runs[] = {
+        {"run", "VelkorPro_CalculateArea", path("parcels.shp"), "AREA"},
+        {"run", "VelkorPro_Multipart2Singlepart", "--overwrite", path("source.shp"), path("parcels.shp")},
+    };
+    for (const auto& arguments : runs) {
+        const Output output = velkorgp(arguments);
+        EXPECT_EQ(output.exit_code, 1) << arguments[1];
+        EXPECT_TRUE(contains(output.out, "'Parcels' and 'parcels' in the same folder differ only in letter case"))
+            << output.out << output.err;
+        EXPECT_EQ(folder_state(dir_.path()), before) << arguments[1];
+    }
+}
+
 // An output shapefile whose file is a link, a pipe, a folder or a read-only
 // file is refused before the run with what it is, not with words about a
 // rename at its end; nothing is written.
