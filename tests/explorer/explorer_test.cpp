@@ -312,37 +312,76 @@ protected:
         int n = 0;
         std::vector<Command> starts;
         std::vector<std::string> taken;
+        // The steps of each start its repair is killed at (`choose_kill_points`).
+        std::vector<std::vector<int>> kill_points;
 
-        // The steps of start `s` its repair is killed at: every one, or,
-        // sampled, the first of each call on each file (`step_sample.h`).
-        std::vector<int> kill_points(std::size_t s) const
+        std::vector<std::string> lines(std::size_t s) const
         {
             std::vector<std::string> lines;
             std::istringstream steps(taken[s]);
             for (std::string line; std::getline(steps, line);)
                 lines.push_back(line);
-            if (!whole_table())
-                return first_of_each_step(lines);
-            std::vector<int> all(lines.size());
-            std::iota(all.begin(), all.end(), 1);
-            return all;
+            return lines;
         }
 
         int kills() const
         {
             int count = 0;
-            for (std::size_t s = 0; s < taken.size(); ++s)
-                count += static_cast<int>(kill_points(s).size());
+            for (const auto& points : kill_points)
+                count += static_cast<int>(points.size());
             return count;
         }
     };
+
+    // Where each of `repairs` is killed: at every step of each start, or,
+    // sampled, at the first step of each distinct call on each file over
+    // all the repairs of the sweep (`first_of_each_step_across`), a start's
+    // steps told apart by its program: a later kind of repair is killed
+    // only at the calls no earlier one made, and at least once.
+    static void choose_kill_points(std::vector<Repair>& repairs)
+    {
+        if (whole_table()) {
+            for (Repair& repair : repairs)
+                for (std::size_t s = 0; s < repair.taken.size(); ++s) {
+                    std::vector<int> all(repair.lines(s).size());
+                    std::iota(all.begin(), all.end(), 1);
+                    repair.kill_points.push_back(std::move(all));
+                }
+            return;
+        }
+        std::vector<std::vector<std::string>> runs;
+        // The start and its step of each line of `runs`.
+        std::vector<std::vector<std::pair<std::size_t, int>>> at;
+        for (const Repair& repair : repairs) {
+            std::vector<std::string>& run = runs.emplace_back();
+            auto& places = at.emplace_back();
+            for (std::size_t s = 0; s < repair.taken.size(); ++s) {
+                const Command& start = repair.starts[s];
+                const std::string program =
+                    start.program + (start.arguments.empty() ? std::string() : " " + start.arguments.front());
+                int m = 0;
+                for (const std::string& line : repair.lines(s)) {
+                    run.push_back(program + ": " + line);
+                    places.emplace_back(s, ++m);
+                }
+            }
+        }
+        const std::vector<std::vector<int>> chosen = first_of_each_step_across(runs);
+        for (std::size_t r = 0; r < repairs.size(); ++r) {
+            repairs[r].kill_points.assign(repairs[r].taken.size(), {});
+            for (const int point : chosen[r]) {
+                const auto [s, m] = at[r][static_cast<std::size_t>(point - 1)];
+                repairs[r].kill_points[s].push_back(m);
+            }
+        }
+    }
 
     // The repair that the run killed after step `n` leaves, if it leaves one.
     std::optional<Repair> repair_at(int n)
     {
         if (!run_killed_after(n))
             return std::nullopt;
-        Repair repair{n, world_.repairing_starts(), {}};
+        Repair repair{n, world_.repairing_starts(), {}, {}};
         for (const Command& start : repair.starts)
             repair.taken.push_back(steps_taken(start, world_.logs() / "repair.log"));
         return repair;
@@ -467,6 +506,7 @@ protected:
                 continue;
             found.push_back(std::move(repair));
         }
+        choose_kill_points(found);
         repairs_found_ = found.size();
         if (!repairs_dealt_by_kind())
             return found;
@@ -494,10 +534,10 @@ protected:
         const std::vector<Command>& starts = repair.starts;
         for (std::size_t s = 0; s < starts.size(); ++s) {
             const std::string& taken = repair.taken[s];
-            if (taken.empty())
+            if (taken.empty() || repair.kill_points[s].empty())
                 continue;
             const bool copied = kept_repair_start(n, starts, s, taken);
-            for (const int m : repair.kill_points(s)) {
+            for (const int m : repair.kill_points[s]) {
                 if (copied)
                     world_.restore("repair");
                 else if (!at_repair_start(n, starts, s))

@@ -16,6 +16,22 @@ std::vector<int> first_of_each_step(const std::vector<std::string>& steps)
     return chosen;
 }
 
+std::vector<std::vector<int>> first_of_each_step_across(const std::vector<std::vector<std::string>>& runs)
+{
+    std::vector<std::vector<int>> chosen;
+    std::set<std::string> seen;
+    for (const std::vector<std::string>& steps : runs) {
+        std::vector<int>& taken = chosen.emplace_back();
+        const std::vector<int> own = first_of_each_step(steps);
+        for (const int n : own)
+            if (seen.insert(steps[static_cast<std::size_t>(n - 1)]).second)
+                taken.push_back(n);
+        if (taken.empty() && !own.empty())
+            taken.push_back(own[own.size() / 2]);
+    }
+    return chosen;
+}
+
 std::vector<int> part_of(const std::vector<int>& chosen, int part, int parts)
 {
     std::vector<int> taken;

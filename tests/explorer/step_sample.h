@@ -14,6 +14,13 @@ namespace velkor::test::explorer {
 // the first step of each distinct text.
 std::vector<int> first_of_each_step(const std::vector<std::string>& steps);
 
+// For each of `runs` in turn (each a run's steps, as above), the numbers of
+// its steps whose text no earlier step of it or of an earlier run had, so
+// that each distinct call on each file is acted at once over all the runs.
+// A run whose every step an earlier one had keeps one point, the middle of
+// its first steps of each text, so that every run is still acted in.
+std::vector<std::vector<int>> first_of_each_step_across(const std::vector<std::vector<std::string>>& runs);
+
 // Part `part` (from 0) of `parts` of the steps `chosen`: every parts-th,
 // so that each part's steps spread over the whole run.
 std::vector<int> part_of(const std::vector<int>& chosen, int part, int parts);

@@ -23,6 +23,19 @@ TEST(StepSample, TakesTheFirstStepOfEachCallOnEachFile)
         EXPECT_EQ(first_of_each_step(c.steps), c.chosen);
 }
 
+TEST(StepSample, AcrossRunsEachStepIsTakenInTheFirstRunThatHasIt)
+{
+    const std::vector<std::vector<std::string>> runs{
+        {"open /g/a1.gdbtable", "fsync /g/a1.gdbtable", "open /g/a1.gdbtable"},
+        // Its second step is new; its first was taken in the run before.
+        {"open /g/a1.gdbtable", "unlink /g/a2.gdbtable"},
+        // Every step was taken before: the middle of its distinct ones is kept.
+        {"fsync /g/a1.gdbtable", "open /g/a1.gdbtable", "unlink /g/a2.gdbtable", "open /g/a1.gdbtable"},
+        {},
+    };
+    EXPECT_EQ(first_of_each_step_across(runs), (std::vector<std::vector<int>>{{1, 2}, {2}, {2}, {}}));
+}
+
 TEST(StepSample, PartsTakeEveryStepChosenOnce)
 {
     const std::vector<int> chosen{2, 3, 5, 7, 11, 13, 17};
