@@ -6,20 +6,18 @@
 # around them.
 file(GLOB explorer_tests_files "${explorer_tests_folder}/test_explorer*_tests.cmake")
 # The first pattern a test's name matches gives its cost, about its
-# seconds as measured on 2026-12-17; the others keep the cost of their
-# velkor_test call.
+# seconds as measured on 2026-12-17 (19:15, at --parallel 8 beside two
+# builds); the others keep the cost of their velkor_test call.
 set(explorer_costs
-  "/(tool_replace|dialog_output)_file_gdb_repair_kill_" 1000
-  "/(tool_new|kml_import|extract_map)_file_gdb_repair_kill_" 600
-  "/(calculate_area|calculate_area_layer|calculate_length|add_xyz|add_lat_long)_(shapefile|file_gdb)_repair_kill_" 250
-  "_file_gdb_repair_kill_" 100
-  "_shapefile_repair_kill_" 70
   "^Paths/SecondProgram\\..*/tool_replace_geopackage_" 60
-  "_file_gdb_" 35
-  "_repair_kill_" 20
-  "^Kinds/PlantedRecords\\." 20
-  "^Paths/(SecondProgram|Sequences)\\." 15
-  "^Paths/Explorer\\." 10)
+  "/(calculate_area|calculate_area_layer|calculate_length|add_xyz|add_lat_long)_(shapefile|file_gdb)_repair_kill_" 30
+  "/(tool_replace|dialog_output|tool_new|kml_import|extract_map)_file_gdb_repair_kill_" 22
+  "^Kinds/PlantedRecords\\." 15
+  "_file_gdb_" 13
+  "_shapefile_repair_kill_" 12
+  "_repair_kill_" 6
+  "^Paths/(SecondProgram|Sequences)\\." 6
+  "^Paths/Explorer\\." 5)
 set(added "")
 foreach(tests_file IN LISTS explorer_tests_files)
   file(STRINGS "${tests_file}" lines REGEX "^add_test\\(\\[=\\[")
