@@ -87,6 +87,12 @@ std::string Process::error_text() const
     return content(err_);
 }
 
+bool Process::running() const
+{
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
 Output Process::wait()
 {
     int status = 0;

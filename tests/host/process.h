@@ -34,6 +34,8 @@ public:
     // What the program wrote to standard output and standard error so far.
     std::string output_text() const;
     std::string error_text() const;
+    // Whether the program has not ended yet (it is not reaped here).
+    bool running() const;
     // Waits for the end.
     Output wait();
     // Waits for the end at most `bound` (a program that hangs is then ended

@@ -31,12 +31,15 @@
 #include "tests/geoprocessing/ogr_layers.h"
 #include "tests/geoprocessing/read_only_folder.h"
 #include "tests/host/process.h"
+#include "tests/support/fault_shim.h"
 #include "tests/support/left_wal.h"
 #include "tests/support/lone_fork.h"
 #include "tests/support/temp_dir.h"
 
 namespace velkorgp::test {
 namespace {
+
+namespace shim = velkor::test::fault_shim;
 
 bool contains(const std::string& text, const std::string& part)
 {
@@ -799,7 +802,7 @@ TEST_F(Velkorgp, ASigtermEndsARepairTheUserUnbounded)
     gp::test::create_container(dir_.path(), "out.gpkg");
     Process process({"run", "VelkorPro_Multipart2Singlepart", path("in.gpkg/squares"), path("out.gpkg/parts")},
                     dir_.path());
-    while (!contains(process.error_text(), "Running VelkorPro_Multipart2Singlepart") && kill(process.pid(), 0) == 0)
+    while (!contains(process.error_text(), "Running VelkorPro_Multipart2Singlepart") && process.running())
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     kill(process.pid(), SIGTERM);
     const std::optional<Output> output = process.wait_for(std::chrono::seconds(60));
@@ -819,8 +822,12 @@ TEST_F(Velkorgp, ASigtermEndsARepairTheUserUnbounded)
 }
 
 // A SIGTERM sent while a tool works on one line of millions of vertices
-// ends the run as cancelled, leaving no output: the copies of the line, its
-// projection and a difference retried elsewhere stop at the cancel too.
+// ends the run as cancelled, leaving no output. The signal is sent from
+// inside the run, at its first step in the folder (the fault shim's second
+// program), so that it comes while the run is at work however fast the
+// machine is; that a cancel ends the line's reading, copies, projection and
+// difference inside them is held by the GeometryCancel, EraseArea and
+// ShapefileRecordReader tests.
 TEST_F(Velkorgp, ASigtermEndsARunOnOneVeryLongLine)
 {
     std::ostringstream line;
@@ -831,6 +838,13 @@ TEST_F(Velkorgp, ASigtermEndsARunOnOneVeryLongLine)
     gp::test::write_layer(dir_.path(), {"line.shp", wkbLineString, {}, {{line.str()}}, 32633});
     gp::test::write_layer(
         dir_.path(), {"box.shp", wkbPolygon, {}, {{"POLYGON ((0 100,0 900,1500000 900,1500000 100,0 100))"}}, 32633});
+    const std::vector<std::string> signal_at_first_step{
+        "LD_PRELOAD=" + shim::library().string(),
+        std::string(shim::watch_variable) + "=" + dir_.path().string(),
+        std::string(shim::mode_variable) + "=" + shim::mode_name(shim::Mode::second_program),
+        std::string(shim::at_variable) + "=1",
+        std::string(shim::second_program_variable) + "=kill -TERM \"$VELKOR_RUN_PID\"",
+    };
     const struct {
         const char* tool;
         std::vector<std::string> inputs;
@@ -843,10 +857,7 @@ TEST_F(Velkorgp, ASigtermEndsARunOnOneVeryLongLine)
         std::vector<std::string> arguments{"run", c.tool};
         arguments.insert(arguments.end(), c.inputs.begin(), c.inputs.end());
         arguments.push_back(path("out.shp"));
-        Process process(arguments, dir_.path());
-        while (!contains(process.error_text(), std::string("Running ") + c.tool) && kill(process.pid(), 0) == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        kill(process.pid(), SIGTERM);
+        Process process(arguments, dir_.path(), {}, "velkorgp", VELKORGP_PATH, signal_at_first_step);
         const Output output = process.wait();
         EXPECT_EQ(output.exit_code, 1) << output.out << output.err;
         const auto rows = lines(output.out);
