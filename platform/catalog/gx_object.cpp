@@ -15,7 +15,6 @@
 #include "platform/geodatabase/safety/geopackage_lock_probe.h"
 #include "platform/geodatabase/name.h"
 #include "platform/geodatabase/workspace_factory.h"
-#include "platform/geodatabase/workspace_open.h"
 
 namespace catalog {
 namespace fs = std::filesystem;

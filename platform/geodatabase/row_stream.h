@@ -11,6 +11,7 @@
 #include <ogr_feature.h>
 
 #include "platform/geodatabase/geopackage/query_budget.h"
+#include "platform/geodatabase/layer_reader.h"
 #include "platform/geodatabase/read_filter.h"
 #include "platform/geodatabase/shapefile/shapefile_record_reader.h"
 
@@ -18,7 +19,7 @@ namespace gdb {
 
 class TableCore;
 
-class RowStream {
+class RowStream final : public LayerReader {
 public:
     // All rows passing the filter; with keep, only those ids among them.
     RowStream(TableCore& table, ReadFilter spec, std::optional<std::unordered_set<GIntBig>> keep = std::nullopt);
@@ -33,7 +34,7 @@ public:
     std::unique_ptr<OGRFeature> next();
     // Called by the table when another reader takes the layer. A row that
     // cannot be read then fails next() once the rows before it were given.
-    void detach();
+    void detach() override;
 
 private:
     bool wanted(const OGRFeature& feature) const;

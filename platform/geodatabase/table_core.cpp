@@ -19,12 +19,9 @@
 #include "platform/geodatabase/safety/file_gdb_backup_room.h"
 #include "platform/geodatabase/filegdb/file_gdb_shape_bound.h"
 #include "platform/geodatabase/safety/file_gdb_table_check.h"
-#include "platform/geodatabase/filter_refusal.h"
-#include "platform/geodatabase/geopackage/query_budget.h"
 #include "platform/geodatabase/geometry_bridge.h"
 #include "platform/geodatabase/ogr_field_value.h"
 #include "platform/geodatabase/ogr_schema.h"
-#include "platform/geodatabase/row_stream.h"
 #include "platform/geodatabase/shape_ignored.h"
 #include "platform/geodatabase/shape_measures.h"
 #include "platform/geodatabase/shape_vertex_bound.h"
@@ -313,12 +310,12 @@ void TableCore::put_value(OGRFeature& feature, long index, const VARIANT& value)
     write_ogr_value(feature, b.ogr_index, b.type, value);
 }
 
-void TableCore::claim_layer(RowStream* reader)
+void TableCore::claim_layer(LayerReader* reader)
 {
     write_held_rows();
     if (reader_ == reader)
         return;
-    if (RowStream* previous = reader_) {
+    if (LayerReader* previous = reader_) {
         reader_ = nullptr;
         previous->detach();
     }
@@ -333,7 +330,7 @@ void TableCore::claim_layer(RowStream* reader)
     }
 }
 
-void TableCore::release_layer(RowStream* reader)
+void TableCore::release_layer(LayerReader* reader)
 {
     // Why the search ended stays for its reader to report.
     const CPLErrorStateBackuper failure;
@@ -354,14 +351,14 @@ void TableCore::release_layer(RowStream* reader)
 
 void TableCore::detach_stream()
 {
-    if (RowStream* previous = reader_) {
+    if (LayerReader* previous = reader_) {
         reader_ = nullptr;
         previous->detach();
     }
     read_all_columns();
 }
 
-void TableCore::skip_columns(RowStream* reader, const std::vector<std::string>& columns)
+void TableCore::skip_columns(LayerReader* reader, const std::vector<std::string>& columns)
 {
     // The current reader leaves first: a driver may restart its reading
     // when the columns change.
@@ -411,40 +408,6 @@ std::unique_ptr<OGRFeature> TableCore::read(GIntBig fid)
     if (feature && large)
         read_large_shape(*feature, *large);
     return feature;
-}
-
-long TableCore::count(const ReadFilter& spec)
-{
-    notice_disk_changes();
-    check_readable();
-    write_held_rows();
-    // Drivers count spatial filters by envelope (GeoPackage's R-tree), so
-    // those rows are counted through the exact test; the shapefile driver
-    // counts deleted records until the file is packed, so those are read.
-    if (spec.has_spatial() || deleted_records_) {
-        RowStream stream(*this, spec);
-        long n = 0;
-        while (stream.next())
-            ++n;
-        return n;
-    }
-    claim_layer(nullptr);
-    GdalErrorScope quiet;
-    OGRLayer& ogr = layer();
-    // A finished spatial search leaves its filter on the layer.
-    ogr.SetSpatialFilter(nullptr);
-    const QueryBudget budget(spec.where, workspace_.sqlite_connection());
-    if (ogr.SetAttributeFilter(spec.where.empty() ? nullptr : spec.where.c_str()) != OGRERR_NONE) {
-        budget.raise_if_stopped(spec.where);
-        raise_filter_refused(*this, spec.where);
-    }
-    const GIntBig n = ogr.GetFeatureCount(TRUE);
-    const bool failed = CPLGetLastErrorType() >= CE_Failure;
-    ogr.SetAttributeFilter(nullptr);
-    budget.raise_if_stopped(spec.where);
-    if (failed || n < 0)
-        raise_gdal(E_FAIL, L"Cannot count the rows of '" + name() + L"'");
-    return static_cast<long>(n);
 }
 
 std::optional<ShapefilePaths> TableCore::unwritten_shapefile_files() const

@@ -17,6 +17,7 @@
 #include "platform/geodatabase/filegdb/coordinate_grid.h"
 #include "platform/geodatabase/field.h"
 #include "platform/geodatabase/index/shapefile_box_search.h"
+#include "platform/geodatabase/layer_reader.h"
 #include "platform/geodatabase/open_table.h"
 #include "platform/geodatabase/filegdb/file_gdb_shape_bound.h"
 #include "platform/geodatabase/read_filter.h"
@@ -28,7 +29,6 @@
 namespace gdb {
 
 class AttributeUpdate;
-class RowStream;
 
 // Where a platform field lives in an OGR feature.
 struct FieldBinding {
@@ -106,12 +106,12 @@ public:
     // Reading. A stream owns the layer's read position; anyone else who
     // needs the layer first takes it away (the stream then keeps the ids
     // still to come).
-    void claim_layer(RowStream* reader);
-    void release_layer(RowStream* reader);
+    void claim_layer(LayerReader* reader);
+    void release_layer(LayerReader* reader);
     void detach_stream() override;
     // The layer skips these columns while the reader reads it (sub_fields.h);
     // anyone else who uses the layer first makes it whole again.
-    void skip_columns(RowStream* reader, const std::vector<std::string>& columns);
+    void skip_columns(LayerReader* reader, const std::vector<std::string>& columns);
     std::unique_ptr<OGRFeature> read(GIntBig fid);
     // A shapefile's records too large for the driver to take in one call,
     // which no cancel ends: the stream and read() take these rows without
@@ -132,7 +132,9 @@ public:
     // Rows of a file geodatabase class stored outside a transaction since
     // its last sync are synced and checked before a search reads the class.
     void save_before_search();
-    long count(const ReadFilter& spec);
+    // Shapefile records deleted through this table, which the driver
+    // counts until the file is packed.
+    bool has_deleted_records() const { return deleted_records_; }
     // The ids of a shapefile's records whose boxes may meet the extent,
     // read from its files (sorted); none for other formats, or once this
     // table has written to its files, or when the files cannot tell.
@@ -217,8 +219,8 @@ private:
     mutable std::optional<std::optional<CoordinateGrid>> grid_;
     std::string layer_name_;
     IUnknown* object_ = nullptr;
-    RowStream* reader_ = nullptr;
-    RowStream* skipping_for_ = nullptr;  // the reader the layer skips columns for
+    LayerReader* reader_ = nullptr;
+    LayerReader* skipping_for_ = nullptr;  // the reader the layer skips columns for
 
     IFieldsPtr fields_;
     std::vector<FieldBinding> bindings_;

@@ -8,6 +8,7 @@
 #include "platform/geodatabase/geometry_types.h"
 #include "platform/geodatabase/relationship_class.h"
 #include "platform/geodatabase/row_access.h"
+#include "platform/geodatabase/row_count.h"
 #include "platform/geodatabase/sub_fields.h"
 #include "platform/geodatabase/table_services.h"
 #include "platform/geodatabase/workspace_factory.h"
@@ -57,7 +58,7 @@ public:
     ICursorPtr Insert(bool) override { return cursor(CursorCore::Mode::Insert, nullptr, false); }
     long RowCount(IQueryFilter* filter) override
     {
-        return core().count(make_read_filter(filter, core().class_reference()));
+        return count_rows(core(), make_read_filter(filter, core().class_reference()));
     }
     ISelectionSetPtr Select(IQueryFilter* filter, esriSelectionType, esriSelectionOption option, IWorkspace*) override
     {

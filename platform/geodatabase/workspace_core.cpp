@@ -22,8 +22,9 @@
 #include "platform/geodatabase/shapefile/shapefile_packing.h"
 #include "platform/geodatabase/geopackage/sqlite_mapped_reads.h"
 #include "platform/geodatabase/utf8.h"
-#include "platform/geodatabase/workspace_open.h"
+#include "platform/geodatabase/workspace_dataset.h"
 #include "platform/geodatabase/safety/write_record.h"
+#include "platform/geodatabase/safety/workspace_lock_waits.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>

@@ -32,7 +32,7 @@ public:
     {
         if (!kind_)
             raise(E_FAIL, L"Server geodatabases are not available: cannot open '" + path + L"'.");
-        return open_workspace_at(*kind_, path);
+        return open_workspace(*this, *kind_, path);
     }
     IWorkspaceNamePtr Create(const std::wstring& parent_directory, const std::wstring& name, long) override
     {
@@ -96,6 +96,22 @@ IWorkspaceFactoryPtr new_workspace_factory(const CLSID& clsid)
     if (clsid == CLSID_RasterWorkspaceFactory)
         return new_raster_workspace_factory();
     return nullptr;
+}
+
+IWorkspaceFactoryPtr factory_of(WorkspaceKind kind)
+{
+    switch (kind) {
+    case WorkspaceKind::FileGdb: return new_file_gdb_workspace_factory();
+    case WorkspaceKind::GeoPackage: return new_access_workspace_factory();
+    case WorkspaceKind::ShapefileFolder: return new_shapefile_workspace_factory();
+    case WorkspaceKind::RasterFolder: break;
+    }
+    return new_raster_workspace_factory();
+}
+
+IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
+{
+    return factory_of(kind)->OpenFromFile(path, 0);
 }
 
 }  // namespace gdb

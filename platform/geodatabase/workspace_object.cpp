@@ -20,7 +20,6 @@
 #include "platform/geodatabase/utf8.h"
 #include "platform/geodatabase/workspace_core.h"
 #include "platform/geodatabase/workspace_object.h"
-#include "platform/geodatabase/workspace_open.h"
 #include "platform/geodatabase/write_batch.h"
 
 namespace gdb {
@@ -65,7 +64,7 @@ public:
             ? esriFileSystemWorkspace
             : esriLocalDatabaseWorkspace;
     }
-    IWorkspaceFactoryPtr WorkspaceFactory() const override { return factory_of(core().kind()); }
+    IWorkspaceFactoryPtr WorkspaceFactory() const override { return factory(); }
     IEnumDatasetNamePtr DatasetNames(esriDatasetType type) const override
     {
         return workspace_dataset_names(core(), type);
@@ -112,6 +111,7 @@ public:
 
 private:
     WorkspaceCore& core() const { return static_cast<const Self*>(this)->workspace_core(); }
+    const IWorkspaceFactoryPtr& factory() const { return static_cast<const Self*>(this)->workspace_factory(); }
 };
 
 template <class Self>
@@ -121,10 +121,10 @@ public:
     std::wstring BrowseName() const override { return Name(); }
     void put_BrowseName(const std::wstring&) override {}
     esriDatasetType Type() const override { return esriDTContainer; }
-    std::wstring Category() const override { return factory_of(core().kind())->WorkspaceDescription(false); }
+    std::wstring Category() const override { return factory()->WorkspaceDescription(false); }
     INamePtr FullName() const override
     {
-        return INamePtr(new_workspace_name(factory_of(core().kind()), com::path_text(core().path())));
+        return INamePtr(new_workspace_name(factory(), com::path_text(core().path())));
     }
     IWorkspacePtr Workspace() const override { return IWorkspacePtr(core().object()); }
     IEnumDatasetPtr Subsets() const override { return workspace_datasets(core(), esriDTAny); }
@@ -140,6 +140,7 @@ public:
 
 private:
     WorkspaceCore& core() const { return static_cast<const Self*>(this)->workspace_core(); }
+    const IWorkspaceFactoryPtr& factory() const { return static_cast<const Self*>(this)->workspace_factory(); }
 };
 
 template <class Self>
@@ -244,7 +245,8 @@ public:
 template <template <class> class... Mixins>
 class WorkspaceObject final : public com::Object<IWorkspaceCoreAccess, Mixins<WorkspaceObject<Mixins...>>...> {
 public:
-    WorkspaceObject(std::unique_ptr<WorkspaceCore> core, workspace_sharing sharing) : core_(std::move(core))
+    WorkspaceObject(std::unique_ptr<WorkspaceCore> core, IWorkspaceFactoryPtr factory, workspace_sharing sharing)
+        : core_(std::move(core)), factory_(std::move(factory))
     {
         core_->set_object(static_cast<IWorkspace*>(this));
         if (sharing == workspace_sharing::shared)
@@ -253,11 +255,13 @@ public:
     // Leaves the registry alone unless it holds this object.
     ~WorkspaceObject() override { unregister_open_workspace(core_->path(), static_cast<IWorkspace*>(this)); }
     WorkspaceCore& workspace_core() const override { return *core_; }
+    const IWorkspaceFactoryPtr& workspace_factory() const { return factory_; }
 
     bool add_ref_unless_gone() noexcept override { return this->add_ref_unless_released(); }
 
 private:
     std::unique_ptr<WorkspaceCore> core_;
+    IWorkspaceFactoryPtr factory_;
 };
 
 using GeodatabaseWorkspace =
@@ -281,15 +285,18 @@ IWorkspacePtr reference_unless_gone(IWorkspace* workspace)
     return IWorkspacePtr::attach(workspace);
 }
 
-IWorkspacePtr new_workspace_object(std::unique_ptr<WorkspaceCore> core, workspace_sharing sharing)
+IWorkspacePtr new_workspace_object(std::unique_ptr<WorkspaceCore> core, IWorkspaceFactoryPtr factory,
+                                   workspace_sharing sharing)
 {
     switch (core->kind()) {
     case WorkspaceKind::FileGdb:
-    case WorkspaceKind::GeoPackage: return com::make<GeodatabaseWorkspace>(std::move(core), sharing);
-    case WorkspaceKind::ShapefileFolder: return com::make<ShapefileWorkspace>(std::move(core), sharing);
+    case WorkspaceKind::GeoPackage:
+        return com::make<GeodatabaseWorkspace>(std::move(core), std::move(factory), sharing);
+    case WorkspaceKind::ShapefileFolder:
+        return com::make<ShapefileWorkspace>(std::move(core), std::move(factory), sharing);
     case WorkspaceKind::RasterFolder: break;
     }
-    return com::make<RasterFolderWorkspace>(std::move(core), sharing);
+    return com::make<RasterFolderWorkspace>(std::move(core), std::move(factory), sharing);
 }
 
 }  // namespace gdb

@@ -12,9 +12,10 @@
 namespace gdb {
 
 // A shared workspace is the one every open of its path in this process
-// gives; an own one is its opener's alone.
+// gives; an own one is its opener's alone. The workspace gives `factory`,
+// the factory that opened it, as its own.
 enum class workspace_sharing { shared, own };
-IWorkspacePtr new_workspace_object(std::unique_ptr<WorkspaceCore> core,
+IWorkspacePtr new_workspace_object(std::unique_ptr<WorkspaceCore> core, IWorkspaceFactoryPtr factory,
                                    workspace_sharing sharing = workspace_sharing::shared);
 // The core behind one of our workspace objects; null for anything else.
 WorkspaceCore* workspace_core_of(IUnknown* workspace);

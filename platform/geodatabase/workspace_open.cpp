@@ -1,39 +1,30 @@
 #include "platform/geodatabase/workspace_open.h"
 
 #include <chrono>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <system_error>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <gdal_priv.h>
 
 #include "platform/com/path_text.h"
 #include "platform/com/com_error.h"
-#include "platform/com/text_encoding.h"
 #include "platform/geodatabase/errors.h"
-#include "platform/geodatabase/safety/file_gdb_guard.h"
 #include "platform/geodatabase/safety/file_lock.h"
 #include "platform/geodatabase/folder_access.h"
 #include "platform/geodatabase/gdal_drivers.h"
-#include "platform/geodatabase/shapefile/regular_files_view.h"
 #include "platform/geodatabase/safety/geopackage_busy_wait.h"
 #include "platform/geodatabase/safety/geopackage_lock_probe.h"
 #include "platform/geodatabase/safety/geopackage_run_lock.h"
 #include "platform/geodatabase/safety/geopackage_read_guard.h"
+#include "platform/geodatabase/safety/workspace_lock_waits.h"
 #include "platform/geodatabase/ascii_case.h"
-#include "platform/geodatabase/shapefile/shapefile_members.h"
-#include "platform/geodatabase/shapefile/shapefile_packing.h"
 #include "platform/geodatabase/utf8.h"
-#include "platform/geodatabase/workspace_factory.h"
+#include "platform/geodatabase/workspace_dataset.h"
+#include "platform/geodatabase/workspace_identity.h"
 #include "platform/geodatabase/workspace_object.h"
-#include "platform/win/file_operations.h"
 
 namespace gdb {
 namespace {
@@ -56,13 +47,6 @@ std::mutex& open_workspaces_mutex()
     return *mutex;
 }
 
-fs::path identity_key(const fs::path& path)
-{
-    std::error_code ec;
-    fs::path canonical = fs::weakly_canonical(path, ec);
-    return ec ? path.lexically_normal() : canonical;
-}
-
 // One open of a workspace at a time: two threads opening the same file
 // geodatabase at once would each miss the other's workspace, and the
 // second would wait out the lock the first one holds. Other workspaces
@@ -70,7 +54,7 @@ fs::path identity_key(const fs::path& path)
 std::shared_ptr<std::mutex> opening_mutex(const fs::path& path)
 {
     static auto* opening = new std::map<fs::path, std::weak_ptr<std::mutex>>();
-    const fs::path key = identity_key(path);
+    const fs::path key = workspace_identity(path);
     const std::lock_guard lock(open_workspaces_mutex());
     std::erase_if(*opening, [](const auto& entry) { return entry.second.expired(); });
     std::shared_ptr<std::mutex> mutex = (*opening)[key].lock();
@@ -81,88 +65,9 @@ std::shared_ptr<std::mutex> opening_mutex(const fs::path& path)
     return mutex;
 }
 
-// GeoPackages whose lock another program held for a whole wait, and when:
-// a run's checks open the file one after the other, and each of them would
-// wait again.
-struct OutlastedLocks {
-    std::mutex mutex;
-    std::map<fs::path, std::chrono::steady_clock::time_point> given_up;
-};
-
-OutlastedLocks& outlasted_locks()
-{
-    static auto* locks = new OutlastedLocks();
-    return *locks;
-}
-
-// How long an open waits for another program's lock on the workspace: the
-// full wait, unless a wait for it gave up lately.
-std::chrono::milliseconds lock_wait(const fs::path& path, std::chrono::milliseconds full)
-{
-    OutlastedLocks& locks = outlasted_locks();
-    const std::lock_guard lock(locks.mutex);
-    const auto now = std::chrono::steady_clock::now();
-    std::erase_if(locks.given_up, [&](const auto& entry) { return now - entry.second > full; });
-    return locks.given_up.contains(identity_key(path)) ? std::chrono::milliseconds(0) : full;
-}
-
-void note_lock_outlasted(const fs::path& path)
-{
-    OutlastedLocks& locks = outlasted_locks();
-    const std::lock_guard lock(locks.mutex);
-    locks.given_up[identity_key(path)] = std::chrono::steady_clock::now();
-}
-
-// A lock that gives up lately is remembered, so that the next open does not wait again.
-std::unique_ptr<FileLock> wait_for_lock(const fs::path& path, std::chrono::milliseconds full, FileLock::Mode mode)
-{
-    try {
-        return std::make_unique<FileLock>(path, lock_wait(path, full),
-                                          L"The file geodatabase '" + com::path_text(path) + L"'", mode);
-    } catch (const _com_error& error) {
-        // The run's own lock says nothing of how long another run holds it.
-        if (error.Error() == STG_E_LOCKVIOLATION && !FileLock::held_by_this_thread(path))
-            note_lock_outlasted(path);
-        throw;
-    }
-}
-
-void recover_noting(const fs::path& gdb)
-{
-    if (const std::wstring recovered = recover_interrupted_transaction(gdb); !recovered.empty())
-        std::cerr << com::utf8_from_wide(recovered) << std::endl;
-}
-
-// A reader holds the lock only while the driver reads the catalog: it waits
-// for a writer's run to end and, when no other run has the geodatabase
-// open, puts right what an interrupted edit left.
-std::unique_ptr<FileLock> lock_file_gdb_for_reading(const fs::path& path)
-{
-    try {
-        auto sole = std::make_unique<FileLock>(path, std::chrono::milliseconds(0), std::wstring());
-        recover_noting(path);
-        return sole;
-    } catch (const _com_error& error) {
-        if (error.Error() != STG_E_LOCKVIOLATION)
-            throw;
-    }
-    return wait_for_lock(path, file_gdb_lock_timeout, FileLock::Mode::shared);
-}
-
 bool has_extension(const fs::path& path, const char* extension)
 {
     return iequals(com::path_text(path.extension()), from_utf8(extension));
-}
-
-const char* driver_name(WorkspaceKind kind)
-{
-    switch (kind) {
-    case WorkspaceKind::FileGdb: return "OpenFileGDB";
-    case WorkspaceKind::GeoPackage: return "GPKG";
-    case WorkspaceKind::ShapefileFolder: return "ESRI Shapefile";
-    case WorkspaceKind::RasterFolder: break;
-    }
-    return nullptr;
 }
 
 bool shape_of_kind(WorkspaceKind kind, const fs::path& path)
@@ -176,85 +81,13 @@ bool shape_of_kind(WorkspaceKind kind, const fs::path& path)
     return false;
 }
 
-// A data file of the folder that is a FIFO or device: the driver opens
-// every shapefile of a folder, and a geodatabase's tables, as it goes, and
-// such a file would stop it for ever. A shapefile folder is then read
-// without them; a geodatabase is refused.
-std::optional<fs::path> special_data_file(WorkspaceKind kind, const fs::path& folder)
-{
-    if (kind != WorkspaceKind::ShapefileFolder && kind != WorkspaceKind::FileGdb)
-        return std::nullopt;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const fs::path& file = it->path();
-        const bool data = kind == WorkspaceKind::FileGdb ||
-            is_shapefile_member(com::path_text(file.filename()), com::path_text(file.stem()));
-        if (data && win::is_special_file(file))
-            return file;
-    }
-    return std::nullopt;
-}
-
-bool mentions_lock(const std::string& text)
-{
-    return text.find("locked") != std::string::npos || text.find("busy") != std::string::npos;
-}
-
-// Deleted records are packed when the workspace closes.
-const char* const* update_open_options(WorkspaceKind kind)
-{
-    return kind == WorkspaceKind::ShapefileFolder ? keep_deleted_records_options() : nullptr;
-}
-
 // Whether this thread's opens are its own (OwnWorkspaceOpens).
 thread_local bool own_opens = false;
-
-GDALDataset* open_dataset(WorkspaceKind kind, const fs::path& path, bool hide_special_files, bool read_only = false)
-{
-    register_gdal_drivers();
-    const char* drivers[] = {driver_name(kind), nullptr};
-    const std::string name = hide_special_files ? regular_files_view(path) : path.string();
-    GdalErrorScope quiet;
-    if (read_only)
-        if (auto* dataset = GDALOpenEx(name.c_str(), GDAL_OF_VECTOR, drivers, nullptr, nullptr))
-            return static_cast<GDALDataset*>(dataset);
-    // A folder this process cannot write into (a read-only mount) is read
-    // read-only: opened for update, the driver would leave out every
-    // shapefile in it.
-    if (kind == WorkspaceKind::ShapefileFolder && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-        if (auto* read_only = GDALOpenEx(name.c_str(), GDAL_OF_VECTOR, drivers, nullptr, nullptr))
-            return static_cast<GDALDataset*>(read_only);
-    auto* dataset = static_cast<GDALDataset*>(
-        GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, drivers, update_open_options(kind), nullptr));
-    // Opened for update, the shapefile driver leaves out, with an error,
-    // every shapefile it cannot write (a read-only mount): such a folder is
-    // read read-only, so that its shapefiles can still be read.
-    if (dataset && kind == WorkspaceKind::ShapefileFolder && CPLGetLastErrorType() >= CE_Failure) {
-        auto* read_only =
-            static_cast<GDALDataset*>(GDALOpenEx(name.c_str(), GDAL_OF_VECTOR, drivers, nullptr, nullptr));
-        if (read_only && read_only->GetLayerCount() > dataset->GetLayerCount()) {
-            GDALClose(dataset);
-            return read_only;
-        }
-        if (read_only)
-            GDALClose(read_only);
-        CPLErrorReset();
-    }
-    if (!dataset && kind == WorkspaceKind::ShapefileFolder) {
-        // A folder without shapefiles opens as an empty workspace: the
-        // driver's Create on an existing folder writes nothing.
-        if (GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(driver_name(kind)))
-            dataset = driver->Create(name.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
-    }
-    if (!dataset && !mentions_lock(CPLGetLastErrorMsg()))
-        dataset = static_cast<GDALDataset*>(GDALOpenEx(name.c_str(), GDAL_OF_VECTOR, drivers, nullptr, nullptr));
-    return dataset;
-}
 
 // Whether the driver reads the made workspace back.
 bool opens_as(WorkspaceKind kind, const fs::path& path)
 {
-    const char* drivers[] = {driver_name(kind), nullptr};
+    const char* drivers[] = {workspace_driver_name(kind), nullptr};
     // Read-only, the driver refuses a GeoPackage without tables of data.
     GDALDatasetH dataset =
         GDALOpenEx(path.string().c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, drivers, nullptr, nullptr);
@@ -274,20 +107,6 @@ std::wstring write_failure_cause(const std::string& message)
 
 }  // namespace
 
-GDALDataset* open_workspace_dataset(WorkspaceKind kind, const fs::path& path)
-{
-    return open_dataset(kind, path, special_data_file(kind, path).has_value());
-}
-
-GDALDataset* open_read_only_dataset(WorkspaceKind kind, const fs::path& path)
-{
-    register_gdal_drivers();
-    const char* drivers[] = {driver_name(kind), nullptr};
-    const std::string name = special_data_file(kind, path) ? regular_files_view(path) : path.string();
-    GdalErrorScope quiet;
-    return static_cast<GDALDataset*>(GDALOpenEx(name.c_str(), GDAL_OF_VECTOR, drivers, nullptr, nullptr));
-}
-
 std::wstring normalized_path(const std::wstring& path)
 {
     std::wstring text = path;
@@ -301,7 +120,7 @@ std::wstring normalized_path(const std::wstring& path)
 
 IWorkspacePtr find_open_workspace(const fs::path& path)
 {
-    const fs::path key = identity_key(path);
+    const fs::path key = workspace_identity(path);
     const std::lock_guard lock(open_workspaces_mutex());
     auto& open = open_workspaces();
     auto it = open.find(key);
@@ -317,14 +136,14 @@ bool is_shared_open(const std::wstring& path)
 
 void register_open_workspace(const fs::path& path, IWorkspace* workspace)
 {
-    const fs::path key = identity_key(path);
+    const fs::path key = workspace_identity(path);
     const std::lock_guard lock(open_workspaces_mutex());
     open_workspaces()[key] = workspace;
 }
 
 void unregister_open_workspace(const fs::path& path, IWorkspace* workspace)
 {
-    const fs::path key = identity_key(path);
+    const fs::path key = workspace_identity(path);
     const std::lock_guard lock(open_workspaces_mutex());
     auto& open = open_workspaces();
     auto it = open.find(key);
@@ -356,12 +175,12 @@ bool is_workspace_at(WorkspaceKind kind, const std::wstring& path)
     if (kind == WorkspaceKind::FileGdb && !fs::is_regular_file(where / "a00000001.gdbtable", ec))
         return false;
     register_gdal_drivers();
-    const char* drivers[] = {driver_name(kind), nullptr};
+    const char* drivers[] = {workspace_driver_name(kind), nullptr};
     GdalErrorScope quiet;
     return GDALIdentifyDriverEx(where.string().c_str(), GDAL_OF_VECTOR, drivers, nullptr) != nullptr;
 }
 
-IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
+IWorkspacePtr open_workspace(IWorkspaceFactory& factory, WorkspaceKind kind, const std::wstring& path)
 {
     const std::wstring text = normalized_path(path);
     if (text.empty())
@@ -389,8 +208,8 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
     if (kind == WorkspaceKind::FileGdb && !(own && open))
         reading = lock_file_gdb_for_reading(where);
     if (kind == WorkspaceKind::GeoPackage &&
-        geopackage_lock_reason(where, geopackage_access::read, lock_wait(where, geopackage_write_timeout))) {
-        note_lock_outlasted(where);
+        geopackage_lock_reason(where, geopackage_access::read, workspace_lock_wait(where, geopackage_write_timeout))) {
+        note_workspace_lock_outlasted(where);
         raise(STG_E_LOCKVIOLATION, geopackage_locked_text(text));
     }
     // A GeoPackage is read read-only until something writes into it
@@ -429,14 +248,14 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
         opening = lock_geopackage(where, geopackage_write_timeout, L"The GeoPackage '" + text + L"'");
     if (!dataset && kind != WorkspaceKind::RasterFolder) {
         const bool hide_special_files = special.has_value();
-        dataset = open_dataset(kind, where, hide_special_files, own);
+        dataset = open_dataset_of(kind, where, hide_special_files, own);
         // A GeoPackage is locked only while another writer commits. The wait
         // is bounded by the clock: each failed open may itself wait a while.
         const auto give_up = std::chrono::steady_clock::now() + geopackage_busy_wait();
         while (!dataset && kind == WorkspaceKind::GeoPackage && mentions_lock(CPLGetLastErrorMsg()) &&
                std::chrono::steady_clock::now() < give_up) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            dataset = open_dataset(kind, where, hide_special_files, own);
+            dataset = open_dataset_of(kind, where, hide_special_files, own);
         }
         if (!dataset) {
             const std::string reason = CPLGetLastErrorMsg();
@@ -451,15 +270,8 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
     auto core = std::make_unique<WorkspaceCore>(kind, where, dataset);
     core->hold_read_guard(std::move(read_guard));
     if (own)
-        return new_workspace_object(std::move(core), workspace_sharing::own);
-    return new_workspace_object(std::move(core));
-}
-
-std::unique_ptr<FileLock> lock_file_gdb_for_writing(const fs::path& path, std::unique_ptr<FileLock> held)
-{
-    auto lock = held ? std::move(held) : wait_for_lock(path, file_gdb_lock_timeout, FileLock::Mode::exclusive);
-    recover_noting(path);
-    return lock;
+        return new_workspace_object(std::move(core), &factory, workspace_sharing::own);
+    return new_workspace_object(std::move(core), &factory);
 }
 
 OwnWorkspaceOpens::OwnWorkspaceOpens() : outer_(own_opens)
@@ -501,7 +313,7 @@ std::wstring create_workspace_at(WorkspaceKind kind, const std::wstring& parent,
     }
     register_gdal_drivers();
     GdalErrorScope quiet;
-    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(driver_name(kind));
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(workspace_driver_name(kind));
     if (!driver)
         raise(E_FAIL, L"The GDAL driver for " + workspace_kind_text(kind) + L" is missing.");
     const std::wstring what = L"Cannot create " + workspace_kind_text(kind) + L" '" + com::path_text(target) + L"'";
@@ -519,17 +331,6 @@ std::wstring create_workspace_at(WorkspaceKind kind, const std::wstring& parent,
               what + L": it could not be written whole (is the disk full?)" + (cause.empty() ? L"." : L": " + cause));
     }
     return com::path_text(target);
-}
-
-IWorkspaceFactoryPtr factory_of(WorkspaceKind kind)
-{
-    switch (kind) {
-    case WorkspaceKind::FileGdb: return new_file_gdb_workspace_factory();
-    case WorkspaceKind::GeoPackage: return new_access_workspace_factory();
-    case WorkspaceKind::ShapefileFolder: return new_shapefile_workspace_factory();
-    case WorkspaceKind::RasterFolder: break;
-    }
-    return new_raster_workspace_factory();
 }
 
 }  // namespace gdb

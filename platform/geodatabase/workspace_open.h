@@ -2,22 +2,19 @@
 // Opening and creating the workspace behind a path, one object per
 // workspace on disk: a second open of the same folder or file gives the
 // same object, so that an edit session opened by one owner is seen by all.
-#include <filesystem>
-#include <memory>
 #include <string>
 
 #include "platform/geodatabase/workspace.h"
 #include "platform/geodatabase/workspace_kind.h"
 
-class GDALDataset;
-
 namespace gdb {
 
-class FileLock;
-
-// Raises _com_error with a description naming the path and the reason
-// (missing, not a dataset of this kind, locked).
-IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path);
+// Opens the workspace at the path, of the kind `factory` makes; the
+// workspace gives that factory as its own. Raises _com_error with a
+// description naming the path and the reason (missing, not a dataset of
+// this kind, locked). A factory's OpenFromFile comes here; others open
+// through open_workspace_at (workspace_factory.h).
+IWorkspacePtr open_workspace(IWorkspaceFactory& factory, WorkspaceKind kind, const std::wstring& path);
 
 // While one lives, the workspaces this thread opens are its own: opened
 // read-only with a GDAL dataset of their own, beside the one the process
@@ -46,22 +43,5 @@ std::wstring create_workspace_at(WorkspaceKind kind, const std::wstring& parent,
 
 // "/" for "\" and no trailing separator.
 std::wstring normalized_path(const std::wstring& path);
-
-IWorkspaceFactoryPtr factory_of(WorkspaceKind kind);
-
-// The GDAL dataset of the workspace at the path, opened as a workspace
-// object opens it; null when it cannot be.
-GDALDataset* open_workspace_dataset(WorkspaceKind kind, const std::filesystem::path& path);
-// The same, opened read-only; null when it cannot be.
-GDALDataset* open_read_only_dataset(WorkspaceKind kind, const std::filesystem::path& path);
-
-// A file geodatabase is read without its lock held, so that a map showing
-// it keeps no other run from reading it or writing beside it; its writer
-// holds the lock from its first write on. Waits up to the usual time for
-// another writer, unless a wait for the same lock gave up lately, then puts
-// right what an interrupted edit left. A lock the caller `held` already is
-// kept, not waited for: the process would wait for itself.
-std::unique_ptr<FileLock> lock_file_gdb_for_writing(const std::filesystem::path& path,
-                                                    std::unique_ptr<FileLock> held = nullptr);
 
 }  // namespace gdb

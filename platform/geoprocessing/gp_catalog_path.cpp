@@ -6,6 +6,7 @@
 #include "platform/com/path_text.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/shapefile/shapefile_members.h"
+#include "platform/geodatabase/workspace_factory.h"
 #include "platform/geodatabase/workspace_open.h"
 #include "platform/geoprocessing/gp_value_text.h"
 

@@ -12,7 +12,7 @@
 #include "platform/geodatabase/table.h"
 #include "platform/geodatabase/workspace_core.h"
 #include "platform/geodatabase/workspace_object.h"
-#include "platform/geodatabase/workspace_open.h"
+#include "platform/geodatabase/workspace_factory.h"
 #include "platform/win/file_identity.h"
 
 namespace gdb {
