@@ -117,8 +117,8 @@ public:
     // which no cancel ends: the stream and read() take these rows without
     // their shapes from the driver and read the shapes in blocks, asking
     // the run's cancel between them. None for other formats, or once this
-    // table has written to its files. Kept
-    // until the .shp or .shx change on the disk.
+    // table has written to its files. Kept until the .shp or .shx change
+    // on the disk.
     std::vector<ShapefileRecordSpan> large_shapefile_records() const;
     // The shape of a large record, set on its row read without one.
     void read_large_shape(OGRFeature& feature, const ShapefileRecordSpan& record) const;
