@@ -180,8 +180,9 @@ TEST(ShapefileRecordReader, RefusesARecordCutShortOrLyingAboutItsCounts)
         std::function<void(const fs::path& shp, const ShapefileRecordSpan& span)> apply;
         const char* reason;
     };
-    // The line's content: type, box, part and point counts at 36 and 40,
-    // the part starts at 44, then the points.
+    // The content of a line or multipatch of two parts: type, box, part
+    // and point counts at 36 and 40, the part starts at 44, then (part
+    // types and) the points.
     const std::vector<Damage> damages = {
         {"cut", [](const fs::path& shp, const ShapefileRecordSpan& span) { fs::resize_file(shp, span.offset + 8 + 60); },
          "is cut short"},
@@ -195,19 +196,26 @@ TEST(ShapefileRecordReader, RefusesARecordCutShortOrLyingAboutItsCounts)
          "has the unknown shape type 77"},
     };
     velkor::test::TempDir dir;
-    for (const Damage& damage : damages) {
-        SCOPED_TRACE(damage.name);
-        write_shapefile(dir.path(), damage.name, wkbLineString, {"MULTILINESTRING ((0 0,1 1,2 2),(5 5,6 6))"});
-        const fs::path shp = dir.path() / (std::string(damage.name) + ".shp");
-        const std::optional<ShapefileRecordSpan> span =
-            shapefile_record_span(dir.path() / (std::string(damage.name) + ".shx"), 0);
-        ASSERT_TRUE(span);
-        damage.apply(shp, *span);
-        try {
-            read_shapefile_record(shp, *span, [] {});
-            ADD_FAILURE() << "the damaged record was read";
-        } catch (const ShapefileRecordError& error) {
-            EXPECT_EQ(std::string(error.what()), std::string("The shape of the record 1 ") + damage.reason + ".");
+    for (const bool patch : {false, true}) {
+        for (const Damage& damage : damages) {
+            const std::string name = std::string(patch ? "patch_" : "line_") + damage.name;
+            SCOPED_TRACE(name);
+            if (patch)
+                write_multipatch_shapefile(dir.path(), name,
+                                           {{part(0, {{0, 0, 1, 0}, {1, 0, 1, 0}, {0, 1, 1, 0}}),
+                                             part(2, {{0, 0, 0, 0}, {0, 5, 0, 0}, {5, 5, 0, 0}, {0, 0, 0, 0}})}});
+            else
+                write_shapefile(dir.path(), name, wkbLineString, {"MULTILINESTRING ((0 0,1 1,2 2),(5 5,6 6))"});
+            const fs::path shp = dir.path() / (name + ".shp");
+            const std::optional<ShapefileRecordSpan> span = shapefile_record_span(dir.path() / (name + ".shx"), 0);
+            ASSERT_TRUE(span);
+            damage.apply(shp, *span);
+            try {
+                read_shapefile_record(shp, *span, [] {});
+                ADD_FAILURE() << "the damaged record was read";
+            } catch (const ShapefileRecordError& error) {
+                EXPECT_EQ(std::string(error.what()), std::string("The shape of the record 1 ") + damage.reason + ".");
+            }
         }
     }
 }
