@@ -71,7 +71,11 @@ void RowStream::start()
     const bool layer_filter_keeps_all = spec_.has_spatial() &&
         (spec_.spatial->needs_intersection() ||
          (spec_.spatial->needs_envelope_overlap() && table_.shape_type() == esriGeometryPoint));
-    if (narrowing.empty() && !whole_class && (layer_filter_keeps_all || widened)) {
+    // The driver's own filter reads each shape it tests whole, a large
+    // record's in one call that no cancel ends: with large records the rows
+    // come without their shapes and the test of each is ours alone.
+    std::vector<ShapefileRecordSpan> large = table_.large_shapefile_records();
+    if (narrowing.empty() && !whole_class && (layer_filter_keeps_all || widened) && large.empty()) {
         table_.workspace().complete_spatial_indexes();
         const OGREnvelope& e = widened ? *widened : spec_.spatial->envelope();
         layer.SetSpatialFilterRect(e.MinX, e.MinY, e.MaxX, e.MaxY);
@@ -80,9 +84,7 @@ void RowStream::start()
     }
     layer.ResetReading();
     budget.raise_if_stopped(spec_.where);
-    // The driver's search tests the shapes it reads itself.
-    if (!layer.GetSpatialFilter())
-        large_records_ = table_.large_shapefile_records();
+    large_records_ = std::move(large);
 }
 
 bool RowStream::reads_large_records() const
@@ -149,8 +151,14 @@ bool RowStream::narrow_to_boxes()
     // filter in start()). The driver's index search would drop rows whose
     // box alone meets the extent, so the records are found in the files:
     // a shapefile's boxes or quadtree, a file geodatabase's .spx.
-    if (!spec_.has_spatial() || spec_.spatial->needs_intersection() || !spec_.spatial->needs_envelope_overlap() ||
-        !spec_.where.empty() || table_.shape_type() == esriGeometryPoint)
+    // Where the layer's filter would serve, a shapefile with large records
+    // is searched through its boxes too, the driver's filter reading every
+    // shape it tests (see start()).
+    if (!spec_.has_spatial() || !spec_.spatial->needs_envelope_overlap() || !spec_.where.empty())
+        return false;
+    const bool layer_filter_serves =
+        spec_.spatial->needs_intersection() || table_.shape_type() == esriGeometryPoint;
+    if (layer_filter_serves && table_.large_shapefile_records().empty())
         return false;
     table_.check_readable();
     std::optional<std::vector<GIntBig>> ids = table_.shapefile_ids_meeting(spec_.spatial->envelope());

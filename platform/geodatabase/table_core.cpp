@@ -450,24 +450,39 @@ constexpr std::uint64_t large_record_bytes = std::uint64_t{8} << 20;
 
 std::vector<ShapefileRecordSpan> TableCore::large_shapefile_records() const
 {
+    const std::vector<ShapefileRecordSpan>* records = current_large_records();
+    return records ? *records : std::vector<ShapefileRecordSpan>{};
+}
+
+const std::vector<ShapefileRecordSpan>* TableCore::current_large_records() const
+{
     const std::optional<ShapefilePaths> files = unwritten_shapefile_files();
     if (!files || definition().IsGeometryIgnored())
-        return {};
-    return shapefile_records_larger_than(files->shp, files->shx, large_record_bytes);
+        return nullptr;
+    // A read of a row by id or a new search would otherwise read the .shx
+    // again; another program's rewrite of the files changes their stamp.
+    const bool same_files =
+        large_records_ && large_records_->files.shp == files->shp && large_records_->files.shx == files->shx;
+    if (!same_files || large_records_->stamp.changed()) {
+        // Stamped first: a change made while the index is read shows next time.
+        DiskStamp stamp({files->shp, files->shx});
+        large_records_ = LargeRecords{*files, std::move(stamp),
+                                      shapefile_records_larger_than(files->shp, files->shx, large_record_bytes)};
+    }
+    return &large_records_->records;
 }
 
 std::optional<ShapefileRecordSpan> TableCore::large_shapefile_record(GIntBig fid) const
 {
-    const std::optional<ShapefilePaths> files = unwritten_shapefile_files();
-    if (!files || definition().IsGeometryIgnored() || shape_type() == esriGeometryMultiPatch)
+    const std::vector<ShapefileRecordSpan>* found = current_large_records();
+    if (!found)
         return std::nullopt;
-    std::error_code error;
-    if (std::filesystem::file_size(files->shp, error) <= large_record_bytes || error)
+    const std::vector<ShapefileRecordSpan>& records = *found;
+    const auto record = std::lower_bound(records.begin(), records.end(), fid,
+                                         [](const ShapefileRecordSpan& r, GIntBig id) { return r.number < id; });
+    if (record == records.end() || record->number != fid)
         return std::nullopt;
-    std::optional<ShapefileRecordSpan> record = shapefile_record_span(files->shx, fid);
-    if (!record || record->content_bytes <= large_record_bytes)
-        return std::nullopt;
-    return record;
+    return *record;
 }
 
 void TableCore::read_large_shape(OGRFeature& feature, const ShapefileRecordSpan& record) const
@@ -990,6 +1005,7 @@ void TableCore::switch_layer(OGRLayer& layer)
     layer_ = &layer;
     // Other files: their records are as they are there.
     deleted_ids_.clear();
+    large_records_.reset();
     ++files_read_;
     take_stamp();
     GdalErrorScope quiet;

@@ -116,8 +116,9 @@ public:
     // A shapefile's records too large for the driver to take in one call,
     // which no cancel ends: the stream and read() take these rows without
     // their shapes from the driver and read the shapes in blocks, asking
-    // the run's cancel between them. None for other formats, for
-    // multipatches, or once this table has written to its files.
+    // the run's cancel between them. None for other formats, or once this
+    // table has written to its files. Kept until the .shp or .shx change
+    // on the disk.
     std::vector<ShapefileRecordSpan> large_shapefile_records() const;
     // The shape of a large record, set on its row read without one.
     void read_large_shape(OGRFeature& feature, const ShapefileRecordSpan& record) const;
@@ -194,6 +195,9 @@ private:
     // written to them; none otherwise.
     std::optional<ShapefilePaths> unwritten_shapefile_files() const;
     std::optional<ShapefileRecordSpan> large_shapefile_record(GIntBig fid) const;
+    // The large records kept for the files as they are now; null where
+    // large_shapefile_records() gives none.
+    const std::vector<ShapefileRecordSpan>* current_large_records() const;
     // The width and height no shape of a file geodatabase feature class
     // exceeds, read from its .spx; none for other formats, once this table
     // has written rows, or when the files cannot tell. Clears the layer's
@@ -262,6 +266,13 @@ private:
     };
     std::optional<ShapeSizeBound> shape_size_bound_;
     std::vector<int> update_fields_;  // reused by each attribute update
+    // The large records last found in the .shx, and the files as they were.
+    struct LargeRecords {
+        ShapefilePaths files;
+        DiskStamp stamp;
+        std::vector<ShapefileRecordSpan> records;
+    };
+    mutable std::optional<LargeRecords> large_records_;
     unsigned inserting_in_transaction_ = 0;  // the workspace's serial when this table last began inserting
 };
 

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/geodatabase/byte_order.h"
+#include "platform/geodatabase/shapefile/multipatch_assembly.h"
 
 namespace gdb {
 namespace {
@@ -18,9 +19,7 @@ struct FileClose {
 };
 using File = std::unique_ptr<std::FILE, FileClose>;
 
-constexpr std::uint32_t multipatch_type = 31;
-
-enum class ShapeKind { Null, Point, PolyLine, Polygon, MultiPoint, Other };
+enum class ShapeKind { Null, Point, PolyLine, Polygon, MultiPoint, MultiPatch, Other };
 
 struct ShapeType {
     ShapeKind kind = ShapeKind::Other;
@@ -44,6 +43,7 @@ ShapeType shape_type(std::uint32_t code)
     case 23: return {ShapeKind::PolyLine, false, true};
     case 25: return {ShapeKind::Polygon, false, true};
     case 28: return {ShapeKind::MultiPoint, false, true};
+    case 31: return {ShapeKind::MultiPatch, true, false};  // the driver drops its measures
     default: return {};
     }
 }
@@ -231,6 +231,19 @@ std::unique_ptr<OGRGeometry> read_multipoint(RecordContent& content, const Shape
     return shape;
 }
 
+std::vector<std::uint32_t> read_part_starts(RecordContent& content, const Counts& counts)
+{
+    std::vector<std::uint32_t> starts(static_cast<std::size_t>(counts.parts));
+    for (auto& start : starts)
+        start = content.u32();
+    for (std::size_t p = 0; p < starts.size(); ++p)
+        if ((p == 0 && starts[p] != 0) || starts[p] >= counts.points || (p > 0 && starts[p] <= starts[p - 1]))
+            content.fail("has parts that do not fit its points");
+    if (starts.empty() && counts.points > 0)
+        content.fail("has points but no parts");
+    return starts;
+}
+
 // A polyline's or polygon's parts, their points and Z and M filled.
 Parts read_parts(RecordContent& content, const ShapeType& type, bool rings, bool& has_m)
 {
@@ -242,14 +255,7 @@ Parts read_parts(RecordContent& content, const ShapeType& type, bool rings, bool
     if (counts.points > std::uint64_t{std::numeric_limits<int>::max()} ||
         counts.parts > content.left() / 4 || counts.points > (content.left() - 4 * counts.parts) / 16)
         content.fail("holds fewer parts or points than its counts say");
-    std::vector<std::uint32_t> starts(static_cast<std::size_t>(counts.parts));
-    for (auto& start : starts)
-        start = content.u32();
-    for (std::size_t p = 0; p < starts.size(); ++p)
-        if ((p == 0 && starts[p] != 0) || starts[p] >= counts.points || (p > 0 && starts[p] <= starts[p - 1]))
-            content.fail("has parts that do not fit its points");
-    if (starts.empty() && counts.points > 0)
-        content.fail("has points but no parts");
+    const std::vector<std::uint32_t> starts = read_part_starts(content, counts);
     const bool may_have_m = type.m && content.left() >= 16 * counts.points + (type.z ? 16 + 8 * counts.points : 0) +
                                                              16 + 8 * counts.points;
     Parts parts = rings ? make_parts<OGRLinearRing>(starts, counts.points, type.z, may_have_m)
@@ -323,6 +329,38 @@ std::unique_ptr<OGRGeometry> read_polygon(RecordContent& content, const ShapeTyp
         OGRGeometryFactory::organizePolygons(loose.data(), static_cast<int>(loose.size()), &valid, options));
 }
 
+std::unique_ptr<OGRGeometry> read_multipatch(RecordContent& content, const ShapeType& type,
+                                             const std::function<void()>& between_blocks)
+{
+    for (int i = 0; i < 4; ++i)
+        content.number();
+    Counts counts;
+    counts.parts = content.u32();
+    counts.points = content.u32();
+    // Each part has a start and a type, each point X, Y and Z.
+    if (counts.points > std::uint64_t{std::numeric_limits<int>::max()} || counts.parts > content.left() / 8 ||
+        counts.points > (content.left() - 8 * counts.parts) / 24)
+        content.fail("holds fewer parts or points than its counts say");
+    MultipatchCoordinates patch;
+    patch.starts = read_part_starts(content, counts);
+    patch.types.resize(patch.starts.size());
+    for (auto& part_type : patch.types)
+        part_type = static_cast<std::int32_t>(content.u32());
+    const auto points = static_cast<std::size_t>(counts.points);
+    patch.x.resize(points);
+    patch.y.resize(points);
+    patch.z.resize(points);
+    content.doubles(2 * counts.points, [&](std::uint64_t first, const double* values, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i)
+            ((first + i) % 2 ? patch.y : patch.x)[(first + i) / 2] = values[i];
+    });
+    bool has_m = false;
+    read_z_and_m(
+        content, type, counts.points, [&](std::uint64_t i, double z) { patch.z[i] = z; }, [](std::uint64_t, double) {},
+        has_m);
+    return assemble_multipatch(patch, between_blocks);
+}
+
 }  // namespace
 
 std::vector<ShapefileRecordSpan> shapefile_records_larger_than(const std::filesystem::path& shp,
@@ -332,10 +370,6 @@ std::vector<ShapefileRecordSpan> shapefile_records_larger_than(const std::filesy
     std::error_code error;
     const auto shp_size = std::filesystem::file_size(shp, error);
     if (error || shp_size <= bytes + 100)
-        return found;
-    const File shapes(std::fopen(shp.c_str(), "rb"));
-    unsigned char header[100];
-    if (!shapes || std::fread(header, 1, 100, shapes.get()) != 100 || read_u32(header + 32, true) == multipatch_type)
         return found;
     const File index(std::fopen(shx.c_str(), "rb"));
     if (!index || std::fseek(index.get(), 100, SEEK_SET) != 0)
@@ -380,6 +414,7 @@ std::unique_ptr<OGRGeometry> read_shapefile_record(const std::filesystem::path& 
     case ShapeKind::MultiPoint: return read_multipoint(content, type);
     case ShapeKind::PolyLine: return read_polyline(content, type);
     case ShapeKind::Polygon: return read_polygon(content, type);
+    case ShapeKind::MultiPatch: return read_multipatch(content, type, between_blocks);
     case ShapeKind::Other: break;
     }
     content.fail("has the unknown shape type " + std::to_string(code));

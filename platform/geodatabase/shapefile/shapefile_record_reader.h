@@ -4,8 +4,8 @@
 // in one call, which for a shape of millions of vertices lasts seconds that
 // no cancel can end. Its shapes are the driver's: points, lines as line
 // strings (one part) or multi line strings, polygons organised from their
-// rings' orientation, multipoints, with Z and M as the record holds them.
-// Multipatches are left to the driver.
+// rings' orientation, multipoints, with Z and M as the record holds them,
+// and multipatches (multipatch_assembly.h).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -32,7 +32,7 @@ public:
 };
 
 // The records of the .shx whose content exceeds `bytes`, in record order;
-// none when the .shp holds multipatches or the index cannot be read.
+// none when the index cannot be read.
 std::vector<ShapefileRecordSpan> shapefile_records_larger_than(const std::filesystem::path& shp,
                                                                const std::filesystem::path& shx, std::uint64_t bytes);
 

@@ -9,7 +9,6 @@
 #include <functional>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,46 +21,13 @@
 #include "platform/geodatabase/shapefile/shapefile_record_reader.h"
 #include "platform/geometry/geometry_cancel.h"
 #include "platform/geometry/interfaces.h"
+#include "tests/platform/geodatabase/shapefile_writer_fixture.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
 
 namespace gdb::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A shapefile `name` of the type and shapes (WKT, empty for a null shape).
-void write_shapefile(const fs::path& folder, const std::string& name, OGRwkbGeometryType type,
-                     const std::vector<std::string>& shapes)
-{
-    GDALAllRegister();
-    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
-    std::unique_ptr<GDALDataset> dataset(driver->Create(folder.string().c_str(), 0, 0, 0, GDT_Unknown, nullptr));
-    ASSERT_TRUE(dataset);
-    OGRLayer* layer = dataset->CreateLayer(name.c_str(), nullptr, type, nullptr);
-    ASSERT_TRUE(layer);
-    OGRFieldDefn id("id", OFTInteger);
-    ASSERT_EQ(layer->CreateField(&id), OGRERR_NONE);
-    int n = 0;
-    for (const std::string& wkt : shapes) {
-        OGRFeature feature(layer->GetLayerDefn());
-        feature.SetField("id", ++n);
-        if (!wkt.empty()) {
-            OGRGeometry* shape = nullptr;
-            ASSERT_EQ(OGRGeometryFactory::createFromWkt(wkt.c_str(), nullptr, &shape), OGRERR_NONE) << wkt;
-            feature.SetGeometryDirectly(shape);
-        }
-        ASSERT_EQ(layer->CreateFeature(&feature), OGRERR_NONE) << wkt;
-    }
-}
-
-std::string iso_wkt(const OGRGeometry* shape)
-{
-    if (!shape)
-        return "null";
-    OGRWktOptions options;
-    options.variant = wkbVariantIso;
-    return shape->exportToWkt(options);
-}
 
 // Each record's shape as the driver reads it.
 std::vector<std::string> driver_shapes(const fs::path& shp)
@@ -136,6 +102,70 @@ TEST(ShapefileRecordReader, ReadsTheDriversShapeOfEveryType)
     }
 }
 
+PatchPart part(std::int32_t type, std::vector<std::array<double, 4>> points)
+{
+    return PatchPart{type, std::move(points)};
+}
+
+TEST(ShapefileRecordReader, ReadsTheDriversShapeOfMultipatches)
+{
+    velkor::test::TempDir dir;
+    // As the driver writes them: strips, outer and inner rings, and
+    // four-point outer rings that do or do not make one TIN.
+    write_shapefile(dir.path(), "written", wkbTINZ,
+                    {"TIN Z (((0 0 1,1 0 2,0 1 3,0 0 1)),((1 0 2,0 1 3,1 1 4,1 0 2)))",
+                     "MULTIPOLYGON Z (((0 0 0,0 10 0,10 10 0,10 0 0,0 0 0),(2 2 0,4 2 0,4 4 0,2 4 0,2 2 0)),"
+                     "((20 20 1,20 30 1,30 30 1,20 20 1)))",
+                     "GEOMETRYCOLLECTION Z (TIN Z (((0 0 1,1 0 1,0 1 1,0 0 1))),MULTIPOLYGON Z (((0 0 0,0 10 0,"
+                     "10 10 0,0 0 0))))",
+                     "POLYHEDRALSURFACE Z (((0 0 0,0 1 0,1 1 0,0 0 0)),((0 0 0,0 1 0,0 0 1,0 0 0)))",
+                     "TIN Z (((0 0 1,1 0 2,0 1 3,0 0 1)),((5 5 2,6 5 3,5 6 4,5 5 2)))", "",
+                     "POLYGON ZM ((0 0 1 5,0 10 2 6,10 10 3 7,10 0 4 8,0 0 1 5))"},
+                    {"SHPT=MULTIPATCH"});
+    // Part types: 0 strip, 1 fan, 2 outer, 3 inner, 4 first, 5 ring, 6 triangles.
+    const std::vector<PatchRecord> records = {
+        {part(0, {{0, 0, 1, 5}, {1, 0, 2, 6}, {0, 1, 3, 7}, {1, 1, 4, 8}, {2, 1, 5, 9}})},
+        {part(1, {{0, 0, 1, 0}, {1, 0, 1, 0}, {1, 1, 1, 0}, {0, 1, 1, 0}})},
+        // First and other rings, left open.
+        {part(4, {{0, 0, 0, 0}, {0, 10, 0, 0}, {10, 10, 0, 0}, {10, 0, 0, 0}}),
+         part(5, {{2, 2, 0, 0}, {4, 2, 0, 0}, {4, 4, 0, 0}, {2, 4, 0, 0}}),
+         part(4, {{20, 20, 2, 0}, {20, 30, 2, 0}, {30, 30, 2, 0}})},
+        // Kinds mixed: rings gather after the TINs; an inner ring first
+        // starts a polygon.
+        {part(3, {{7, 7, 0, 0}, {7, 8, 0, 0}, {8, 8, 0, 0}, {7, 7, 0, 0}}),
+         part(0, {{0, 0, 1, 0}, {1, 0, 1, 0}, {0, 1, 1, 0}}),
+         part(2, {{0, 0, 0, 0}, {0, 10, 0, 0}, {10, 10, 0, 0}, {0, 0, 0, 0}}),
+         part(1, {{5, 5, 5, 0}, {6, 5, 5, 0}, {6, 6, 5, 0}}),
+         part(3, {{1, 1, 0, 0}, {1, 2, 0, 0}, {2, 2, 0, 0}, {1, 1, 0, 0}})},
+        {},
+        {part(6, {{0, 0, 1, 0}, {1, 0, 1, 0}, {0, 1, 1, 0}, {5, 5, 1, 0}, {6, 5, 1, 0}, {5, 6, 1, 0}, {9, 9, 9, 0}})},
+        // Triangles as four-point rings: sharing edges, one repeated, and
+        // three sharing one edge.
+        {part(2, {{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 0}}),
+         part(2, {{1, 0, 0, 0}, {1, 1, 0, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}}),
+         part(2, {{1, 0, 0, 0}, {1, 1, 0, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}})},
+        {part(2, {{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 0}}),
+         part(2, {{1, 0, 0, 0}, {0, 1, 0, 0}, {1, 1, 0, 0}, {1, 0, 0, 0}}),
+         part(2, {{0, 1, 0, 0}, {1, 0, 0, 0}, {-1, -1, 0, 0}, {0, 1, 0, 0}})},
+        // Too short a strip, a type the driver does not know, and a type
+        // with high bits set.
+        {part(0, {{0, 0, 1, 0}, {1, 0, 1, 0}})},
+        {part(7, {{0, 0, 1, 0}, {1, 0, 1, 0}, {1, 1, 1, 0}})},
+        {part(0x12, {{0, 0, 1, 0}, {1, 0, 1, 0}, {1, 1, 1, 0}})},
+    };
+    write_multipatch_shapefile(dir.path(), "patches", records);
+    write_multipatch_shapefile(dir.path(), "patches_z", {records[0], records[3]}, false);
+    for (const char* name : {"written", "patches", "patches_z"}) {
+        SCOPED_TRACE(name);
+        const fs::path shp = dir.path() / (std::string(name) + ".shp");
+        const fs::path shx = dir.path() / (std::string(name) + ".shx");
+        const std::vector<std::string> expected = driver_shapes(shp);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(our_shapes(shp, shx, expected.size(), 8), expected);
+        EXPECT_EQ(our_shapes(shp, shx, expected.size(), std::size_t{1} << 20), expected);
+    }
+}
+
 void put_u32(const fs::path& file, std::streamoff at, std::uint32_t value)
 {
     std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
@@ -150,8 +180,9 @@ TEST(ShapefileRecordReader, RefusesARecordCutShortOrLyingAboutItsCounts)
         std::function<void(const fs::path& shp, const ShapefileRecordSpan& span)> apply;
         const char* reason;
     };
-    // The line's content: type, box, part and point counts at 36 and 40,
-    // the part starts at 44, then the points.
+    // The content of a line or multipatch of two parts: type, box, part
+    // and point counts at 36 and 40, the part starts at 44, then (part
+    // types and) the points.
     const std::vector<Damage> damages = {
         {"cut", [](const fs::path& shp, const ShapefileRecordSpan& span) { fs::resize_file(shp, span.offset + 8 + 60); },
          "is cut short"},
@@ -165,35 +196,31 @@ TEST(ShapefileRecordReader, RefusesARecordCutShortOrLyingAboutItsCounts)
          "has the unknown shape type 77"},
     };
     velkor::test::TempDir dir;
-    for (const Damage& damage : damages) {
-        SCOPED_TRACE(damage.name);
-        write_shapefile(dir.path(), damage.name, wkbLineString, {"MULTILINESTRING ((0 0,1 1,2 2),(5 5,6 6))"});
-        const fs::path shp = dir.path() / (std::string(damage.name) + ".shp");
-        const std::optional<ShapefileRecordSpan> span =
-            shapefile_record_span(dir.path() / (std::string(damage.name) + ".shx"), 0);
-        ASSERT_TRUE(span);
-        damage.apply(shp, *span);
-        try {
-            read_shapefile_record(shp, *span, [] {});
-            ADD_FAILURE() << "the damaged record was read";
-        } catch (const ShapefileRecordError& error) {
-            EXPECT_EQ(std::string(error.what()), std::string("The shape of the record 1 ") + damage.reason + ".");
+    for (const bool patch : {false, true}) {
+        for (const Damage& damage : damages) {
+            const std::string name = std::string(patch ? "patch_" : "line_") + damage.name;
+            SCOPED_TRACE(name);
+            if (patch)
+                write_multipatch_shapefile(dir.path(), name,
+                                           {{part(0, {{0, 0, 1, 0}, {1, 0, 1, 0}, {0, 1, 1, 0}}),
+                                             part(2, {{0, 0, 0, 0}, {0, 5, 0, 0}, {5, 5, 0, 0}, {0, 0, 0, 0}})}});
+            else
+                write_shapefile(dir.path(), name, wkbLineString, {"MULTILINESTRING ((0 0,1 1,2 2),(5 5,6 6))"});
+            const fs::path shp = dir.path() / (name + ".shp");
+            const std::optional<ShapefileRecordSpan> span = shapefile_record_span(dir.path() / (name + ".shx"), 0);
+            ASSERT_TRUE(span);
+            damage.apply(shp, *span);
+            try {
+                read_shapefile_record(shp, *span, [] {});
+                ADD_FAILURE() << "the damaged record was read";
+            } catch (const ShapefileRecordError& error) {
+                EXPECT_EQ(std::string(error.what()), std::string("The shape of the record 1 ") + damage.reason + ".");
+            }
         }
     }
 }
 
 struct Stop {};
-
-// One line of `vertices` vertices between two small ones.
-void write_long_line(const fs::path& folder, int vertices)
-{
-    std::ostringstream wkt;
-    wkt << "LINESTRING (";
-    for (int i = 0; i < vertices; ++i)
-        wkt << (i ? "," : "") << i << ' ' << i % 7;
-    wkt << ")";
-    write_shapefile(folder, "line", wkbLineString, {"LINESTRING (0 0,1 1)", wkt.str(), "LINESTRING (2 2,3 3)"});
-}
 
 TEST(ShapefileRecordReader, ACancelBetweenBlocksStopsTheRead)
 {
