@@ -81,12 +81,11 @@ void write_one_record(const fs::path& shp, const fs::path& shx, std::string_view
 // Entries and main file as the input has them.
 std::int64_t write_lying_files(const fs::path& shp, const fs::path& shx, std::string_view rest)
 {
-    if (rest.empty())
-        return 0;
-    const std::size_t entries = std::min<std::size_t>(static_cast<unsigned char>(rest[0]) % 16, (rest.size() - 1) / 8);
-    const std::string index(rest.substr(1, 8 * entries));
+    const std::size_t entries =
+        rest.empty() ? 0 : std::min<std::size_t>(static_cast<unsigned char>(rest[0]) % 16, (rest.size() - 1) / 8);
+    const std::string index(rest.empty() ? std::string_view() : rest.substr(1, 8 * entries));
     write_file(shx, file_header(100 + index.size()) + index);
-    write_file(shp, std::string(rest.substr(1 + 8 * entries)));
+    write_file(shp, std::string(rest.empty() ? std::string_view() : rest.substr(1 + 8 * entries)));
     return static_cast<std::int64_t>(entries);
 }
 
