@@ -214,6 +214,9 @@ std::unique_ptr<OGRGeometry> read_multipoint(RecordContent& content, const Shape
     const std::uint64_t count = content.u32();
     if (count > content.left() / 16)
         content.fail("holds fewer points than its count says");
+    // No points is a null shape to the driver, not an empty one.
+    if (count == 0)
+        return nullptr;
     std::vector<OGRPoint> points(static_cast<std::size_t>(count));
     content.doubles(2 * count, [&](std::uint64_t first, const double* values, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i)
@@ -292,6 +295,9 @@ std::unique_ptr<OGRGeometry> read_polyline(RecordContent& content, const ShapeTy
 {
     bool has_m = false;
     Parts parts = read_parts(content, type, false, has_m);
+    // No parts (and so no points) is a null shape to the driver.
+    if (parts.curves_.empty())
+        return nullptr;
     if (parts.curves_.size() == 1)
         return std::unique_ptr<OGRGeometry>(parts.curves_.front().release());
     auto lines = std::make_unique<OGRMultiLineString>();
@@ -312,11 +318,8 @@ std::unique_ptr<OGRGeometry> read_polygon(RecordContent& content, const ShapeTyp
         polygon->addRingDirectly(static_cast<OGRLinearRing*>(curve.release()));
         polygons.push_back(std::move(polygon));
     }
-    if (polygons.empty()) {
-        auto empty = std::make_unique<OGRPolygon>();
-        empty->set3D(type.z);
-        return empty;
-    }
+    if (polygons.empty())
+        return nullptr;  // as the driver has a record of no rings
     if (polygons.size() == 1)
         return std::move(polygons.front());
     // Outer rings turn clockwise, holes the other way.

@@ -220,6 +220,41 @@ TEST(ShapefileRecordReader, RefusesARecordCutShortOrLyingAboutItsCounts)
     }
 }
 
+TEST(ShapefileRecordReader, ARecordOfNoPointsIsANullShapeAsTheDriverHasIt)
+{
+    struct NoPoints {
+        const char* name;
+        OGRwkbGeometryType type;
+        const char* shape;
+        std::vector<std::streamoff> counts;  // in the content, zeroed
+    };
+    // Parts and points of lines and polygons at 36 and 40, a multipoint's
+    // points at 36; the record keeps its length, the rest unread.
+    const std::vector<NoPoints> cases = {
+        {"lines", wkbLineString, "LINESTRING (0 0,1 1)", {36, 40}},
+        {"lines_z", wkbLineString25D, "LINESTRING Z (0 0 1,1 1 2)", {36, 40}},
+        {"lines_m", wkbLineStringM, "LINESTRING M (0 0 1,1 1 2)", {36, 40}},
+        {"polygons", wkbPolygon, "POLYGON ((0 0,0 1,1 1,0 0))", {36, 40}},
+        {"polygons_zm", wkbPolygonZM, "POLYGON ZM ((0 0 1 1,0 1 1 1,1 1 1 1,0 0 1 1))", {36, 40}},
+        {"multipoints", wkbMultiPoint, "MULTIPOINT ((1 2),(3 4))", {36}},
+        {"multipoints_z", wkbMultiPoint25D, "MULTIPOINT Z ((1 2 3),(3 4 5))", {36}},
+    };
+    velkor::test::TempDir dir;
+    for (const NoPoints& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_shapefile(dir.path(), c.name, c.type, {c.shape});
+        const fs::path shp = dir.path() / (std::string(c.name) + ".shp");
+        const fs::path shx = dir.path() / (std::string(c.name) + ".shx");
+        const std::optional<ShapefileRecordSpan> span = shapefile_record_span(shx, 0);
+        ASSERT_TRUE(span);
+        for (const std::streamoff at : c.counts)
+            put_u32(shp, static_cast<std::streamoff>(span->offset) + 8 + at, 0);
+        ASSERT_EQ(driver_shapes(shp), std::vector<std::string>{"null"});
+        EXPECT_EQ(our_shapes(shp, shx, 1, 8), std::vector<std::string>{"null"});
+        EXPECT_EQ(our_shapes(shp, shx, 1, std::size_t{1} << 20), std::vector<std::string>{"null"});
+    }
+}
+
 struct Stop {};
 
 TEST(ShapefileRecordReader, ACancelBetweenBlocksStopsTheRead)
