@@ -255,6 +255,44 @@ TEST(ShapefileRecordReader, ARecordOfNoPointsIsANullShapeAsTheDriverHasIt)
     }
 }
 
+TEST(ShapefileRecordReader, MeasuresOfNoDataLeaveTheShapeWithoutMeasuresAsTheDriverHasIt)
+{
+    // At or below -1e38 (or NaN) a measure is none; one real measure keeps
+    // them all. One shape a file: the driver also judges a whole layer's
+    // measures by its first shape.
+    struct Measures {
+        OGRwkbGeometryType type;
+        const char* shape;
+        const char* expected;
+    };
+    const std::vector<Measures> cases = {
+        {wkbPointM, "POINT M (1 2 -1e39)", "POINT (1 2)"},
+        {wkbPointM, "POINT M (1 2 -1e38)", "POINT (1 2)"},
+        {wkbPointM, "POINT M (1 2 5)", "POINT M (1 2 5)"},
+        {wkbPointZM, "POINT ZM (1 2 3 -1e39)", "POINT Z (1 2 3)"},
+        {wkbPointZM, "POINT ZM (1 2 3 -9e37)", "POINT ZM (1 2 3 -9E+37)"},
+        {wkbMultiPointM, "MULTIPOINT M ((0 0 -1e39),(1 1 -2e38))", "MULTIPOINT ((0 0),(1 1))"},
+        {wkbMultiPointM, "MULTIPOINT M ((0 0 -1e39),(1 1 5))", "MULTIPOINT M ((0 0 -1E+39),(1 1 5))"},
+        {wkbLineStringM, "LINESTRING M (0 0 -1e39,1 1 -1e39)", "LINESTRING (0 0,1 1)"},
+        {wkbLineStringM, "LINESTRING M (0 0 -1e39,1 1 5)", "LINESTRING M (0 0 -1E+39,1 1 5)"},
+        {wkbLineStringZM, "MULTILINESTRING ZM ((0 0 1 -1e39,1 1 1 -1e39),(5 5 1 -1e39,6 6 1 -1e39))",
+         "MULTILINESTRING Z ((0 0 1,1 1 1),(5 5 1,6 6 1))"},
+        {wkbPolygonM, "POLYGON M ((0 0 -1e39,0 1 -1e39,1 1 -1e39,0 0 -1e39))", "POLYGON ((0 0,0 1,1 1,0 0))"},
+    };
+    velkor::test::TempDir dir;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Measures& c = cases[i];
+        SCOPED_TRACE(c.shape);
+        const std::string name = "shape" + std::to_string(i);
+        write_shapefile(dir.path(), name, c.type, {c.shape});
+        const fs::path shp = dir.path() / (name + ".shp");
+        const fs::path shx = dir.path() / (name + ".shx");
+        ASSERT_EQ(driver_shapes(shp), std::vector<std::string>{c.expected});
+        EXPECT_EQ(our_shapes(shp, shx, 1, 8), std::vector<std::string>{c.expected});
+        EXPECT_EQ(our_shapes(shp, shx, 1, std::size_t{1} << 20), std::vector<std::string>{c.expected});
+    }
+}
+
 struct Stop {};
 
 TEST(ShapefileRecordReader, ACancelBetweenBlocksStopsTheRead)
