@@ -165,8 +165,12 @@ struct Counts {
     std::uint64_t parts = 0, points = 0;
 };
 
+// Measures at or below this (and NaN) mean none, as the driver reads them.
+constexpr double no_measure = -1e38;
+
 // Z (for Z types) and M values after the points; M only when the record
-// is long enough to hold them, as other writers leave them out.
+// is long enough to hold them, as other writers leave them out, and when
+// some point has a measure.
 template <typename SetZ, typename SetM>
 void read_z_and_m(RecordContent& content, const ShapeType& type, std::uint64_t points, SetZ&& set_z, SetM&& set_m,
                   bool& has_m)
@@ -186,10 +190,14 @@ void read_z_and_m(RecordContent& content, const ShapeType& type, std::uint64_t p
         return;
     content.number();
     content.number();
+    bool any = false;
     content.doubles(points, [&](std::uint64_t first, const double* values, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t i = 0; i < n; ++i) {
+            any = any || values[i] > no_measure;
             set_m(first + i, values[i]);
+        }
     });
+    has_m = any;
 }
 
 std::unique_ptr<OGRGeometry> read_point(RecordContent& content, const ShapeType& type)
@@ -202,8 +210,11 @@ std::unique_ptr<OGRGeometry> read_point(RecordContent& content, const ShapeType&
             content.fail("is shorter than its counts say");
         point->setZ(content.number());
     }
-    if (type.m && content.left() >= 8)
-        point->setM(content.number());
+    if (type.m && content.left() >= 8) {
+        const double m = content.number();
+        if (m > no_measure)
+            point->setM(m);
+    }
     return point;
 }
 
@@ -214,6 +225,9 @@ std::unique_ptr<OGRGeometry> read_multipoint(RecordContent& content, const Shape
     const std::uint64_t count = content.u32();
     if (count > content.left() / 16)
         content.fail("holds fewer points than its count says");
+    // No points is a null shape to the driver, not an empty one.
+    if (count == 0)
+        return nullptr;
     std::vector<OGRPoint> points(static_cast<std::size_t>(count));
     content.doubles(2 * count, [&](std::uint64_t first, const double* values, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i)
@@ -228,6 +242,8 @@ std::unique_ptr<OGRGeometry> read_multipoint(RecordContent& content, const Shape
         shape->addGeometry(&point);
     if (type.z)
         shape->set3D(TRUE);
+    if (!has_m)
+        shape->setMeasured(FALSE);
     return shape;
 }
 
@@ -285,6 +301,9 @@ Parts read_parts(RecordContent& content, const ShapeType& type, bool rings, bool
             curve.setM(local, m);
         },
         has_m);
+    if (!has_m)
+        for (auto& curve : parts.curves_)
+            curve->setMeasured(FALSE);
     return parts;
 }
 
@@ -292,6 +311,9 @@ std::unique_ptr<OGRGeometry> read_polyline(RecordContent& content, const ShapeTy
 {
     bool has_m = false;
     Parts parts = read_parts(content, type, false, has_m);
+    // No parts (and so no points) is a null shape to the driver.
+    if (parts.curves_.empty())
+        return nullptr;
     if (parts.curves_.size() == 1)
         return std::unique_ptr<OGRGeometry>(parts.curves_.front().release());
     auto lines = std::make_unique<OGRMultiLineString>();
@@ -312,11 +334,8 @@ std::unique_ptr<OGRGeometry> read_polygon(RecordContent& content, const ShapeTyp
         polygon->addRingDirectly(static_cast<OGRLinearRing*>(curve.release()));
         polygons.push_back(std::move(polygon));
     }
-    if (polygons.empty()) {
-        auto empty = std::make_unique<OGRPolygon>();
-        empty->set3D(type.z);
-        return empty;
-    }
+    if (polygons.empty())
+        return nullptr;  // as the driver has a record of no rings
     if (polygons.size() == 1)
         return std::move(polygons.front());
     // Outer rings turn clockwise, holes the other way.

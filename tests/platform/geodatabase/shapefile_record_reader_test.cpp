@@ -220,6 +220,79 @@ TEST(ShapefileRecordReader, RefusesARecordCutShortOrLyingAboutItsCounts)
     }
 }
 
+TEST(ShapefileRecordReader, ARecordOfNoPointsIsANullShapeAsTheDriverHasIt)
+{
+    struct NoPoints {
+        const char* name;
+        OGRwkbGeometryType type;
+        const char* shape;
+        std::vector<std::streamoff> counts;  // in the content, zeroed
+    };
+    // Parts and points of lines and polygons at 36 and 40, a multipoint's
+    // points at 36; the record keeps its length, the rest unread.
+    const std::vector<NoPoints> cases = {
+        {"lines", wkbLineString, "LINESTRING (0 0,1 1)", {36, 40}},
+        {"lines_z", wkbLineString25D, "LINESTRING Z (0 0 1,1 1 2)", {36, 40}},
+        {"lines_m", wkbLineStringM, "LINESTRING M (0 0 1,1 1 2)", {36, 40}},
+        {"polygons", wkbPolygon, "POLYGON ((0 0,0 1,1 1,0 0))", {36, 40}},
+        {"polygons_zm", wkbPolygonZM, "POLYGON ZM ((0 0 1 1,0 1 1 1,1 1 1 1,0 0 1 1))", {36, 40}},
+        {"multipoints", wkbMultiPoint, "MULTIPOINT ((1 2),(3 4))", {36}},
+        {"multipoints_z", wkbMultiPoint25D, "MULTIPOINT Z ((1 2 3),(3 4 5))", {36}},
+    };
+    velkor::test::TempDir dir;
+    for (const NoPoints& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_shapefile(dir.path(), c.name, c.type, {c.shape});
+        const fs::path shp = dir.path() / (std::string(c.name) + ".shp");
+        const fs::path shx = dir.path() / (std::string(c.name) + ".shx");
+        const std::optional<ShapefileRecordSpan> span = shapefile_record_span(shx, 0);
+        ASSERT_TRUE(span);
+        for (const std::streamoff at : c.counts)
+            put_u32(shp, static_cast<std::streamoff>(span->offset) + 8 + at, 0);
+        ASSERT_EQ(driver_shapes(shp), std::vector<std::string>{"null"});
+        EXPECT_EQ(our_shapes(shp, shx, 1, 8), std::vector<std::string>{"null"});
+        EXPECT_EQ(our_shapes(shp, shx, 1, std::size_t{1} << 20), std::vector<std::string>{"null"});
+    }
+}
+
+TEST(ShapefileRecordReader, MeasuresOfNoDataLeaveTheShapeWithoutMeasuresAsTheDriverHasIt)
+{
+    // At or below -1e38 (or NaN) a measure is none; one real measure keeps
+    // them all. One shape a file: the driver also judges a whole layer's
+    // measures by its first shape.
+    struct Measures {
+        OGRwkbGeometryType type;
+        const char* shape;
+        const char* expected;
+    };
+    const std::vector<Measures> cases = {
+        {wkbPointM, "POINT M (1 2 -1e39)", "POINT (1 2)"},
+        {wkbPointM, "POINT M (1 2 -1e38)", "POINT (1 2)"},
+        {wkbPointM, "POINT M (1 2 5)", "POINT M (1 2 5)"},
+        {wkbPointZM, "POINT ZM (1 2 3 -1e39)", "POINT Z (1 2 3)"},
+        {wkbPointZM, "POINT ZM (1 2 3 -9e37)", "POINT ZM (1 2 3 -9E+37)"},
+        {wkbMultiPointM, "MULTIPOINT M ((0 0 -1e39),(1 1 -2e38))", "MULTIPOINT ((0 0),(1 1))"},
+        {wkbMultiPointM, "MULTIPOINT M ((0 0 -1e39),(1 1 5))", "MULTIPOINT M ((0 0 -1E+39),(1 1 5))"},
+        {wkbLineStringM, "LINESTRING M (0 0 -1e39,1 1 -1e39)", "LINESTRING (0 0,1 1)"},
+        {wkbLineStringM, "LINESTRING M (0 0 -1e39,1 1 5)", "LINESTRING M (0 0 -1E+39,1 1 5)"},
+        {wkbLineStringZM, "MULTILINESTRING ZM ((0 0 1 -1e39,1 1 1 -1e39),(5 5 1 -1e39,6 6 1 -1e39))",
+         "MULTILINESTRING Z ((0 0 1,1 1 1),(5 5 1,6 6 1))"},
+        {wkbPolygonM, "POLYGON M ((0 0 -1e39,0 1 -1e39,1 1 -1e39,0 0 -1e39))", "POLYGON ((0 0,0 1,1 1,0 0))"},
+    };
+    velkor::test::TempDir dir;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Measures& c = cases[i];
+        SCOPED_TRACE(c.shape);
+        const std::string name = "shape" + std::to_string(i);
+        write_shapefile(dir.path(), name, c.type, {c.shape});
+        const fs::path shp = dir.path() / (name + ".shp");
+        const fs::path shx = dir.path() / (name + ".shx");
+        ASSERT_EQ(driver_shapes(shp), std::vector<std::string>{c.expected});
+        EXPECT_EQ(our_shapes(shp, shx, 1, 8), std::vector<std::string>{c.expected});
+        EXPECT_EQ(our_shapes(shp, shx, 1, std::size_t{1} << 20), std::vector<std::string>{c.expected});
+    }
+}
+
 struct Stop {};
 
 TEST(ShapefileRecordReader, ACancelBetweenBlocksStopsTheRead)
