@@ -108,9 +108,7 @@ std::unique_ptr<OGRFeature> RowStream::next_from_layer(OGRLayer& layer)
 void RowStream::complete_shape(OGRLayer& layer, OGRFeature& feature)
 {
     const GIntBig fid = feature.GetFID();
-    const auto record = std::lower_bound(large_records_.begin(), large_records_.end(), fid,
-                                         [](const ShapefileRecordSpan& r, GIntBig id) { return r.number < id; });
-    if (record != large_records_.end() && record->number == fid) {
+    if (const ShapefileRecordSpan* record = find_record(large_records_, fid)) {
         table_.read_large_shape(feature, *record);
         return;
     }

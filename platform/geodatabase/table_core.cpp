@@ -477,10 +477,8 @@ std::optional<ShapefileRecordSpan> TableCore::large_shapefile_record(GIntBig fid
     const std::vector<ShapefileRecordSpan>* found = current_large_records();
     if (!found)
         return std::nullopt;
-    const std::vector<ShapefileRecordSpan>& records = *found;
-    const auto record = std::lower_bound(records.begin(), records.end(), fid,
-                                         [](const ShapefileRecordSpan& r, GIntBig id) { return r.number < id; });
-    if (record == records.end() || record->number != fid)
+    const ShapefileRecordSpan* record = find_record(*found, fid);
+    if (!record)
         return std::nullopt;
     return *record;
 }

@@ -408,6 +408,13 @@ std::vector<ShapefileRecordSpan> shapefile_records_larger_than(const std::filesy
     return found;
 }
 
+const ShapefileRecordSpan* find_record(const std::vector<ShapefileRecordSpan>& records, std::int64_t number)
+{
+    const auto record = std::lower_bound(records.begin(), records.end(), number,
+                                         [](const ShapefileRecordSpan& r, std::int64_t n) { return r.number < n; });
+    return record != records.end() && record->number == number ? &*record : nullptr;
+}
+
 std::optional<ShapefileRecordSpan> shapefile_record_span(const std::filesystem::path& shx, std::int64_t number)
 {
     const File index(std::fopen(shx.c_str(), "rb"));

@@ -36,6 +36,10 @@ public:
 std::vector<ShapefileRecordSpan> shapefile_records_larger_than(const std::filesystem::path& shp,
                                                                const std::filesystem::path& shx, std::uint64_t bytes);
 
+// The record numbered `number` among `records` (in record order, as found
+// above); null when it is none of them.
+const ShapefileRecordSpan* find_record(const std::vector<ShapefileRecordSpan>& records, std::int64_t number);
+
 // The .shx entry of one record; none when the index has no such entry.
 std::optional<ShapefileRecordSpan> shapefile_record_span(const std::filesystem::path& shx, std::int64_t number);
 
