@@ -66,6 +66,7 @@ TableCore::TableCore(WorkspaceCore& workspace, OGRLayer& layer)
         }
     }
     take_stamp();
+    hold_record_files();
     workspace_.register_table(*this);
 }
 
@@ -448,6 +449,18 @@ constexpr std::uint64_t large_record_bytes = std::uint64_t{8} << 20;
 
 }  // namespace
 
+void TableCore::hold_record_files()
+{
+    large_records_.reset();
+    const std::optional<ShapefilePaths> files = unwritten_shapefile_files();
+    if (!files)
+        return;
+    // Opened as soon after the driver as can be: both read the same files.
+    LargeRecords held{OpenedFile(files->shp), OpenedFile(files->shx), std::nullopt};
+    if (held.shp.size() > large_record_bytes + 100)
+        large_records_ = std::move(held);
+}
+
 std::vector<ShapefileRecordSpan> TableCore::large_shapefile_records() const
 {
     const std::vector<ShapefileRecordSpan>* records = current_large_records();
@@ -456,20 +469,13 @@ std::vector<ShapefileRecordSpan> TableCore::large_shapefile_records() const
 
 const std::vector<ShapefileRecordSpan>* TableCore::current_large_records() const
 {
-    const std::optional<ShapefilePaths> files = unwritten_shapefile_files();
-    if (!files || definition().IsGeometryIgnored())
+    // Rows written may sit in the driver's memory and not yet in the files.
+    if (!large_records_ || wrote_rows_ || definition().IsGeometryIgnored())
         return nullptr;
-    // A read of a row by id or a new search would otherwise read the .shx
-    // again; another program's rewrite of the files changes their stamp.
-    const bool same_files =
-        large_records_ && large_records_->files.shp == files->shp && large_records_->files.shx == files->shx;
-    if (!same_files || large_records_->stamp.changed()) {
-        // Stamped first: a change made while the index is read shows next time.
-        DiskStamp stamp({files->shp, files->shx});
-        large_records_ = LargeRecords{*files, std::move(stamp),
-                                      shapefile_records_larger_than(files->shp, files->shx, large_record_bytes)};
-    }
-    return &large_records_->records;
+    if (!large_records_->records)
+        large_records_->records =
+            shapefile_records_larger_than(large_records_->shp, large_records_->shx, large_record_bytes);
+    return &*large_records_->records;
 }
 
 std::optional<ShapefileRecordSpan> TableCore::large_shapefile_record(GIntBig fid) const
@@ -485,18 +491,18 @@ std::optional<ShapefileRecordSpan> TableCore::large_shapefile_record(GIntBig fid
 
 void TableCore::read_large_shape(OGRFeature& feature, const ShapefileRecordSpan& record) const
 {
-    const std::optional<ShapefilePaths> files = unwritten_shapefile_files();
-    if (!files) {
+    if (!large_records_ || wrote_rows_) {
         // Written since the record was found: the driver holds the shape.
         const std::unique_ptr<OGRFeature> whole(layer().GetFeature(feature.GetFID()));
         feature.SetGeometryDirectly(whole ? whole->StealGeometry() : nullptr);
         return;
     }
     try {
-        std::unique_ptr<OGRGeometry> shape =
-            read_shapefile_record(files->shp, record, [] { geometry::raise_if_cancelled(L"Reading a shape"); });
+        const OGRGeomFieldDefn& field = *definition().GetGeomFieldDefn(0);
+        std::unique_ptr<OGRGeometry> shape = read_shapefile_record(
+            large_records_->shp, record, field.GetType(), [] { geometry::raise_if_cancelled(L"Reading a shape"); });
         if (shape)
-            shape->assignSpatialReference(definition().GetGeomFieldDefn(0)->GetSpatialRef());
+            shape->assignSpatialReference(field.GetSpatialRef());
         feature.SetGeometryDirectly(shape.release());
     } catch (const ShapefileRecordError& error) {
         raise(E_FAIL, L"Cannot read the row " + std::to_wstring(record.number) + L" of '" + name() + L"' in '" +
@@ -1003,9 +1009,9 @@ void TableCore::switch_layer(OGRLayer& layer)
     layer_ = &layer;
     // Other files: their records are as they are there.
     deleted_ids_.clear();
-    large_records_.reset();
     ++files_read_;
     take_stamp();
+    hold_record_files();
     GdalErrorScope quiet;
     layer_->ResetReading();
 }

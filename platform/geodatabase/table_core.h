@@ -117,8 +117,10 @@ public:
     // which no cancel ends: the stream and read() take these rows without
     // their shapes from the driver and read the shapes in blocks, asking
     // the run's cancel between them. None for other formats, or once this
-    // table has written to its files. Kept until the .shp or .shx change
-    // on the disk.
+    // table has written to its files. Read from the .shp and .shx held open
+    // since the layer was bound, so that a row's shape comes from the files
+    // its other values come from, whatever another program renamed over
+    // them since.
     std::vector<ShapefileRecordSpan> large_shapefile_records() const;
     // The shape of a large record, set on its row read without one.
     void read_large_shape(OGRFeature& feature, const ShapefileRecordSpan& record) const;
@@ -266,13 +268,14 @@ private:
     };
     std::optional<ShapeSizeBound> shape_size_bound_;
     std::vector<int> update_fields_;  // reused by each attribute update
-    // The large records last found in the .shx, and the files as they were.
+    // The .shp and .shx of a shapefile large enough to hold a large record,
+    // opened when the layer was bound, and the large records found in them.
     struct LargeRecords {
-        ShapefilePaths files;
-        DiskStamp stamp;
-        std::vector<ShapefileRecordSpan> records;
+        OpenedFile shp, shx;
+        std::optional<std::vector<ShapefileRecordSpan>> records;  // read when first asked
     };
     mutable std::optional<LargeRecords> large_records_;
+    void hold_record_files();
     unsigned inserting_in_transaction_ = 0;  // the workspace's serial when this table last began inserting
 };
 
