@@ -95,6 +95,15 @@ void TableCore::notice_disk_changes()
         take_stamp();
 }
 
+bool TableCore::has_deleted_records() const
+{
+    if (deleted_records_ || workspace_.kind() != WorkspaceKind::ShapefileFolder)
+        return deleted_records_;
+    if (!marked_deleted_)
+        marked_deleted_ = records_marked_deleted(workspace_.files_folder(layer_name_), name()) > 0;
+    return *marked_deleted_;
+}
+
 void TableCore::check_readable() const
 {
     if (!file_problem_.empty())
@@ -1009,6 +1018,7 @@ void TableCore::switch_layer(OGRLayer& layer)
     layer_ = &layer;
     // Other files: their records are as they are there.
     deleted_ids_.clear();
+    marked_deleted_.reset();
     ++files_read_;
     take_stamp();
     hold_record_files();

@@ -135,9 +135,10 @@ public:
     // Rows of a file geodatabase class stored outside a transaction since
     // its last sync are synced and checked before a search reads the class.
     void save_before_search();
-    // Shapefile records deleted through this table, which the driver
-    // counts until the file is packed.
-    bool has_deleted_records() const { return deleted_records_; }
+    // Shapefile records deleted through this table or marked deleted in
+    // its .dbf by another program, which the driver counts until the file
+    // is packed.
+    bool has_deleted_records() const;
     // The ids of a shapefile's records whose boxes may meet the extent,
     // read from its files (sorted); none for other formats, or once this
     // table has written to its files, or when the files cannot tell.
@@ -251,6 +252,9 @@ private:
     std::unique_ptr<AttributeUpdate> attribute_update_;
     bool attribute_update_opened_ = false;
     bool deleted_records_ = false;  // shapefile records deleted through this table
+    // Whether the .dbf the layer was bound to holds records marked deleted;
+    // looked at when first asked.
+    mutable std::optional<bool> marked_deleted_;
     // Their ids, since the table's layer was last set: such a record is not stored again.
     std::set<GIntBig> deleted_ids_;
     bool wrote_rows_ = false;  // the files may differ from what the driver reads

@@ -131,6 +131,28 @@ long shapes_beyond_end(const fs::path& index, const fs::path& shapes)
 
 }  // namespace
 
+std::uint64_t records_marked_deleted(const fs::path& folder, const std::wstring& base_name)
+{
+    const auto dbf = member(folder, base_name, L".dbf");
+    const std::optional<DbfHeader> header = dbf ? read_dbf_header(*dbf) : std::nullopt;
+    if (!header || header->record_size == 0)
+        return 0;
+    std::ifstream in(*dbf, std::ios::binary);
+    in.seekg(header->header_size);
+    // Whole records a block at a time; each starts with its mark.
+    const std::size_t per_block = std::max<std::size_t>(1, (std::size_t{1} << 20) / header->record_size);
+    std::vector<char> block(per_block * header->record_size);
+    std::uint64_t deleted = 0;
+    for (std::uint64_t left = header->records; left > 0 && in;) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        const std::uint64_t got = static_cast<std::uint64_t>(in.gcount()) / header->record_size;
+        for (std::uint64_t i = 0; i < std::min(got, left); ++i)
+            deleted += block[i * header->record_size] == '*';
+        left -= std::min(got, left);
+    }
+    return deleted;
+}
+
 fs::path unreadable_projection_file(const fs::path& folder, const std::wstring& base_name)
 {
     const auto prj = member(folder, base_name, L".prj");

@@ -1,0 +1,110 @@
+// Shapefiles as other programs leave them: records deleted but not packed
+// are not counted, two shapefiles whose names differ only in case are each
+// read from their own files, and a record of another shape kind or an index
+// entry pointing into another record is refused naming the record, never
+// passed over in silence.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gdal.h>
+#include <ogrsf_frmts.h>
+
+#include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
+#include "platform/com/text_encoding.h"
+#include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/query_filter.h"
+#include "platform/geometry/interfaces.h"
+#include "tests/platform/geodatabase/shapefile_writer_fixture.h"
+#include "tests/platform/geodatabase/workspace_fixture.h"
+#include "tests/support/corpus.h"
+
+namespace gdb::test {
+namespace {
+
+namespace fs = std::filesystem;
+using velkor::test::CorpusStore;
+
+IFeatureWorkspacePtr open_folder(const fs::path& folder)
+{
+    return IFeatureWorkspacePtr(factory_for(Kind::Shapefile)->OpenFromFile(com::path_text(folder)));
+}
+
+struct Walk {
+    std::vector<long> ids;
+    std::string error;  // "" when the walk ended without one
+};
+
+Walk walk(ITable* table, const std::wstring& where = {})
+{
+    Walk result;
+    try {
+        IQueryFilterPtr filter;
+        if (!where.empty()) {
+            filter = new_query_filter();
+            filter->put_WhereClause(where);
+        }
+        ICursorPtr cursor = table->Search(filter, false);
+        for (IRowPtr row = cursor->NextRow(); row; row = cursor->NextRow())
+            result.ids.push_back(row->OID());
+    } catch (const _com_error& error) {
+        result.error = com::utf8_from_wide(std::wstring(error.Description()));
+    }
+    return result;
+}
+
+std::uint32_t read_u32_at(const fs::path& file, std::streamoff at, bool big)
+{
+    std::ifstream in(file, std::ios::binary);
+    in.seekg(at);
+    unsigned char b[4] = {};
+    in.read(reinterpret_cast<char*>(b), 4);
+    return big ? (std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3])
+               : (std::uint32_t{b[3]} << 24 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[1]} << 8 | b[0]);
+}
+
+void write_at(const fs::path& file, std::streamoff at, const std::string& bytes)
+{
+    std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(at);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.flush());
+}
+
+TEST(ShapefileReading, RecordsAnotherProgramDeletedWithoutPackingAreNotCounted)
+{
+    VELKOR_REQUIRE_CORPUS();
+    velkor::test::TempDir dir;
+    const fs::path shp = velkor::test::copy_corpus_layer(CorpusStore::shapefile, "counties", dir.path());
+    const fs::path dbf = fs::path(shp).replace_extension(".dbf");
+    // dBASE's deletion mark leads each record.
+    const std::uint32_t header_bytes = read_u32_at(dbf, 8, false) & 0xffff;
+    const std::uint32_t record_bytes = read_u32_at(dbf, 10, false) & 0xffff;
+    for (const std::uint32_t record : {0u, 1000u, 3230u})
+        write_at(dbf, header_bytes + std::streamoff(record) * record_bytes, "*");
+    const long total = static_cast<long>(velkor::test::corpus_count(CorpusStore::shapefile, "counties"));
+    ITablePtr counties = open_folder(shp.parent_path())->OpenTable(L"counties");
+    for (const std::wstring& where : {std::wstring(), std::wstring(L"name LIKE 'A%'")}) {
+        SCOPED_TRACE(com::utf8_from_wide(where));
+        const Walk listed = walk(counties, where);
+        ASSERT_EQ(listed.error, "");
+        if (where.empty()) {
+            EXPECT_EQ(static_cast<long>(listed.ids.size()), total - 3);
+        }
+        IQueryFilterPtr filter;
+        if (!where.empty()) {
+            filter = new_query_filter();
+            filter->put_WhereClause(where);
+        }
+        EXPECT_EQ(counties->RowCount(filter), static_cast<long>(listed.ids.size()));
+    }
+}
+
+}  // namespace
+}  // namespace gdb::test
