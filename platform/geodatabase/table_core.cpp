@@ -11,7 +11,6 @@
 
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
-#include "platform/geodatabase/ascii_case.h"
 #include "platform/geodatabase/geopackage/attribute_update.h"
 #include "platform/geodatabase/domain_bridge.h"
 #include "platform/geodatabase/errors.h"
@@ -425,16 +424,14 @@ std::optional<ShapefilePaths> TableCore::unwritten_shapefile_files() const
     // Rows written may sit in the driver's memory and not yet in the files.
     if (workspace_.kind() != WorkspaceKind::ShapefileFolder || wrote_rows_ || !is_spatial())
         return std::nullopt;
+    const std::filesystem::path folder = workspace_.files_folder(layer_name_);
+    const std::wstring base_name = name();
     ShapefilePaths files;
-    for (const auto& file : shapefile_member_files(workspace_.files_folder(layer_name_), name())) {
-        const std::wstring extension = com::path_text(file.extension());
-        if (iequals(extension, L".shp"))
-            files.shp = file;
-        else if (iequals(extension, L".shx"))
-            files.shx = file;
-        else if (iequals(extension, L".qix"))
-            files.qix = file;
-    }
+    const std::pair<const wchar_t*, std::filesystem::path*> members[] = {
+        {L".shp", &files.shp}, {L".shx", &files.shx}, {L".qix", &files.qix}};
+    for (const auto& [extension, path] : members)
+        if (std::optional<std::filesystem::path> file = shapefile_member(folder, base_name, extension))
+            *path = std::move(*file);
     if (files.shp.empty() || files.shx.empty())
         return std::nullopt;
     return files;

@@ -13,7 +13,6 @@
 #include "platform/com/path_text.h"
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/errors.h"
-#include "platform/geodatabase/ascii_case.h"
 #include "platform/geodatabase/byte_order.h"
 #include "platform/geodatabase/shapefile/shapefile_members.h"
 
@@ -21,14 +20,6 @@ namespace gdb {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<fs::path> member(const fs::path& folder, const std::wstring& base_name, std::wstring_view extension)
-{
-    for (const auto& file : shapefile_member_files(folder, base_name))
-        if (iequals(com::path_text(file.extension()), extension))
-            return file;
-    return std::nullopt;
-}
 
 std::uintmax_t size_of(const fs::path& file)
 {
@@ -133,7 +124,7 @@ long shapes_beyond_end(const fs::path& index, const fs::path& shapes)
 
 std::uint64_t records_marked_deleted(const fs::path& folder, const std::wstring& base_name)
 {
-    const auto dbf = member(folder, base_name, L".dbf");
+    const auto dbf = shapefile_member(folder, base_name, L".dbf");
     const std::optional<DbfHeader> header = dbf ? read_dbf_header(*dbf) : std::nullopt;
     if (!header || header->record_size == 0)
         return 0;
@@ -155,7 +146,7 @@ std::uint64_t records_marked_deleted(const fs::path& folder, const std::wstring&
 
 fs::path unreadable_projection_file(const fs::path& folder, const std::wstring& base_name)
 {
-    const auto prj = member(folder, base_name, L".prj");
+    const auto prj = shapefile_member(folder, base_name, L".prj");
     if (!prj)
         return {};
     CPLStringList lines(CSLLoad(prj->c_str()));
@@ -168,7 +159,7 @@ fs::path unreadable_projection_file(const fs::path& folder, const std::wstring& 
 
 std::wstring shapefile_file_problem(const fs::path& folder, const std::wstring& base_name)
 {
-    const auto dbf = member(folder, base_name, L".dbf");
+    const auto dbf = shapefile_member(folder, base_name, L".dbf");
     std::optional<DbfHeader> header;
     if (dbf) {
         // The driver writes the header of a new table when it first
@@ -178,8 +169,8 @@ std::wstring shapefile_file_problem(const fs::path& folder, const std::wstring& 
             if (std::wstring problem = dbf_problem(*dbf, *header); !problem.empty())
                 return problem;
     }
-    const auto shp = member(folder, base_name, L".shp");
-    const auto shx = member(folder, base_name, L".shx");
+    const auto shp = shapefile_member(folder, base_name, L".shp");
+    const auto shx = shapefile_member(folder, base_name, L".shx");
     if (!shp || !shx)
         return {};
     const std::uintmax_t index_size = size_of(*shx);

@@ -106,5 +106,53 @@ TEST(ShapefileReading, RecordsAnotherProgramDeletedWithoutPackingAreNotCounted)
     }
 }
 
+TEST(ShapefileReading, TwoShapefilesWhoseNamesDifferInCaseAreEachReadFromTheirOwnFiles)
+{
+    VELKOR_REQUIRE_CORPUS();
+    velkor::test::TempDir dir;
+    const fs::path shp = velkor::test::copy_corpus_layer(CorpusStore::shapefile, "counties", dir.path());
+    const fs::path folder = shp.parent_path();
+    // "Counties": the first county alone, written beside the others.
+    std::string first_name;
+    {
+        std::unique_ptr<GDALDataset> source(GDALDataset::Open(shp.c_str(), GDAL_OF_VECTOR));
+        ASSERT_TRUE(source);
+        OGRLayer* counties = source->GetLayer(0);
+        GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
+        std::unique_ptr<GDALDataset> twin(
+            driver->Create((folder / "Counties.shp").c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+        ASSERT_TRUE(twin);
+        OGRLayer* layer = twin->CreateLayer("Counties", counties->GetSpatialRef(), wkbPolygon, nullptr);
+        ASSERT_TRUE(layer);
+        OGRFeatureDefn* definition = counties->GetLayerDefn();
+        for (int i = 0; i < definition->GetFieldCount(); ++i)
+            ASSERT_EQ(layer->CreateField(definition->GetFieldDefn(i)), OGRERR_NONE);
+        const std::unique_ptr<OGRFeature> first(counties->GetFeature(0));
+        ASSERT_TRUE(first);
+        first_name = first->GetFieldAsString("name");
+        OGRFeature copy(layer->GetLayerDefn());
+        ASSERT_EQ(copy.SetFrom(first.get()), OGRERR_NONE);
+        ASSERT_EQ(layer->CreateFeature(&copy), OGRERR_NONE);
+    }
+    ASSERT_TRUE(fs::exists(folder / "counties.dbf"));
+    IFeatureWorkspacePtr workspace = open_folder(folder);
+    const struct {
+        const wchar_t* name;
+        long rows;
+    } cases[] = {{L"Counties", 1}, {L"counties", static_cast<long>(velkor::test::corpus_count(
+                                                    CorpusStore::shapefile, "counties"))}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(com::utf8_from_wide(c.name));
+        IFeatureClassPtr features = workspace->OpenFeatureClass(c.name);
+        const Walk listed = walk(ITablePtr(features));
+        EXPECT_EQ(listed.error, "");
+        EXPECT_EQ(static_cast<long>(listed.ids.size()), c.rows);
+        EXPECT_EQ(ITablePtr(features)->RowCount(nullptr), c.rows);
+        IFeaturePtr first = features->GetFeature(0);
+        EXPECT_EQ(com::utf8_from_wide(first->Value(first->Fields()->FindField(L"name")).bstrVal()), first_name);
+        EXPECT_TRUE(first->Shape());
+    }
+}
+
 }  // namespace
 }  // namespace gdb::test
