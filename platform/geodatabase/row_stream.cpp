@@ -227,6 +227,7 @@ std::unique_ptr<OGRFeature> RowStream::next()
             if (!feature)
                 continue;
         }
+        table_.check_shape_kind(*feature);
         if (wanted(*feature))
             return feature;
     }

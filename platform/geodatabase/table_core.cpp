@@ -94,6 +94,49 @@ void TableCore::notice_disk_changes()
         take_stamp();
 }
 
+namespace {
+
+// "a point", "polylines": the kinds of shapes a shapefile holds.
+std::wstring kind_of_shape(OGRwkbGeometryType type)
+{
+    switch (wkbFlatten(type)) {
+    case wkbPoint: return L"a point";
+    case wkbMultiPoint: return L"a multipoint";
+    case wkbLineString:
+    case wkbMultiLineString: return L"a polyline";
+    case wkbPolygon:
+    case wkbMultiPolygon: return L"a polygon";
+    default: return L"a " + from_utf8(OGRGeometryTypeToName(type));
+    }
+}
+
+}  // namespace
+
+void TableCore::check_shape_kind(const OGRFeature& feature) const
+{
+    const OGRGeometry* shape = feature.GetGeometryRef();
+    if (!shape || workspace_.kind() != WorkspaceKind::ShapefileFolder)
+        return;
+    const OGRwkbGeometryType kind = wkbFlatten(shape->getGeometryType());
+    const wchar_t* holds = nullptr;
+    switch (shape_type_) {
+    case esriGeometryPoint: holds = kind == wkbPoint ? nullptr : L"points"; break;
+    case esriGeometryMultipoint: holds = kind == wkbMultiPoint ? nullptr : L"multipoints"; break;
+    case esriGeometryPolyline:
+        holds = kind == wkbLineString || kind == wkbMultiLineString ? nullptr : L"polylines";
+        break;
+    case esriGeometryPolygon: holds = kind == wkbPolygon || kind == wkbMultiPolygon ? nullptr : L"polygons"; break;
+    default: break;
+    }
+    if (!holds)
+        return;
+    const GIntBig fid = feature.GetFID();
+    raise(E_FAIL, L"Cannot read the row " + std::to_wstring(fid) + L" of '" + name() + L"' in '" +
+                      com::path_text(workspace_.path()) + L"': its shape (record " + std::to_wstring(fid + 1) +
+                      L" of the .shp) is " + kind_of_shape(shape->getGeometryType()) + L", but '" + name() +
+                      L"' holds " + holds + L".");
+}
+
 bool TableCore::has_deleted_records() const
 {
     if (deleted_records_ || workspace_.kind() != WorkspaceKind::ShapefileFolder)
@@ -416,6 +459,8 @@ std::unique_ptr<OGRFeature> TableCore::read(GIntBig fid)
                        com::path_text(workspace_.path()) + L"'");
     if (feature && large)
         read_large_shape(*feature, *large);
+    if (feature)
+        check_shape_kind(*feature);
     return feature;
 }
 

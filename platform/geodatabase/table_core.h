@@ -124,6 +124,10 @@ public:
     std::vector<ShapefileRecordSpan> large_shapefile_records() const;
     // The shape of a large record, set on its row read without one.
     void read_large_shape(OGRFeature& feature, const ShapefileRecordSpan& record) const;
+    // Raises naming the row and its record when a shapefile row's shape is
+    // of another kind than the class holds (a point among polylines), which
+    // no tool could take as a shape of the class.
+    void check_shape_kind(const OGRFeature& feature) const;
     // Raises when the files of a shapefile did not agree when it was
     // opened (a .dbf or .shp cut short): its rows cannot all be read.
     void check_readable() const;

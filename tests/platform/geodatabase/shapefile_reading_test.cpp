@@ -77,6 +77,28 @@ void write_at(const fs::path& file, std::streamoff at, const std::string& bytes)
     ASSERT_TRUE(out.flush());
 }
 
+std::string u32(std::uint32_t value, bool big)
+{
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[big ? 3 - i : i] = static_cast<char>((value >> (8 * i)) & 0xff);
+    return bytes;
+}
+
+std::string f64(double value)
+{
+    std::string bytes(8, '\0');
+    std::memcpy(bytes.data(), &value, 8);
+    return bytes;
+}
+
+// Where the .shx places record `number` (from 1): offset and content length in bytes.
+std::pair<std::uint32_t, std::uint32_t> index_entry(const fs::path& shx, int number)
+{
+    const std::streamoff at = 100 + 8 * std::streamoff(number - 1);
+    return {2 * read_u32_at(shx, at, true), 2 * read_u32_at(shx, at + 4, true)};
+}
+
 TEST(ShapefileReading, RecordsAnotherProgramDeletedWithoutPackingAreNotCounted)
 {
     VELKOR_REQUIRE_CORPUS();
@@ -151,6 +173,55 @@ TEST(ShapefileReading, TwoShapefilesWhoseNamesDifferInCaseAreEachReadFromTheirOw
         IFeaturePtr first = features->GetFeature(0);
         EXPECT_EQ(com::utf8_from_wide(first->Value(first->Fields()->FindField(L"name")).bstrVal()), first_name);
         EXPECT_TRUE(first->Shape());
+    }
+}
+
+TEST(ShapefileReading, ARecordOfAnotherShapeKindIsRefusedNamingTheRowAndRecord)
+{
+    velkor::test::TempDir dir;
+    // Record 2 a small line made a point; in the long line's folder the
+    // large record 2 retyped as the writers left it.
+    write_shapefile(dir.path(), "lines", wkbLineString,
+                    {"LINESTRING (0 0,1 1)", "LINESTRING (5 5,6 6)", "LINESTRING (2 2,3 3)"});
+    {
+        const auto [offset, length] = index_entry(dir.path() / "lines.shx", 2);
+        ASSERT_EQ(length, 80u);
+        write_at(dir.path() / "lines.shp", offset + 4, u32(10, true) + u32(1, false) + f64(5) + f64(5));
+        write_at(dir.path() / "lines.shx", 100 + 8 + 4, u32(10, true));
+    }
+    const fs::path large = dir.path() / "large";
+    fs::create_directory(large);
+    write_long_line(large, 600'000);
+    struct Case {
+        fs::path folder;
+        const wchar_t* name;
+        std::uint32_t type;  // 0: as written above
+        const char* kind;
+    };
+    const Case cases[] = {
+        {dir.path(), L"lines", 0, "a point"},          {large, L"line", 1, "a point"},
+        {large, L"line", 11, "a point"},               {large, L"line", 21, "a point"},
+        {large, L"line", 18, "a multipoint"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        if (c.type != 0)
+            write_at(c.folder / "line.shp", index_entry(c.folder / "line.shx", 2).first + 8, u32(c.type, false));
+        const std::string reason = "Cannot read the row 1 of '" + com::utf8_from_wide(c.name) + "' in '" +
+            c.folder.string() + "': its shape (record 2 of the .shp) is " + c.kind + ", but '" +
+            com::utf8_from_wide(c.name) + "' holds polylines.";
+        IFeatureClassPtr lines = open_folder(c.folder)->OpenFeatureClass(c.name);
+        const Walk listed = walk(ITablePtr(lines));
+        EXPECT_EQ(listed.ids, std::vector<long>{0});
+        EXPECT_EQ(listed.error, reason);
+        try {
+            lines->GetFeature(1);
+            ADD_FAILURE() << "the row was read";
+        } catch (const _com_error& error) {
+            EXPECT_EQ(com::utf8_from_wide(std::wstring(error.Description())), reason);
+        }
+        // The rows of the class's kind are read as before.
+        EXPECT_TRUE(lines->GetFeature(2)->Shape());
     }
 }
 
