@@ -93,30 +93,48 @@ std::wstring dbf_problem(const fs::path& file, const DbfHeader& header)
     return {};
 }
 
-// Shapes the index places beyond the end of the .shp; -1 when the index
-// cannot be read.
-long shapes_beyond_end(const fs::path& index, const fs::path& shapes)
+// What the index says of the records that cannot be: shapes beyond the end
+// of the .shp, or a record starting inside the one before it (the driver
+// reads such a record from the middle of another, and gives it no shape).
+struct IndexProblems {
+    long beyond_end = 0;
+    long inside_previous = 0;  // the first such record, numbered from 1; 0 for none
+    std::uintmax_t offset = 0, previous_start = 0, previous_end = 0;
+};
+
+IndexProblems index_problems(const fs::path& index, const fs::path& shapes)
 {
+    IndexProblems found;
     std::ifstream in(index, std::ios::binary);
     std::array<char, 100> header{};
     if (!in.read(header.data(), header.size()))
-        return -1;
+        return found;
     const std::uintmax_t shp_size = size_of(shapes);
     // Whole records at a time; a torn last record is left out as before.
     std::vector<char> block(8 * 8192);
-    long beyond = 0;
+    long number = 0;
+    std::uintmax_t previous_start = 0, previous_end = 0;
     for (;;) {
         in.read(block.data(), static_cast<std::streamsize>(block.size()));
         const std::size_t got = static_cast<std::size_t>(in.gcount());
         const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
         for (std::size_t at = 0; at + 8 <= got; at += 8) {
+            ++number;
             const std::uintmax_t offset = std::uintmax_t(read_u32(&bytes[at], false)) * 2;
             const std::uintmax_t length = std::uintmax_t(read_u32(&bytes[at + 4], false)) * 2;
             if (offset + 8 + length > shp_size)
-                ++beyond;
+                ++found.beyond_end;
+            if (number > 1 && found.inside_previous == 0 && offset >= previous_start && offset < previous_end) {
+                found.inside_previous = number;
+                found.offset = offset;
+                found.previous_start = previous_start;
+                found.previous_end = previous_end;
+            }
+            previous_start = offset;
+            previous_end = offset + 8 + length;
         }
         if (got < block.size())
-            return beyond;
+            return found;
     }
 }
 
@@ -178,9 +196,18 @@ std::wstring shapefile_file_problem(const fs::path& folder, const std::wstring& 
     if (header && shapes != header->records)
         return name_of(*shp) + L" holds " + std::to_wstring(shapes) + L" shapes but " + name_of(*dbf) + L" " +
             std::to_wstring(header->records) + L" records";
-    if (const long beyond = shapes_beyond_end(*shx, *shp); beyond > 0)
-        return name_of(*shp) + L" is cut short: " + std::to_wstring(beyond) + L" of its " + std::to_wstring(shapes) +
-            L" shapes are missing";
+    const IndexProblems index = index_problems(*shx, *shp);
+    if (index.beyond_end > 0)
+        return name_of(*shp) + L" is cut short: " + std::to_wstring(index.beyond_end) + L" of its " +
+            std::to_wstring(shapes) + L" shapes are missing";
+    if (index.inside_previous > 0) {
+        const long record = index.inside_previous;
+        return name_of(*shx) + L" places record " + std::to_wstring(record) + L" at byte " +
+            std::to_wstring(index.offset) + L" of " + name_of(*shp) + L", inside record " +
+            std::to_wstring(record - 1) + L" (bytes " + std::to_wstring(index.previous_start) + L" to " +
+            std::to_wstring(index.previous_end - 1) + L"), so the shape of the feature with ID " +
+            std::to_wstring(record - 1) + L" cannot be found";
+    }
     return {};
 }
 

@@ -225,5 +225,21 @@ TEST(ShapefileReading, ARecordOfAnotherShapeKindIsRefusedNamingTheRowAndRecord)
     }
 }
 
+TEST(ShapefileReading, AnIndexEntryPointingIntoTheRecordBeforeIsRefusedNamingBoth)
+{
+    velkor::test::TempDir dir;
+    write_shapefile(dir.path(), "lines", wkbLineString,
+                    {"LINESTRING (0 0,1 1)", "LINESTRING (5 5,6 6)", "LINESTRING (2 2,3 3)"});
+    const auto [second, length] = index_entry(dir.path() / "lines.shx", 2);
+    // Record 3 placed 40 bytes into record 2.
+    write_at(dir.path() / "lines.shx", 100 + 16, u32((second + 40) / 2, true));
+    const Walk listed = walk(ITablePtr(open_folder(dir.path())->OpenFeatureClass(L"lines")));
+    EXPECT_TRUE(listed.ids.empty());
+    const std::string reason = "'lines.shx' places record 3 at byte " + std::to_string(second + 40) +
+        " of 'lines.shp', inside record 2 (bytes " + std::to_string(second) + " to " +
+        std::to_string(second + 8 + length - 1) + "), so the shape of the feature with ID 2 cannot be found";
+    EXPECT_NE(listed.error.find(reason), std::string::npos) << listed.error;
+}
+
 }  // namespace
 }  // namespace gdb::test
