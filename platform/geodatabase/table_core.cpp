@@ -469,13 +469,14 @@ std::optional<ShapefilePaths> TableCore::unwritten_shapefile_files() const
     // Rows written may sit in the driver's memory and not yet in the files.
     if (workspace_.kind() != WorkspaceKind::ShapefileFolder || wrote_rows_ || !is_spatial())
         return std::nullopt;
-    const std::filesystem::path folder = workspace_.files_folder(layer_name_);
     const std::wstring base_name = name();
+    const std::vector<std::filesystem::path> members =
+        shapefile_member_files(workspace_.files_folder(layer_name_), base_name);
     ShapefilePaths files;
-    const std::pair<const wchar_t*, std::filesystem::path*> members[] = {
+    const std::pair<const wchar_t*, std::filesystem::path*> wanted[] = {
         {L".shp", &files.shp}, {L".shx", &files.shx}, {L".qix", &files.qix}};
-    for (const auto& [extension, path] : members)
-        if (std::optional<std::filesystem::path> file = shapefile_member(folder, base_name, extension))
+    for (const auto& [extension, path] : wanted)
+        if (std::optional<std::filesystem::path> file = shapefile_member(members, base_name, extension))
             *path = std::move(*file);
     if (files.shp.empty() || files.shx.empty())
         return std::nullopt;

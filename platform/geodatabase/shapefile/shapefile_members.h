@@ -29,6 +29,9 @@ std::vector<std::filesystem::path> shapefile_member_files(const std::filesystem:
 // belongs to "Roads" alone; else one whose base name differs in case only.
 std::optional<std::filesystem::path> shapefile_member(const std::filesystem::path& folder,
                                                       const std::wstring& base_name, std::wstring_view extension);
+// The same among `members`, the files shapefile_member_files() found.
+std::optional<std::filesystem::path> shapefile_member(const std::vector<std::filesystem::path>& members,
+                                                      const std::wstring& base_name, std::wstring_view extension);
 
 // The files whose base name is `base_name` exactly, with a shapefile's
 // extension: on a file system that tells case, "Roads.dbf" is another
