@@ -41,7 +41,6 @@ bool RowStream::wanted(const OGRFeature& feature) const
 
 void RowStream::start()
 {
-    table_.notice_disk_changes();
     table_.check_readable();
     started_ = true;
     table_.claim_layer(this);
@@ -181,6 +180,12 @@ std::unique_ptr<OGRFeature> RowStream::next()
 {
     if (finished_)
         return nullptr;
+    // Each row comes whole from the files as they were at the first look:
+    // a rewrite by another program is read by the next stream.
+    if (!looked_at_disk_) {
+        looked_at_disk_ = true;
+        table_.notice_disk_changes();
+    }
     if (by_ids_) {
         while (position_ < ids_.size()) {
             auto feature = table_.read(ids_[position_++]);
@@ -222,6 +227,7 @@ std::unique_ptr<OGRFeature> RowStream::next()
             if (!feature)
                 continue;
         }
+        table_.check_shape_kind(*feature);
         if (wanted(*feature))
             return feature;
     }

@@ -62,6 +62,7 @@ private:
     bool by_ids_ = false;
     std::vector<GIntBig> ids_;
     std::size_t position_ = 0;
+    bool looked_at_disk_ = false;  // for another program's changes, at the first row
     bool started_ = false;
     bool finished_ = false;
     bool narrowed_in_clause_ = false;

@@ -11,7 +11,6 @@
 
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
-#include "platform/geodatabase/ascii_case.h"
 #include "platform/geodatabase/geopackage/attribute_update.h"
 #include "platform/geodatabase/domain_bridge.h"
 #include "platform/geodatabase/errors.h"
@@ -66,6 +65,7 @@ TableCore::TableCore(WorkspaceCore& workspace, OGRLayer& layer)
         }
     }
     take_stamp();
+    hold_record_files();
     workspace_.register_table(*this);
 }
 
@@ -92,6 +92,58 @@ void TableCore::notice_disk_changes()
         return;
     if (stamp_.changed() && !workspace_.reread_files())
         take_stamp();
+}
+
+namespace {
+
+// "a point", "polylines": the kinds of shapes a shapefile holds.
+std::wstring kind_of_shape(OGRwkbGeometryType type)
+{
+    switch (wkbFlatten(type)) {
+    case wkbPoint: return L"a point";
+    case wkbMultiPoint: return L"a multipoint";
+    case wkbLineString:
+    case wkbMultiLineString: return L"a polyline";
+    case wkbPolygon:
+    case wkbMultiPolygon: return L"a polygon";
+    default: return L"a " + from_utf8(OGRGeometryTypeToName(type));
+    }
+}
+
+}  // namespace
+
+void TableCore::check_shape_kind(const OGRFeature& feature) const
+{
+    const OGRGeometry* shape = feature.GetGeometryRef();
+    if (!shape || workspace_.kind() != WorkspaceKind::ShapefileFolder)
+        return;
+    const OGRwkbGeometryType kind = wkbFlatten(shape->getGeometryType());
+    const wchar_t* holds = nullptr;
+    switch (shape_type_) {
+    case esriGeometryPoint: holds = kind == wkbPoint ? nullptr : L"points"; break;
+    case esriGeometryMultipoint: holds = kind == wkbMultiPoint ? nullptr : L"multipoints"; break;
+    case esriGeometryPolyline:
+        holds = kind == wkbLineString || kind == wkbMultiLineString ? nullptr : L"polylines";
+        break;
+    case esriGeometryPolygon: holds = kind == wkbPolygon || kind == wkbMultiPolygon ? nullptr : L"polygons"; break;
+    default: break;
+    }
+    if (!holds)
+        return;
+    const GIntBig fid = feature.GetFID();
+    raise(E_FAIL, L"Cannot read the row " + std::to_wstring(fid) + L" of '" + name() + L"' in '" +
+                      com::path_text(workspace_.path()) + L"': its shape (record " + std::to_wstring(fid + 1) +
+                      L" of the .shp) is " + kind_of_shape(shape->getGeometryType()) + L", but '" + name() +
+                      L"' holds " + holds + L".");
+}
+
+bool TableCore::has_deleted_records() const
+{
+    if (deleted_records_ || workspace_.kind() != WorkspaceKind::ShapefileFolder)
+        return deleted_records_;
+    if (!marked_deleted_)
+        marked_deleted_ = records_marked_deleted(workspace_.files_folder(layer_name_), name()) > 0;
+    return *marked_deleted_;
 }
 
 void TableCore::check_readable() const
@@ -407,6 +459,8 @@ std::unique_ptr<OGRFeature> TableCore::read(GIntBig fid)
                        com::path_text(workspace_.path()) + L"'");
     if (feature && large)
         read_large_shape(*feature, *large);
+    if (feature)
+        check_shape_kind(*feature);
     return feature;
 }
 
@@ -415,16 +469,15 @@ std::optional<ShapefilePaths> TableCore::unwritten_shapefile_files() const
     // Rows written may sit in the driver's memory and not yet in the files.
     if (workspace_.kind() != WorkspaceKind::ShapefileFolder || wrote_rows_ || !is_spatial())
         return std::nullopt;
+    const std::wstring base_name = name();
+    const std::vector<std::filesystem::path> members =
+        shapefile_member_files(workspace_.files_folder(layer_name_), base_name);
     ShapefilePaths files;
-    for (const auto& file : shapefile_member_files(workspace_.files_folder(layer_name_), name())) {
-        const std::wstring extension = com::path_text(file.extension());
-        if (iequals(extension, L".shp"))
-            files.shp = file;
-        else if (iequals(extension, L".shx"))
-            files.shx = file;
-        else if (iequals(extension, L".qix"))
-            files.qix = file;
-    }
+    const std::pair<const wchar_t*, std::filesystem::path*> wanted[] = {
+        {L".shp", &files.shp}, {L".shx", &files.shx}, {L".qix", &files.qix}};
+    for (const auto& [extension, path] : wanted)
+        if (std::optional<std::filesystem::path> file = shapefile_member(members, base_name, extension))
+            *path = std::move(*file);
     if (files.shp.empty() || files.shx.empty())
         return std::nullopt;
     return files;
@@ -448,6 +501,18 @@ constexpr std::uint64_t large_record_bytes = std::uint64_t{8} << 20;
 
 }  // namespace
 
+void TableCore::hold_record_files()
+{
+    large_records_.reset();
+    const std::optional<ShapefilePaths> files = unwritten_shapefile_files();
+    if (!files)
+        return;
+    // Opened as soon after the driver as can be: both read the same files.
+    LargeRecords held{OpenedFile(files->shp), OpenedFile(files->shx), std::nullopt};
+    if (held.shp.size() > large_record_bytes + 100)
+        large_records_ = std::move(held);
+}
+
 std::vector<ShapefileRecordSpan> TableCore::large_shapefile_records() const
 {
     const std::vector<ShapefileRecordSpan>* records = current_large_records();
@@ -456,20 +521,13 @@ std::vector<ShapefileRecordSpan> TableCore::large_shapefile_records() const
 
 const std::vector<ShapefileRecordSpan>* TableCore::current_large_records() const
 {
-    const std::optional<ShapefilePaths> files = unwritten_shapefile_files();
-    if (!files || definition().IsGeometryIgnored())
+    // Rows written may sit in the driver's memory and not yet in the files.
+    if (!large_records_ || wrote_rows_ || definition().IsGeometryIgnored())
         return nullptr;
-    // A read of a row by id or a new search would otherwise read the .shx
-    // again; another program's rewrite of the files changes their stamp.
-    const bool same_files =
-        large_records_ && large_records_->files.shp == files->shp && large_records_->files.shx == files->shx;
-    if (!same_files || large_records_->stamp.changed()) {
-        // Stamped first: a change made while the index is read shows next time.
-        DiskStamp stamp({files->shp, files->shx});
-        large_records_ = LargeRecords{*files, std::move(stamp),
-                                      shapefile_records_larger_than(files->shp, files->shx, large_record_bytes)};
-    }
-    return &large_records_->records;
+    if (!large_records_->records)
+        large_records_->records =
+            shapefile_records_larger_than(large_records_->shp, large_records_->shx, large_record_bytes);
+    return &*large_records_->records;
 }
 
 std::optional<ShapefileRecordSpan> TableCore::large_shapefile_record(GIntBig fid) const
@@ -485,18 +543,18 @@ std::optional<ShapefileRecordSpan> TableCore::large_shapefile_record(GIntBig fid
 
 void TableCore::read_large_shape(OGRFeature& feature, const ShapefileRecordSpan& record) const
 {
-    const std::optional<ShapefilePaths> files = unwritten_shapefile_files();
-    if (!files) {
+    if (!large_records_ || wrote_rows_) {
         // Written since the record was found: the driver holds the shape.
         const std::unique_ptr<OGRFeature> whole(layer().GetFeature(feature.GetFID()));
         feature.SetGeometryDirectly(whole ? whole->StealGeometry() : nullptr);
         return;
     }
     try {
-        std::unique_ptr<OGRGeometry> shape =
-            read_shapefile_record(files->shp, record, [] { geometry::raise_if_cancelled(L"Reading a shape"); });
+        const OGRGeomFieldDefn& field = *definition().GetGeomFieldDefn(0);
+        std::unique_ptr<OGRGeometry> shape = read_shapefile_record(
+            large_records_->shp, record, field.GetType(), [] { geometry::raise_if_cancelled(L"Reading a shape"); });
         if (shape)
-            shape->assignSpatialReference(definition().GetGeomFieldDefn(0)->GetSpatialRef());
+            shape->assignSpatialReference(field.GetSpatialRef());
         feature.SetGeometryDirectly(shape.release());
     } catch (const ShapefileRecordError& error) {
         raise(E_FAIL, L"Cannot read the row " + std::to_wstring(record.number) + L" of '" + name() + L"' in '" +
@@ -1003,9 +1061,10 @@ void TableCore::switch_layer(OGRLayer& layer)
     layer_ = &layer;
     // Other files: their records are as they are there.
     deleted_ids_.clear();
-    large_records_.reset();
+    marked_deleted_.reset();
     ++files_read_;
     take_stamp();
+    hold_record_files();
     GdalErrorScope quiet;
     layer_->ResetReading();
 }

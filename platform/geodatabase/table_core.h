@@ -117,11 +117,17 @@ public:
     // which no cancel ends: the stream and read() take these rows without
     // their shapes from the driver and read the shapes in blocks, asking
     // the run's cancel between them. None for other formats, or once this
-    // table has written to its files. Kept until the .shp or .shx change
-    // on the disk.
+    // table has written to its files. Read from the .shp and .shx held open
+    // since the layer was bound, so that a row's shape comes from the files
+    // its other values come from, whatever another program renamed over
+    // them since.
     std::vector<ShapefileRecordSpan> large_shapefile_records() const;
     // The shape of a large record, set on its row read without one.
     void read_large_shape(OGRFeature& feature, const ShapefileRecordSpan& record) const;
+    // Raises naming the row and its record when a shapefile row's shape is
+    // of another kind than the class holds (a point among polylines), which
+    // no tool could take as a shape of the class.
+    void check_shape_kind(const OGRFeature& feature) const;
     // Raises when the files of a shapefile did not agree when it was
     // opened (a .dbf or .shp cut short): its rows cannot all be read.
     void check_readable() const;
@@ -133,9 +139,10 @@ public:
     // Rows of a file geodatabase class stored outside a transaction since
     // its last sync are synced and checked before a search reads the class.
     void save_before_search();
-    // Shapefile records deleted through this table, which the driver
-    // counts until the file is packed.
-    bool has_deleted_records() const { return deleted_records_; }
+    // Shapefile records deleted through this table or marked deleted in
+    // its .dbf by another program, which the driver counts until the file
+    // is packed.
+    bool has_deleted_records() const;
     // The ids of a shapefile's records whose boxes may meet the extent,
     // read from its files (sorted); none for other formats, or once this
     // table has written to its files, or when the files cannot tell.
@@ -249,6 +256,9 @@ private:
     std::unique_ptr<AttributeUpdate> attribute_update_;
     bool attribute_update_opened_ = false;
     bool deleted_records_ = false;  // shapefile records deleted through this table
+    // Whether the .dbf the layer was bound to holds records marked deleted;
+    // looked at when first asked.
+    mutable std::optional<bool> marked_deleted_;
     // Their ids, since the table's layer was last set: such a record is not stored again.
     std::set<GIntBig> deleted_ids_;
     bool wrote_rows_ = false;  // the files may differ from what the driver reads
@@ -266,13 +276,14 @@ private:
     };
     std::optional<ShapeSizeBound> shape_size_bound_;
     std::vector<int> update_fields_;  // reused by each attribute update
-    // The large records last found in the .shx, and the files as they were.
+    // The .shp and .shx of a shapefile large enough to hold a large record,
+    // opened when the layer was bound, and the large records found in them.
     struct LargeRecords {
-        ShapefilePaths files;
-        DiskStamp stamp;
-        std::vector<ShapefileRecordSpan> records;
+        OpenedFile shp, shx;
+        std::optional<std::vector<ShapefileRecordSpan>> records;  // read when first asked
     };
     mutable std::optional<LargeRecords> large_records_;
+    void hold_record_files();
     unsigned inserting_in_transaction_ = 0;  // the workspace's serial when this table last began inserting
 };
 

@@ -117,6 +117,8 @@ protected:
 
     IRowPtr fetch(long long oid)
     {
+        // The row comes whole from the files as they are now.
+        core().notice_disk_changes();
         auto feature = core().read(oid);
         if (!feature)
             raise(E_INVALIDARG,

@@ -7,9 +7,11 @@
 //         .shp behind a well-formed header and indexed by a one-entry .shx;
 //   odd:  the next byte is a number of .shx entries, then the entries,
 //         then the whole .shp, so offsets and lengths lie too.
-// A shape that comes back must be whole, and for one record the driver's
-// shape of it; anything else must be refused in words, never crash, hang or
-// allocate beyond what the file holds.
+// A shape that comes back must be whole, and the driver's shape of it: for
+// one record always, for several wherever the driver reads that record
+// without an error (its Z and M are the layer's, set from the first shape);
+// anything else must be refused in words, never crash, hang or allocate
+// beyond what the file holds.
 #include <cpl_error.h>
 #include <gdal.h>
 #include <ogr_geometry.h>
@@ -106,33 +108,56 @@ std::string iso_wkt(const OGRGeometry* shape)
     return shape->exportToWkt(options);
 }
 
-// The driver's shape of the only record; none when it cannot open the file.
-std::optional<std::string> driver_shape(const fs::path& shp)
-{
-    const std::unique_ptr<GDALDataset> dataset(GDALDataset::Open(shp.c_str(), GDAL_OF_VECTOR));
-    OGRLayer* layer = dataset ? dataset->GetLayer(0) : nullptr;
-    if (!layer)
-        return std::nullopt;
-    const std::unique_ptr<OGRFeature> feature(layer->GetNextFeature());
-    if (!feature)
-        return std::nullopt;
-    return iso_wkt(feature->GetGeometryRef());
-}
+// The files as the driver reads them; no layer when it cannot open them.
+class DriverRead {
+public:
+    explicit DriverRead(const fs::path& shp) : dataset_(GDALDataset::Open(shp.c_str(), GDAL_OF_VECTOR))
+    {
+        layer_ = dataset_ ? dataset_->GetLayer(0) : nullptr;
+    }
 
-// Entries and main file as the input has them.
+    // The type it gives the layer; wkbUnknown leaves shapes as read.
+    OGRwkbGeometryType layer_type() const { return layer_ ? layer_->GetGeomType() : wkbUnknown; }
+
+    // Its shape of a record; none when it cannot open the files, or with
+    // `strict` unset when the read of that record fails.
+    std::optional<std::string> shape(std::int64_t number, bool strict) const
+    {
+        if (!layer_ || (!strict && layer_->GetGeomType() == wkbNone))
+            return std::nullopt;
+        CPLErrorReset();
+        const std::unique_ptr<OGRFeature> feature(layer_->GetFeature(number));
+        if (!strict && (!feature || CPLGetLastErrorType() >= CE_Failure))
+            return std::nullopt;
+        if (!feature)
+            return std::nullopt;
+        return iso_wkt(feature->GetGeometryRef());
+    }
+
+private:
+    std::unique_ptr<GDALDataset> dataset_;
+    OGRLayer* layer_ = nullptr;
+};
+
+// Entries and main file as the input has them; the index's header takes
+// the main file's shape type, which the driver reads from the index.
 std::int64_t write_lying_files(const fs::path& shp, const fs::path& shx, std::string_view rest)
 {
     const std::size_t entries =
         rest.empty() ? 0 : std::min<std::size_t>(static_cast<unsigned char>(rest[0]) % 16, (rest.size() - 1) / 8);
     const std::string index(rest.empty() ? std::string_view() : rest.substr(1, 8 * entries));
-    write_file(shx, file_header(100 + index.size()) + index);
-    write_file(shp, std::string(rest.empty() ? std::string_view() : rest.substr(1 + 8 * entries)));
+    const std::string_view main = rest.empty() ? std::string_view() : rest.substr(1 + 8 * entries);
+    std::uint32_t shape_type = 0;
+    for (std::size_t i = 0; i < 4 && 32 + i < main.size(); ++i)
+        shape_type |= std::uint32_t{static_cast<unsigned char>(main[32 + i])} << (8 * i);
+    write_file(shx, file_header(100 + index.size(), shape_type) + index);
+    write_file(shp, std::string(main));
     return static_cast<std::int64_t>(entries);
 }
 
 // The shape read, none when refused or cancelled.
-std::optional<std::string> read_record(const fs::path& shp, const gdb::ShapefileRecordSpan& span,
-                                       std::size_t block_bytes, unsigned cancel_after)
+std::optional<std::string> read_record(const gdb::OpenedFile& shp, const gdb::ShapefileRecordSpan& span,
+                                       OGRwkbGeometryType layer_type, std::size_t block_bytes, unsigned cancel_after)
 {
     unsigned blocks = 0;
     const auto between_blocks = [&] {
@@ -140,7 +165,7 @@ std::optional<std::string> read_record(const fs::path& shp, const gdb::Shapefile
             throw Cancelled{};
     };
     try {
-        const std::unique_ptr<OGRGeometry> shape = gdb::read_shapefile_record(shp, span, between_blocks, block_bytes);
+        const std::unique_ptr<OGRGeometry> shape = gdb::read_shapefile_record(shp, span, layer_type, between_blocks, block_bytes);
         if (!shape)
             return iso_wkt(nullptr);
         // Every part reachable and consistent, as a caller drawing it needs.
@@ -181,20 +206,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         write_one_record(shp, shx, rest);
     else
         entries = write_lying_files(shp, shx, rest);
+    const DriverRead driver(shp);
+    const gdb::OpenedFile shp_file(shp), shx_file(shx);
     // As the table finds them; a read by row id finds each the same.
-    for (const gdb::ShapefileRecordSpan& span : gdb::shapefile_records_larger_than(shp, shx, 0)) {
-        const std::optional<gdb::ShapefileRecordSpan> by_number = gdb::shapefile_record_span(shx, span.number);
+    for (const gdb::ShapefileRecordSpan& span : gdb::shapefile_records_larger_than(shp_file, shx_file, 0)) {
+        const std::optional<gdb::ShapefileRecordSpan> by_number = gdb::shapefile_record_span(shx_file, span.number);
         if (!by_number || by_number->offset != span.offset || by_number->content_bytes != span.content_bytes)
             std::abort();
-        const std::optional<std::string> shape = read_record(shp, span, block_bytes, cancel_after);
+        const std::optional<std::string> shape =
+            read_record(shp_file, span, driver.layer_type(), block_bytes, cancel_after);
         // A record read whole is the driver's shape; one refused may be
         // one the driver passes over in silence.
-        if (one_record && shape && driver_shape(shp) != shape) {
-            std::fprintf(stderr, "ours: %s\ndriver's: %s\n", shape->c_str(), driver_shape(shp).value_or("none").c_str());
+        if (!shape)
+            continue;
+        const std::optional<std::string> drivers = driver.shape(span.number, one_record);
+        if ((one_record || drivers) && drivers != shape) {
+            std::fprintf(stderr, "record %lld\nours: %s\ndriver's: %s\n", static_cast<long long>(span.number),
+                         shape->c_str(), drivers.value_or("none").c_str());
             std::abort();
         }
     }
-    if (gdb::shapefile_record_span(shx, entries))
+    if (gdb::shapefile_record_span(shx_file, entries))
         std::abort();
     return 0;
 }

@@ -74,6 +74,22 @@ def record(number, content):
 
 first, second = ints(1) + doubles(1, 2), parts_record(3, [line])
 shp_body = record(1, first) + record(2, second)
-shp = struct.pack(">i20xi", 9994, (100 + len(shp_body)) // 2) + struct.pack("<ii", 1000, 3) + bytes(60) + shp_body
+shp = struct.pack(">i20xi", 9994, (100 + len(shp_body)) // 2) + struct.pack("<ii", 1000, 3) + bytes(64) + shp_body
 entries = struct.pack(">ii", 50, len(first) // 2) + struct.pack(">ii", 50 + 4 + len(first) // 2, len(second) // 2)
 (out / "index_two_records.bin").write_bytes(bytes([4, 1, 2]) + entries + shp)
+
+
+# Two measured lines behind a PolyLineM header: the first's measures are
+# all of no data, so the driver gives the layer none, and the second loses
+# its real ones.
+def two_records_file(shape_type, first, second):
+    body = record(1, first) + record(2, second)
+    header = struct.pack(">i20xi", 9994, (100 + len(body)) // 2) + struct.pack("<ii", 1000, shape_type) + bytes(64)
+    entries = (struct.pack(">ii", 50, len(first) // 2)
+               + struct.pack(">ii", 50 + 4 + len(first) // 2, len(second) // 2))
+    return entries + header + body
+
+
+(out / "index_measures_of_first_shape.bin").write_bytes(
+    bytes([4, 1, 2]) + two_records_file(23, parts_record(23, [line], m=[-1e39] * 3),
+                                        parts_record(23, [line], m=[1, 2, 3])))

@@ -31,6 +31,7 @@
 #include "tests/geoprocessing/ogr_layers.h"
 #include "tests/geoprocessing/read_only_folder.h"
 #include "tests/host/process.h"
+#include "tests/support/corpus.h"
 #include "tests/support/fault_shim.h"
 #include "tests/support/left_wal.h"
 #include "tests/support/lone_fork.h"
@@ -637,6 +638,74 @@ TEST_F(Velkorgp, AShapefileWithATwinDifferingInLetterCaseIsRefusedAndBothStayAsT
         EXPECT_TRUE(contains(output.out, "'Parcels' and 'parcels' in the same folder differ only in letter case"))
             << output.out << output.err;
         EXPECT_EQ(folder_state(dir_.path()), before) << arguments[1];
+    }
+}
+
+TEST_F(Velkorgp, ShapefilesWhoseNamesDifferOnlyInCaseAreEachReadWhole)
+{
+    VELKOR_REQUIRE_CORPUS();
+    // The corpus counties and, beside them, 'Counties' of the first county alone.
+    const std::filesystem::path counties =
+        velkor::test::copy_corpus_layer(velkor::test::CorpusStore::shapefile, "counties", dir_.path());
+    const std::filesystem::path folder = counties.parent_path();
+    const gp::test::LayerContents all = gp::test::read_layer(folder, "counties.shp");
+    ASSERT_FALSE(all.features.empty());
+    const gp::test::Feature& first = all.features.front();
+    gp::test::write_layer(folder, {"Counties.shp", wkbPolygon, {{"id", OFTString}, {"name", OFTString}},
+                                   {{first.wkt, first.values.at("id"), first.values.at("name")}}, 5070});
+    const struct {
+        const char* input;
+        const char* output;
+        std::size_t rows;
+    } cases[] = {{"Counties.shp", "one_centroid.shp", 1}, {"counties.shp", "all_centroids.shp", all.features.size()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        const Output output = velkorgp(
+            {"run", "VelkorPro_Features2Centroids", (folder / c.input).string(), (folder / c.output).string()});
+        EXPECT_EQ(output.exit_code, 0) << output.out << output.err;
+        const gp::test::LayerContents written = gp::test::read_layer(folder, c.output);
+        ASSERT_EQ(written.features.size(), c.rows);
+        EXPECT_EQ(written.features.front().values.at("name"), first.values.at("name"));
+    }
+}
+
+TEST_F(Velkorgp, ARecordOfAnotherShapeKindFailsTheRunNamingItsRow)
+{
+    gp::test::write_layer(dir_.path(), {"lines.shp", wkbLineString, {{"id", OFTInteger}},
+                                        {{"LINESTRING (0 0,1 1)", "1"}, {"LINESTRING (5 5,6 6)", "2"},
+                                         {"LINESTRING (2 2,3 3)", "3"}}});
+    // Record 2 made a point of 10 words, as another writer left it.
+    const auto big = [](std::uint32_t value) {
+        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 8), static_cast<char>(value)};
+    };
+    std::uint32_t offset = 0;
+    {
+        std::ifstream index(dir_ / "lines.shx", std::ios::binary);
+        index.seekg(108);
+        unsigned char entry[4] = {};
+        index.read(reinterpret_cast<char*>(entry), 4);
+        offset = 2 * (std::uint32_t{entry[0]} << 24 | std::uint32_t{entry[1]} << 16 | std::uint32_t{entry[2]} << 8 |
+                      entry[3]);
+    }
+    {
+        std::fstream index(dir_ / "lines.shx", std::ios::binary | std::ios::in | std::ios::out);
+        index.seekp(112);
+        index << big(10);
+        std::fstream shapes(dir_ / "lines.shp", std::ios::binary | std::ios::in | std::ios::out);
+        shapes.seekp(offset + 4);
+        const double x = 5, y = 5;
+        shapes << big(10) << std::string("\x01\0\0\0", 4);
+        shapes.write(reinterpret_cast<const char*>(&x), 8).write(reinterpret_cast<const char*>(&y), 8);
+    }
+    for (const char* tool : {"VelkorPro_Multipart2Singlepart", "VelkorPro_Features2Points"}) {
+        SCOPED_TRACE(tool);
+        const Output output = velkorgp({"run", tool, path("lines.shp"), path("out.shp")});
+        EXPECT_EQ(output.exit_code, 1) << output.out << output.err;
+        EXPECT_TRUE(contains(output.out, "Cannot read the row 1 of 'lines'")) << output.out << output.err;
+        EXPECT_TRUE(contains(output.out, "its shape (record 2 of the .shp) is a point, but 'lines' holds polylines."))
+            << output.out;
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "out.shp"));
     }
 }
 

@@ -13,7 +13,6 @@
 #include "platform/com/path_text.h"
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/errors.h"
-#include "platform/geodatabase/ascii_case.h"
 #include "platform/geodatabase/byte_order.h"
 #include "platform/geodatabase/shapefile/shapefile_members.h"
 
@@ -21,14 +20,6 @@ namespace gdb {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<fs::path> member(const fs::path& folder, const std::wstring& base_name, std::wstring_view extension)
-{
-    for (const auto& file : shapefile_member_files(folder, base_name))
-        if (iequals(com::path_text(file.extension()), extension))
-            return file;
-    return std::nullopt;
-}
 
 std::uintmax_t size_of(const fs::path& file)
 {
@@ -102,38 +93,78 @@ std::wstring dbf_problem(const fs::path& file, const DbfHeader& header)
     return {};
 }
 
-// Shapes the index places beyond the end of the .shp; -1 when the index
-// cannot be read.
-long shapes_beyond_end(const fs::path& index, const fs::path& shapes)
+// What the index says of the records that cannot be: shapes beyond the end
+// of the .shp, or a record starting inside the one before it (the driver
+// reads such a record from the middle of another, and gives it no shape).
+struct IndexProblems {
+    long beyond_end = 0;
+    long inside_previous = 0;  // the first such record, numbered from 1; 0 for none
+    std::uintmax_t offset = 0, previous_start = 0, previous_end = 0;
+};
+
+IndexProblems index_problems(const fs::path& index, const fs::path& shapes)
 {
+    IndexProblems found;
     std::ifstream in(index, std::ios::binary);
     std::array<char, 100> header{};
     if (!in.read(header.data(), header.size()))
-        return -1;
+        return found;
     const std::uintmax_t shp_size = size_of(shapes);
     // Whole records at a time; a torn last record is left out as before.
     std::vector<char> block(8 * 8192);
-    long beyond = 0;
+    long number = 0;
+    std::uintmax_t previous_start = 0, previous_end = 0;
     for (;;) {
         in.read(block.data(), static_cast<std::streamsize>(block.size()));
         const std::size_t got = static_cast<std::size_t>(in.gcount());
         const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
         for (std::size_t at = 0; at + 8 <= got; at += 8) {
+            ++number;
             const std::uintmax_t offset = std::uintmax_t(read_u32(&bytes[at], false)) * 2;
             const std::uintmax_t length = std::uintmax_t(read_u32(&bytes[at + 4], false)) * 2;
             if (offset + 8 + length > shp_size)
-                ++beyond;
+                ++found.beyond_end;
+            if (number > 1 && found.inside_previous == 0 && offset >= previous_start && offset < previous_end) {
+                found.inside_previous = number;
+                found.offset = offset;
+                found.previous_start = previous_start;
+                found.previous_end = previous_end;
+            }
+            previous_start = offset;
+            previous_end = offset + 8 + length;
         }
         if (got < block.size())
-            return beyond;
+            return found;
     }
 }
 
 }  // namespace
 
+std::uint64_t records_marked_deleted(const fs::path& folder, const std::wstring& base_name)
+{
+    const auto dbf = shapefile_member(folder, base_name, L".dbf");
+    const std::optional<DbfHeader> header = dbf ? read_dbf_header(*dbf) : std::nullopt;
+    if (!header || header->record_size == 0)
+        return 0;
+    std::ifstream in(*dbf, std::ios::binary);
+    in.seekg(header->header_size);
+    // Whole records a block at a time; each starts with its mark.
+    const std::size_t per_block = std::max<std::size_t>(1, (std::size_t{1} << 20) / header->record_size);
+    std::vector<char> block(per_block * header->record_size);
+    std::uint64_t deleted = 0;
+    for (std::uint64_t left = header->records; left > 0 && in;) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        const std::uint64_t got = static_cast<std::uint64_t>(in.gcount()) / header->record_size;
+        for (std::uint64_t i = 0; i < std::min(got, left); ++i)
+            deleted += block[i * header->record_size] == '*';
+        left -= std::min(got, left);
+    }
+    return deleted;
+}
+
 fs::path unreadable_projection_file(const fs::path& folder, const std::wstring& base_name)
 {
-    const auto prj = member(folder, base_name, L".prj");
+    const auto prj = shapefile_member(folder, base_name, L".prj");
     if (!prj)
         return {};
     CPLStringList lines(CSLLoad(prj->c_str()));
@@ -146,7 +177,7 @@ fs::path unreadable_projection_file(const fs::path& folder, const std::wstring& 
 
 std::wstring shapefile_file_problem(const fs::path& folder, const std::wstring& base_name)
 {
-    const auto dbf = member(folder, base_name, L".dbf");
+    const auto dbf = shapefile_member(folder, base_name, L".dbf");
     std::optional<DbfHeader> header;
     if (dbf) {
         // The driver writes the header of a new table when it first
@@ -156,8 +187,8 @@ std::wstring shapefile_file_problem(const fs::path& folder, const std::wstring& 
             if (std::wstring problem = dbf_problem(*dbf, *header); !problem.empty())
                 return problem;
     }
-    const auto shp = member(folder, base_name, L".shp");
-    const auto shx = member(folder, base_name, L".shx");
+    const auto shp = shapefile_member(folder, base_name, L".shp");
+    const auto shx = shapefile_member(folder, base_name, L".shx");
     if (!shp || !shx)
         return {};
     const std::uintmax_t index_size = size_of(*shx);
@@ -165,9 +196,18 @@ std::wstring shapefile_file_problem(const fs::path& folder, const std::wstring& 
     if (header && shapes != header->records)
         return name_of(*shp) + L" holds " + std::to_wstring(shapes) + L" shapes but " + name_of(*dbf) + L" " +
             std::to_wstring(header->records) + L" records";
-    if (const long beyond = shapes_beyond_end(*shx, *shp); beyond > 0)
-        return name_of(*shp) + L" is cut short: " + std::to_wstring(beyond) + L" of its " + std::to_wstring(shapes) +
-            L" shapes are missing";
+    const IndexProblems index = index_problems(*shx, *shp);
+    if (index.beyond_end > 0)
+        return name_of(*shp) + L" is cut short: " + std::to_wstring(index.beyond_end) + L" of its " +
+            std::to_wstring(shapes) + L" shapes are missing";
+    if (index.inside_previous > 0) {
+        const long record = index.inside_previous;
+        return name_of(*shx) + L" places record " + std::to_wstring(record) + L" at byte " +
+            std::to_wstring(index.offset) + L" of " + name_of(*shp) + L", inside record " +
+            std::to_wstring(record - 1) + L" (bytes " + std::to_wstring(index.previous_start) + L" to " +
+            std::to_wstring(index.previous_end - 1) + L"), so the shape of the feature with ID " +
+            std::to_wstring(record - 1) + L" cannot be found";
+    }
     return {};
 }
 

@@ -56,6 +56,28 @@ std::vector<fs::path> shapefile_member_files(const fs::path& folder, const std::
     return members;
 }
 
+std::optional<fs::path> shapefile_member(const fs::path& folder, const std::wstring& base_name,
+                                         std::wstring_view extension)
+{
+    return shapefile_member(shapefile_member_files(folder, base_name), base_name, extension);
+}
+
+std::optional<fs::path> shapefile_member(const std::vector<fs::path>& members, const std::wstring& base_name,
+                                         std::wstring_view extension)
+{
+    std::optional<fs::path> found;
+    for (const fs::path& file : members) {
+        const std::wstring name = com::path_text(file.filename());
+        if (name.size() != base_name.size() + extension.size() ||
+            !iequals(std::wstring_view(name).substr(base_name.size()), extension))
+            continue;
+        if (name.starts_with(base_name))
+            return file;
+        found = file;
+    }
+    return found;
+}
+
 std::vector<fs::path> shapefile_own_files(const fs::path& folder, const std::wstring& base_name)
 {
     std::vector<fs::path> own = shapefile_member_files(folder, base_name);

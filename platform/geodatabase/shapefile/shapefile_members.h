@@ -3,7 +3,9 @@
 // driver finds a layer by its base name ignoring case, so every check and
 // every creation in a shapefile folder uses this one rule.
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gdb {
@@ -20,6 +22,16 @@ bool is_shapefile_member(const std::wstring& file_name, const std::wstring& base
 // ...), stray ones included.
 std::vector<std::filesystem::path> shapefile_member_files(const std::filesystem::path& folder,
                                                           const std::wstring& base_name);
+
+// The member of the shapefile `base_name` with `extension` (".shp"), as the
+// driver opens it: the file of that exact base name, whatever the case of
+// its extension, where there is one, so that "Roads.dbf" beside "roads.dbf"
+// belongs to "Roads" alone; else one whose base name differs in case only.
+std::optional<std::filesystem::path> shapefile_member(const std::filesystem::path& folder,
+                                                      const std::wstring& base_name, std::wstring_view extension);
+// The same among `members`, the files shapefile_member_files() found.
+std::optional<std::filesystem::path> shapefile_member(const std::vector<std::filesystem::path>& members,
+                                                      const std::wstring& base_name, std::wstring_view extension);
 
 // The files whose base name is `base_name` exactly, with a shapefile's
 // extension: on a file system that tells case, "Roads.dbf" is another

@@ -3,21 +3,15 @@
 #include <ogr_geometry.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <array>
 #include <limits>
 #include <string>
-#include <system_error>
 
 #include "platform/geodatabase/byte_order.h"
 #include "platform/geodatabase/shapefile/multipatch_assembly.h"
 
 namespace gdb {
 namespace {
-
-struct FileClose {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileClose>;
 
 enum class ShapeKind { Null, Point, PolyLine, Polygon, MultiPoint, MultiPatch, Other };
 
@@ -51,19 +45,16 @@ ShapeType shape_type(std::uint32_t code)
 // The content of one record, read forwards in blocks.
 class RecordContent {
 public:
-    RecordContent(const std::filesystem::path& shp, const ShapefileRecordSpan& span,
+    RecordContent(const OpenedFile& shp, const ShapefileRecordSpan& span,
                   const std::function<void()>& between_blocks, std::size_t block_bytes)
-        : file_(std::fopen(shp.c_str(), "rb")), left_(span.content_bytes), between_blocks_(between_blocks),
+        : file_(shp), at_(span.offset + 8), left_(span.content_bytes), between_blocks_(between_blocks),
           block_doubles_(std::max<std::size_t>(block_bytes / 8, 2) & ~std::size_t{1}), number_(span.number)
     {
-        if (!file_)
+        if (!file_.is_open())
             fail("cannot be opened");
-        std::error_code error;
-        const auto size = std::filesystem::file_size(shp, error);
-        if (error || size < span.offset + 8 || size - span.offset - 8 < span.content_bytes)
+        const std::uint64_t size = file_.size();
+        if (size < span.offset + 8 || size - span.offset - 8 < span.content_bytes)
             fail("is cut short");
-        if (std::fseek(file_.get(), static_cast<long>(span.offset + 8), SEEK_SET) != 0)
-            fail("cannot be read");
     }
 
     std::uint64_t left() const { return left_; }
@@ -77,9 +68,30 @@ public:
     {
         if (count > left_)
             fail("is shorter than its counts say");
-        if (std::fread(into, 1, count, file_.get()) != count)
-            fail("is cut short");
-        left_ -= count;
+        // Counts and part starts come a few bytes at a time: read ahead.
+        while (count > 0) {
+            if (ahead_at_ == ahead_end_) {
+                if (count >= ahead_.size()) {
+                    if (!file_.read_at(at_, into, count))
+                        fail("is cut short");
+                    at_ += count;
+                    left_ -= count;
+                    return;
+                }
+                ahead_end_ = file_.read_some_at(at_, ahead_.data(),
+                                                static_cast<std::size_t>(std::min<std::uint64_t>(ahead_.size(), left_)));
+                ahead_at_ = 0;
+                if (ahead_end_ == 0)
+                    fail("is cut short");
+            }
+            const std::size_t n = std::min(count, ahead_end_ - ahead_at_);
+            std::copy_n(ahead_.data() + ahead_at_, n, into);
+            ahead_at_ += n;
+            at_ += n;
+            left_ -= n;
+            into += n;
+            count -= n;
+        }
     }
 
     std::uint32_t u32()
@@ -116,8 +128,11 @@ public:
     }
 
 private:
-    File file_;
+    const OpenedFile& file_;
+    std::uint64_t at_;  // of the next byte not yet taken
     std::uint64_t left_;
+    std::array<unsigned char, 4096> ahead_{};
+    std::size_t ahead_at_ = 0, ahead_end_ = 0;
     const std::function<void()>& between_blocks_;
     std::size_t block_doubles_;
     std::int64_t number_;
@@ -165,12 +180,8 @@ struct Counts {
     std::uint64_t parts = 0, points = 0;
 };
 
-// Measures at or below this (and NaN) mean none, as the driver reads them.
-constexpr double no_measure = -1e38;
-
 // Z (for Z types) and M values after the points; M only when the record
-// is long enough to hold them, as other writers leave them out, and when
-// some point has a measure.
+// is long enough to hold them, as other writers leave them out.
 template <typename SetZ, typename SetM>
 void read_z_and_m(RecordContent& content, const ShapeType& type, std::uint64_t points, SetZ&& set_z, SetM&& set_m,
                   bool& has_m)
@@ -190,14 +201,10 @@ void read_z_and_m(RecordContent& content, const ShapeType& type, std::uint64_t p
         return;
     content.number();
     content.number();
-    bool any = false;
     content.doubles(points, [&](std::uint64_t first, const double* values, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) {
-            any = any || values[i] > no_measure;
+        for (std::size_t i = 0; i < n; ++i)
             set_m(first + i, values[i]);
-        }
     });
-    has_m = any;
 }
 
 std::unique_ptr<OGRGeometry> read_point(RecordContent& content, const ShapeType& type)
@@ -210,11 +217,8 @@ std::unique_ptr<OGRGeometry> read_point(RecordContent& content, const ShapeType&
             content.fail("is shorter than its counts say");
         point->setZ(content.number());
     }
-    if (type.m && content.left() >= 8) {
-        const double m = content.number();
-        if (m > no_measure)
-            point->setM(m);
-    }
+    if (type.m && content.left() >= 8)
+        point->setM(content.number());
     return point;
 }
 
@@ -382,28 +386,25 @@ std::unique_ptr<OGRGeometry> read_multipatch(RecordContent& content, const Shape
 
 }  // namespace
 
-std::vector<ShapefileRecordSpan> shapefile_records_larger_than(const std::filesystem::path& shp,
-                                                               const std::filesystem::path& shx, std::uint64_t bytes)
+std::vector<ShapefileRecordSpan> shapefile_records_larger_than(const OpenedFile& shp, const OpenedFile& shx,
+                                                               std::uint64_t bytes)
 {
     std::vector<ShapefileRecordSpan> found;
-    std::error_code error;
-    const auto shp_size = std::filesystem::file_size(shp, error);
-    if (error || shp_size <= bytes + 100)
-        return found;
-    const File index(std::fopen(shx.c_str(), "rb"));
-    if (!index || std::fseek(index.get(), 100, SEEK_SET) != 0)
+    if (shp.size() <= bytes + 100)
         return found;
     std::vector<unsigned char> block(std::size_t{1} << 16);
     std::int64_t number = 0;
-    for (std::size_t read; (read = std::fread(block.data(), 1, block.size(), index.get())) >= 8;) {
+    for (std::uint64_t from = 100;;) {
+        const std::size_t read = shx.read_some_at(from, block.data(), block.size());
         for (std::size_t at = 0; at + 8 <= read; at += 8, ++number) {
             // Offsets and lengths count 16-bit words.
             const std::uint64_t content_bytes = 2 * std::uint64_t{read_u32(block.data() + at + 4, false)};
             if (content_bytes > bytes)
                 found.push_back({number, 2 * std::uint64_t{read_u32(block.data() + at, false)}, content_bytes});
         }
-        if (read % 8 != 0)
+        if (read < block.size())
             break;
+        from += read;
     }
     return found;
 }
@@ -415,21 +416,20 @@ const ShapefileRecordSpan* find_record(const std::vector<ShapefileRecordSpan>& r
     return record != records.end() && record->number == number ? &*record : nullptr;
 }
 
-std::optional<ShapefileRecordSpan> shapefile_record_span(const std::filesystem::path& shx, std::int64_t number)
+std::optional<ShapefileRecordSpan> shapefile_record_span(const OpenedFile& shx, std::int64_t number)
 {
-    const File index(std::fopen(shx.c_str(), "rb"));
     unsigned char entry[8];
-    if (!index || number < 0 || std::fseek(index.get(), static_cast<long>(100 + 8 * number), SEEK_SET) != 0 ||
-        std::fread(entry, 1, 8, index.get()) != 8)
+    if (number < 0 || !shx.read_at(100 + 8 * static_cast<std::uint64_t>(number), entry, 8))
         return std::nullopt;
     return ShapefileRecordSpan{number, 2 * std::uint64_t{read_u32(entry, false)},
                                2 * std::uint64_t{read_u32(entry + 4, false)}};
 }
 
-std::unique_ptr<OGRGeometry> read_shapefile_record(const std::filesystem::path& shp, const ShapefileRecordSpan& span,
-                                                   const std::function<void()>& between_blocks, std::size_t block_bytes)
+namespace {
+
+std::unique_ptr<OGRGeometry> read_shape(RecordContent& content, const ShapefileRecordSpan& span,
+                                        const std::function<void()>& between_blocks)
 {
-    RecordContent content(shp, span, between_blocks, block_bytes);
     if (span.content_bytes < 4)
         return nullptr;
     const std::uint32_t code = content.u32();
@@ -444,6 +444,24 @@ std::unique_ptr<OGRGeometry> read_shapefile_record(const std::filesystem::path& 
     case ShapeKind::Other: break;
     }
     content.fail("has the unknown shape type " + std::to_string(code));
+}
+
+}  // namespace
+
+std::unique_ptr<OGRGeometry> read_shapefile_record(const OpenedFile& shp, const ShapefileRecordSpan& span,
+                                                   OGRwkbGeometryType layer_type,
+                                                   const std::function<void()>& between_blocks, std::size_t block_bytes)
+{
+    RecordContent content(shp, span, between_blocks, block_bytes);
+    std::unique_ptr<OGRGeometry> shape = read_shape(content, span, between_blocks);
+    // The driver gives every shape the Z and M of its layer: a layer whose
+    // first shape has no measures gives none, one whose first shape has
+    // them gives them to all (0 where a record holds none).
+    if (shape && layer_type != wkbUnknown) {
+        shape->set3D(wkbHasZ(layer_type));
+        shape->setMeasured(wkbHasM(layer_type));
+    }
+    return shape;
 }
 
 }  // namespace gdb

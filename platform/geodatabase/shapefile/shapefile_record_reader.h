@@ -4,8 +4,11 @@
 // in one call, which for a shape of millions of vertices lasts seconds that
 // no cancel can end. Its shapes are the driver's: points, lines as line
 // strings (one part) or multi line strings, polygons organised from their
-// rings' orientation, multipoints, with Z and M as the record holds them,
-// and multipatches (multipatch_assembly.h).
+// rings' orientation, multipoints, and multipatches (multipatch_assembly.h),
+// with Z and M as the driver gives them: as the layer's type says, which the
+// driver sets once from the file's header and its first shape.
+#include <ogr_core.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,6 +16,8 @@
 #include <optional>
 #include <stdexcept>
 #include <vector>
+
+#include "platform/geodatabase/shapefile/opened_file.h"
 
 class OGRGeometry;
 
@@ -33,21 +38,23 @@ public:
 
 // The records of the .shx whose content exceeds `bytes`, in record order;
 // none when the index cannot be read.
-std::vector<ShapefileRecordSpan> shapefile_records_larger_than(const std::filesystem::path& shp,
-                                                               const std::filesystem::path& shx, std::uint64_t bytes);
+std::vector<ShapefileRecordSpan> shapefile_records_larger_than(const OpenedFile& shp, const OpenedFile& shx,
+                                                               std::uint64_t bytes);
 
 // The record numbered `number` among `records` (in record order, as found
 // above); null when it is none of them.
 const ShapefileRecordSpan* find_record(const std::vector<ShapefileRecordSpan>& records, std::int64_t number);
 
 // The .shx entry of one record; none when the index has no such entry.
-std::optional<ShapefileRecordSpan> shapefile_record_span(const std::filesystem::path& shx, std::int64_t number);
+std::optional<ShapefileRecordSpan> shapefile_record_span(const OpenedFile& shx, std::int64_t number);
 
-// The shape of the record (null for a null shape). `between_blocks` runs
-// between blocks of at most `block_bytes` and may throw to stop the read.
-// Raises ShapefileRecordError for a record cut short or lying about its
-// counts.
-std::unique_ptr<OGRGeometry> read_shapefile_record(const std::filesystem::path& shp, const ShapefileRecordSpan& span,
+// The shape of the record (null for a null shape), its Z and M set as
+// `layer_type` (the driver's type of the layer; wkbUnknown leaves them as the
+// record holds them). `between_blocks` runs between blocks of at most
+// `block_bytes` and may throw to stop the read. Raises ShapefileRecordError
+// for a record cut short or lying about its counts.
+std::unique_ptr<OGRGeometry> read_shapefile_record(const OpenedFile& shp, const ShapefileRecordSpan& span,
+                                                   OGRwkbGeometryType layer_type,
                                                    const std::function<void()>& between_blocks,
                                                    std::size_t block_bytes = std::size_t{1} << 20);
 

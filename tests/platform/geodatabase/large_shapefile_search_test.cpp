@@ -1,7 +1,9 @@
 // A shapefile with a record too large for the driver to read in one call:
 // a search by shape gives the rows it gave through the driver's own filter
 // and stops on a cancel inside the large shape's read; reads by id and new
-// searches see the files another program wrote since the last read.
+// searches see the files another program wrote since the last read, and
+// every row comes whole from one version of them; the large shape has the
+// measures the driver gives its layer.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +16,7 @@
 
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
+#include "platform/com/text_encoding.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/query_filter.h"
 #include "platform/geometry/geometry_cancel.h"
@@ -216,6 +219,134 @@ TEST(LargeShapefileRecords, ReadsSeeTheFilesAnotherProgramWroteSinceTheLastRead)
                       fs::copy_options::overwrite_existing);
     EXPECT_EQ(points_of(lines->GetFeature(1)), long_line_vertices + 1000);
     EXPECT_EQ(searched_points(), (std::vector<long>{500, long_line_vertices + 1000, 2}));
+}
+
+// The line of long_line_wkt() moved by `dx`, every vertex with measure `m`.
+std::string long_line_m_wkt(int vertices, double dx, const std::string& m)
+{
+    std::string wkt = "LINESTRING M (";
+    for (int i = 0; i < vertices; ++i)
+        wkt.append(i ? "," : "").append(std::to_string(i + dx)).append(" ").append(std::to_string(i % 7)).append(" ").append(m);
+    return wkt + ")";
+}
+
+TEST(LargeShapefileRecords, ALargeShapeHasTheMeasuresTheDriverGivesItsLayer)
+{
+    // The layer's measures follow its first shape, not the large one's own.
+    struct Case {
+        const char* first_m;
+        const char* large_m;
+    };
+    const Case cases[] = {{"1", "-1e39"}, {"-1e39", "5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first_m) + " then " + c.large_m);
+        velkor::test::TempDir dir;
+        write_shapefile(dir.path(), "line", wkbLineStringM,
+                        {std::string("LINESTRING M (0 0 ") + c.first_m + ",1 1 " + c.first_m + ")",
+                         long_line_m_wkt(long_line_vertices, 0, c.large_m)});
+        std::unique_ptr<GDALDataset> dataset(
+            GDALDataset::Open((dir.path() / "line.shp").string().c_str(), GDAL_OF_VECTOR));
+        ASSERT_TRUE(dataset);
+        const std::unique_ptr<OGRFeature> drivers(dataset->GetLayer(0)->GetFeature(1));
+        ASSERT_TRUE(drivers && drivers->GetGeometryRef());
+        IGeometryPtr ours = open_lines(dir.path())->GetFeature(1)->Shape();
+        EXPECT_EQ(IMAwarePtr(ours)->MAware(), drivers->GetGeometryRef()->IsMeasured());
+        EXPECT_EQ(IPointCollectionPtr(ours)->PointCount(), long_line_vertices);
+    }
+}
+
+// The first x of a row's shape, and its id.
+struct RowRead {
+    long id = 0;
+    double first_x = 0;
+    long points = 0;
+    bool operator==(const RowRead&) const = default;
+};
+
+// Points -1 for a row without a shape or none at all.
+RowRead row_read(IFeature* feature)
+{
+    if (!feature)
+        return {0, 0, -1};
+    const IPointCollectionPtr points(feature->Shape());
+    const long id = feature->Value(feature->Fields()->FindField(L"id")).lVal();
+    if (!points || points->PointCount() == 0)
+        return {id, 0, -1};
+    return {id, points->Point(0)->X(), points->PointCount()};
+}
+
+std::ostream& operator<<(std::ostream& out, const RowRead& read)
+{
+    return out << "id " << read.id << ", x " << read.first_x << ", " << read.points << " points";
+}
+
+// The three lines of write_long_line(), moved by `dx`; the first of `first_vertices`.
+void write_moved_lines(const fs::path& folder, double dx, int first_vertices)
+{
+    const auto x = [&](double value) { return std::to_string(value + dx); };
+    std::string first = "LINESTRING (" + x(0) + " 0";
+    for (int i = 1; i < first_vertices; ++i)
+        first.append(",").append(x(i)).append(" 1");
+    first.append(")");
+    std::string large = "LINESTRING (";
+    for (int i = 0; i < long_line_vertices; ++i)
+        large.append(i ? "," : "").append(x(i)).append(" ").append(std::to_string(i % 7));
+    large.append(")");
+    write_shapefile(folder, "line", wkbLineString, {first, large, "LINESTRING (" + x(2) + " 2," + x(3) + " 3)"});
+}
+
+// Another program writes new files beside the old ones and renames them over.
+void rename_over(const fs::path& from, const fs::path& to)
+{
+    for (const char* extension : {".shp", ".shx", ".dbf"})
+        fs::rename(from / (std::string("line") + extension), to / (std::string("line") + extension));
+}
+
+TEST(LargeShapefileRecords, ARowComesWholeFromOneVersionOfFilesRenamedOverTheOnesRead)
+{
+    // Ids 1 to 3 at x 0; the new files hold ids 5001 to 5003 at x 1000, in
+    // records of the same sizes, or with the large record moved.
+    const struct {
+        const char* name;
+        int new_first_vertices;
+    } layouts[] = {{"same layout", 2}, {"large record moved", 500}};
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        velkor::test::TempDir dir;
+        write_moved_lines(dir.path(), 0, 2);
+        const fs::path fresh = dir.path() / "fresh";
+        fs::create_directory(fresh);
+        IFeatureClassPtr lines = open_lines(dir.path());
+        const RowRead old_large{2, 0, long_line_vertices};
+        EXPECT_EQ(row_read(lines->GetFeature(1)), old_large);
+        // A cursor that read its first row before the rename reads on in
+        // the files it started with.
+        IFeatureCursorPtr cursor = lines->Search(nullptr, false);
+        EXPECT_EQ(row_read(cursor->NextFeature()).id, 1);
+        write_moved_lines(fresh, 1000, layout.new_first_vertices);
+        // Written with the driver's own ids from 1.
+        {
+            std::unique_ptr<GDALDataset> dataset(GDALDataset::Open(
+                (fresh / "line.shp").string().c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE));
+            ASSERT_TRUE(dataset);
+            OGRLayer* layer = dataset->GetLayer(0);
+            for (GIntBig fid = 0; fid < 3; ++fid) {
+                std::unique_ptr<OGRFeature> feature(layer->GetFeature(fid));
+                feature->SetField("id", static_cast<int>(5001 + fid));
+                ASSERT_EQ(layer->SetFeature(feature.get()), OGRERR_NONE);
+            }
+        }
+        rename_over(fresh, dir.path());
+        try {
+            EXPECT_EQ(row_read(cursor->NextFeature()), old_large);
+            EXPECT_EQ(row_read(cursor->NextFeature()).id, 3);
+            EXPECT_FALSE(cursor->NextFeature());
+        } catch (const _com_error& error) {
+            ADD_FAILURE() << com::utf8_from_wide(std::wstring(error.Description()));
+        }
+        // A read by id after the rename reads the new files whole.
+        EXPECT_EQ(row_read(lines->GetFeature(1)), (RowRead{5002, 1000, long_line_vertices}));
+    }
 }
 
 }  // namespace

@@ -44,16 +44,26 @@ std::vector<std::string> driver_shapes(const fs::path& shp)
     return shapes;
 }
 
+// The layer's type as the driver sets it on opening the file.
+OGRwkbGeometryType driver_layer_type(const fs::path& shp)
+{
+    std::unique_ptr<GDALDataset> dataset(GDALDataset::Open(shp.string().c_str(), GDAL_OF_VECTOR));
+    EXPECT_TRUE(dataset);
+    return dataset ? dataset->GetLayer(0)->GetGeomType() : wkbUnknown;
+}
+
 std::vector<std::string> our_shapes(const fs::path& shp, const fs::path& shx, std::size_t records,
                                     std::size_t block_bytes)
 {
     std::vector<std::string> shapes;
+    const OpenedFile shp_file(shp), shx_file(shx);
+    const OGRwkbGeometryType layer_type = driver_layer_type(shp);
     for (std::size_t i = 0; i < records; ++i) {
-        const std::optional<ShapefileRecordSpan> span = shapefile_record_span(shx, static_cast<std::int64_t>(i));
+        const std::optional<ShapefileRecordSpan> span = shapefile_record_span(shx_file, static_cast<std::int64_t>(i));
         EXPECT_TRUE(span);
         if (!span)
             break;
-        shapes.push_back(iso_wkt(read_shapefile_record(shp, *span, [] {}, block_bytes).get()));
+        shapes.push_back(iso_wkt(read_shapefile_record(shp_file, *span, layer_type, [] {}, block_bytes).get()));
     }
     return shapes;
 }
@@ -207,11 +217,12 @@ TEST(ShapefileRecordReader, RefusesARecordCutShortOrLyingAboutItsCounts)
             else
                 write_shapefile(dir.path(), name, wkbLineString, {"MULTILINESTRING ((0 0,1 1,2 2),(5 5,6 6))"});
             const fs::path shp = dir.path() / (name + ".shp");
-            const std::optional<ShapefileRecordSpan> span = shapefile_record_span(dir.path() / (name + ".shx"), 0);
+            const std::optional<ShapefileRecordSpan> span =
+                shapefile_record_span(OpenedFile(dir.path() / (name + ".shx")), 0);
             ASSERT_TRUE(span);
             damage.apply(shp, *span);
             try {
-                read_shapefile_record(shp, *span, [] {});
+                read_shapefile_record(OpenedFile(shp), *span, wkbUnknown, [] {});
                 ADD_FAILURE() << "the damaged record was read";
             } catch (const ShapefileRecordError& error) {
                 EXPECT_EQ(std::string(error.what()), std::string("The shape of the record 1 ") + damage.reason + ".");
@@ -245,7 +256,7 @@ TEST(ShapefileRecordReader, ARecordOfNoPointsIsANullShapeAsTheDriverHasIt)
         write_shapefile(dir.path(), c.name, c.type, {c.shape});
         const fs::path shp = dir.path() / (std::string(c.name) + ".shp");
         const fs::path shx = dir.path() / (std::string(c.name) + ".shx");
-        const std::optional<ShapefileRecordSpan> span = shapefile_record_span(shx, 0);
+        const std::optional<ShapefileRecordSpan> span = shapefile_record_span(OpenedFile(shx), 0);
         ASSERT_TRUE(span);
         for (const std::streamoff at : c.counts)
             put_u32(shp, static_cast<std::streamoff>(span->offset) + 8 + at, 0);
@@ -293,16 +304,56 @@ TEST(ShapefileRecordReader, MeasuresOfNoDataLeaveTheShapeWithoutMeasuresAsTheDri
     }
 }
 
+TEST(ShapefileRecordReader, MeasuresAreTheLayersWhichTheDriverSetsFromItsFirstShape)
+{
+    // Each later shape gets measures when the first has one real measure,
+    // and loses them when it has none, whatever it holds itself.
+    struct Layer {
+        OGRwkbGeometryType type;
+        std::vector<std::string> shapes;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Layer> cases = {
+        {wkbLineStringM,
+         {"LINESTRING M (0 0 1,1 1 2)", "LINESTRING M (0 0 -1e39,1 1 -1e39)"},
+         {"LINESTRING M (0 0 1,1 1 2)", "LINESTRING M (0 0 -1E+39,1 1 -1E+39)"}},
+        {wkbLineStringM,
+         {"LINESTRING M (0 0 -1e39,1 1 -1e39)", "LINESTRING M (0 0 1,1 1 2)"},
+         {"LINESTRING (0 0,1 1)", "LINESTRING (0 0,1 1)"}},
+        {wkbLineStringM, {"", "LINESTRING M (0 0 1,1 1 2)"}, {"null", "LINESTRING (0 0,1 1)"}},
+        {wkbPointZM, {"POINT ZM (1 2 3 4)", "POINT ZM (1 2 3 -1e39)"}, {"POINT ZM (1 2 3 4)", "POINT ZM (1 2 3 -1E+39)"}},
+        {wkbPointZM, {"POINT ZM (1 2 3 -1e39)", "POINT ZM (1 2 3 4)"}, {"POINT Z (1 2 3)", "POINT Z (1 2 3)"}},
+        {wkbMultiPointM,
+         {"MULTIPOINT M ((0 0 -2e38))", "MULTIPOINT M ((0 0 5),(1 1 6))"},
+         {"MULTIPOINT ((0 0))", "MULTIPOINT ((0 0),(1 1))"}},
+        {wkbPolygonM,
+         {"POLYGON M ((0 0 1,0 1 1,1 1 1,0 0 1))", "POLYGON M ((0 0 -1e39,0 1 -1e39,1 1 -1e39,0 0 -1e39))"},
+         {"POLYGON M ((0 0 1,0 1 1,1 1 1,0 0 1))", "POLYGON M ((0 0 -1E+39,0 1 -1E+39,1 1 -1E+39,0 0 -1E+39))"}},
+    };
+    velkor::test::TempDir dir;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Layer& c = cases[i];
+        SCOPED_TRACE(c.shapes.front() + " then " + c.shapes.back());
+        const std::string name = "layer" + std::to_string(i);
+        write_shapefile(dir.path(), name, c.type, c.shapes);
+        const fs::path shp = dir.path() / (name + ".shp");
+        const fs::path shx = dir.path() / (name + ".shx");
+        ASSERT_EQ(driver_shapes(shp), c.expected);
+        EXPECT_EQ(our_shapes(shp, shx, c.shapes.size(), 8), c.expected);
+        EXPECT_EQ(our_shapes(shp, shx, c.shapes.size(), std::size_t{1} << 20), c.expected);
+    }
+}
+
 struct Stop {};
 
 TEST(ShapefileRecordReader, ACancelBetweenBlocksStopsTheRead)
 {
     velkor::test::TempDir dir;
     write_long_line(dir.path(), 100'000);
-    const std::optional<ShapefileRecordSpan> span = shapefile_record_span(dir.path() / "line.shx", 1);
+    const std::optional<ShapefileRecordSpan> span = shapefile_record_span(OpenedFile(dir.path() / "line.shx"), 1);
     ASSERT_TRUE(span);
     int blocks = 0;
-    EXPECT_THROW(read_shapefile_record(dir.path() / "line.shp", *span,
+    EXPECT_THROW(read_shapefile_record(OpenedFile(dir.path() / "line.shp"), *span, wkbUnknown,
                                        [&] {
                                            if (++blocks == 3)
                                                throw Stop{};
