@@ -137,6 +137,7 @@ TEST(ShapefileReading, TwoShapefilesWhoseNamesDifferInCaseAreEachReadFromTheirOw
     // "Counties": the first county alone, written beside the others.
     std::string first_name;
     {
+        GDALAllRegister();
         std::unique_ptr<GDALDataset> source(GDALDataset::Open(shp.c_str(), GDAL_OF_VECTOR));
         ASSERT_TRUE(source);
         OGRLayer* counties = source->GetLayer(0);
