@@ -1,5 +1,6 @@
 #include "host/velkorgp_command.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ int run(int argc, char** argv)
     }
     if (arguments.empty())
         return usage();
+    // "run --overwrite TOOL ..." reads as naturally as "run TOOL --overwrite ...".
+    if (arguments[0] == L"run")
+        while (arguments.size() > 2 && arguments[1] == L"--overwrite")
+            std::rotate(arguments.begin() + 1, arguments.begin() + 2, arguments.end());
     const std::wstring command = arguments[0];
     const bool known = (command == L"list" && arguments.size() == 1) || (command == L"help" && arguments.size() == 2) ||
         (command == L"run" && arguments.size() >= 2);
