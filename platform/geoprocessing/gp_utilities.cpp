@@ -249,8 +249,15 @@ std::wstring output_name_problem(IGPUtilities* utilities, IGPValue* value)
         return L"a dataset is named by a folder and a name, 'file.gdb/name', 'file.gdb/dataset/name' or "
                L"'file.gpkg/name'";
     const bool folder = location->kind == gdb::WorkspaceKind::ShapefileFolder;
-    if (!fs::exists(com::to_path(location->workspace), error))
-        return (folder ? L"the folder '" : L"the geodatabase '") + location->workspace + L"' does not exist";
+    if (!fs::exists(com::to_path(location->workspace), error)) {
+        if (folder)
+            return L"the folder '" + location->workspace + L"' does not exist";
+        // Outputs never make a geodatabase on their own; say which tool does.
+        const bool geopackage = location->kind == gdb::WorkspaceKind::GeoPackage;
+        return L"the geodatabase '" + location->workspace + L"' does not exist (" +
+            (geopackage ? L"Create Personal GDB, VelkorPro_CreatePGDB" : L"Create File GDB, VelkorPro_CreateFGDB") +
+            L", makes one)";
+    }
     std::wstring problem;
     IWorkspacePtr workspace = open_workspace_or_reason(*location, problem);
     if (!workspace)

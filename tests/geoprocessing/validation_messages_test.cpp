@@ -227,7 +227,7 @@ TEST_F(ValidationMessages, WrongInputsGiveTheirMessages)
          esriGPMessageTypeError,
          1,
          L"Output Feature Class: Invalid dataset name '%d/none.gpkg/out': the geodatabase '%d/none.gpkg' does not "
-         L"exist"},
+         L"exist (Create Personal GDB, VelkorPro_CreatePGDB, makes one)"},
         {"output named by a reserved word",
          L"VelkorPro_Features2Points",
          {{{}, L"%d/data.gpkg/lines"}, {{}, L"%d/data.gpkg/select"}},
