@@ -6,6 +6,9 @@
 #include <string>
 #include <utility>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "core/exception.h"
 #include "core/resource_text.h"
 #include "core/workspace_utils.h"
@@ -73,8 +76,15 @@ void finish_interrupted_replacement(IFeatureWorkspace* workspace, const std::wst
 
 void refuse_unrenamable(IDataset* dataset)
 {
-    if (!dataset->CanRename())
-        _com_issue_errorex(E_FAIL, L"'" + dataset->Name() + L"' cannot be replaced: it cannot be renamed.");
+    if (dataset->CanRename())
+        return;
+    // The usual cause is a folder or file the user may not write: say so.
+    IWorkspacePtr workspace = dataset->Workspace();
+    const std::wstring where = workspace ? workspace->PathName() : std::wstring();
+    if (!where.empty() && ::faccessat(AT_FDCWD, com::to_path(where).c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        _com_issue_errorex(E_ACCESSDENIED, L"'" + dataset->Name() + L"' cannot be replaced: '" + where +
+                               L"' is read-only (" + as_clause(com::system_error_text(errno)) + L").");
+    _com_issue_errorex(E_FAIL, L"'" + dataset->Name() + L"' cannot be replaced: it cannot be renamed.");
 }
 
 void refuse_case_twin(IFeatureWorkspace* workspace, const std::wstring& name, IDataset* old)

@@ -9,6 +9,7 @@
 #include "tests/geoprocessing/ogr_layers.h"
 #include "tests/geoprocessing/read_only_folder.h"
 #include "tests/geoprocessing/tool_fixture.h"
+#include "tests/support/corpus.h"
 
 namespace gp::test {
 namespace {
@@ -47,6 +48,24 @@ TEST_F(CauseMessages, AReplaceInAReadOnlyGeodatabaseSaysItIsReadOnlyAsANewOutput
         EXPECT_FALSE(run.has_error(L"locked")) << run;
     }
     EXPECT_EQ(read_layer(dir_.path(), "ro.gdb/out").features.size(), 1u);
+}
+
+TEST_F(CauseMessages, AnInPlaceToolOnAShapefileInAReadOnlyFolderSaysTheFolderIsReadOnly)
+{
+    VELKOR_REQUIRE_CORPUS();
+    const fs::path states = velkor::test::copy_corpus_layer(velkor::test::CorpusStore::shapefile, "states",
+                                                            dir_.path() / "ro");
+    const auto before = fs::file_size(fs::path(states).replace_extension(".dbf"));
+    ReadOnlyFolder read_only(dir_.path() / "ro");
+    RunResult run;
+    {
+        UnprivilegedFileAccess as_user;
+        ASSERT_TRUE(as_user.active());
+        run = run_tool(L"CalculateArea", {{L"in_features", states.wstring()}, {L"out_field", L"AREA_KM2"}});
+    }
+    EXPECT_FALSE(run.succeeded);
+    EXPECT_TRUE(run.has_error(L"'" + at("ro") + L"' is read-only")) << run;
+    EXPECT_EQ(fs::file_size(fs::path(states).replace_extension(".dbf")), before);
 }
 
 TEST_F(CauseMessages, ANameTheGeoPackageListsWithoutATableIsRefusedAsDamageWithoutACodeText)
