@@ -224,7 +224,10 @@ HRESULT GpFunctionBase::Execute(IArray* values, ITrackCancel* track_cancel, IGPE
         if (const long strays = stray_texts.count(); strays > 0)
             tracker.report_warning(std::to_wstring(strays) +
                                    L" text value(s) of the input held bytes that are not valid UTF-8, the encoding "
-                                   L"their table declares; those bytes were read as ISO-8859-1 characters.");
+                                   L"their table declares; those bytes were read as code page 1252 characters.");
+        for (const auto& note : stray_texts.unknown_code_pages())
+            tracker.report_warning(note + L", a code page that is not known; its texts were read as code page "
+                                          L"1252.");
         return S_OK;
     } catch (...) {
         return report_failure(messages, track_cancel && !track_cancel->Continue());

@@ -114,9 +114,9 @@ TEST(ShapefileEncoding, TextsThatAreNotUtf8AreReadWholeAndStrayBytesAreCounted)
         const char* code_page;
         long strays;
     };
-    // No code page: ISO-8859-1, as the driver takes it. A .cpg saying UTF-8
-    // over other bytes: each stray byte is kept as its ISO-8859-1 character,
-    // and counted.
+    // No code page: code page 1252, which agrees with ISO-8859-1 on these
+    // bytes. A .cpg saying UTF-8 over other bytes: each stray byte is kept
+    // as its code page 1252 character, and counted.
     const Case cases[] = {{"none", nullptr, 0}, {"utf8", "UTF-8", 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
