@@ -28,6 +28,7 @@ long count_rows(TableCore& table, const ReadFilter& spec)
         return n;
     }
     table.claim_layer(nullptr);
+    refuse_unknown_quoted_fields(table, spec.where);
     GdalErrorScope quiet;
     OGRLayer& ogr = table.layer();
     // A finished spatial search leaves its filter on the layer.

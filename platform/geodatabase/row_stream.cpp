@@ -46,6 +46,7 @@ void RowStream::start()
     table_.claim_layer(this);
     table_.save_before_search();
     OGRLayer& layer = table_.layer();
+    refuse_unknown_quoted_fields(table_, spec_.where);
     GdalErrorScope quiet;
     const QueryBudget budget(spec_.where, table_.workspace().sqlite_connection(), &query_time_);
     // A GeoPackage reads a spatial search's rows through its R-tree alone;

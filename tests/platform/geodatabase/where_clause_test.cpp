@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
+#include "platform/com/text_encoding.h"
 #include "platform/geodatabase/query_filter.h"
+#include "platform/geodatabase/quoted_names.h"
 #include "platform/geodatabase/where_clause.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
+#include "tests/support/corpus.h"
 
 namespace gdb {
 namespace {
@@ -134,6 +140,63 @@ TEST(WhereClause, IdentifiersAreQuotedAndClausesCombinedBracketed)
     EXPECT_EQ(combine_where_clauses(L"a = 1", L"b = 2"), L"(a = 1) AND (b = 2)");
     EXPECT_EQ(combine_where_clauses(L" ", L"b = 2"), L"b = 2");
     EXPECT_THROW(combine_where_clauses(L"a = 1) OR (1 = 1", L"b = 2"), _com_error);
+}
+
+TEST(WhereClause, DoubleQuotedNamesAreFoundOutsideLiteralsAndNotInSubqueries)
+{
+    using Names = std::vector<std::string>;
+    const struct {
+        const char* where;
+        std::optional<Names> names;
+    } cases[] = {
+        {"\"STATE\" = '48'", Names{"STATE"}},
+        {"name = 'say \"hi\"' AND \"a\"\"b\" > 1", Names{"a\"b"}},
+        {"'it''s' = \"x\"", Names{"x"}},
+        {"fid IN (SELECT \"fid\" FROM \"other\")", Names{}},
+        {"\"selected\" = 1", Names{"selected"}},
+        {"\"open = 1", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        EXPECT_EQ(double_quoted_names(c.where), c.names);
+    }
+}
+
+// A misspelt quoted field is refused by every store, the GeoPackage
+// included, whose SQL would otherwise read it as a string and match nothing.
+TEST(WhereClause, AMisspeltQuotedFieldIsRefusedByEveryStoreNamingIt)
+{
+    VELKOR_REQUIRE_CORPUS();
+    for (const auto store : velkor::test::corpus_stores()) {
+        SCOPED_TRACE(velkor::test::corpus_store_name(store));
+        velkor::test::TempDir dir;
+        const std::filesystem::path layer = velkor::test::copy_corpus_layer(store, "counties", dir.path());
+        const test::Kind kind = store == velkor::test::CorpusStore::shapefile ? test::Kind::Shapefile
+            : store == velkor::test::CorpusStore::geopackage                  ? test::Kind::GeoPackage
+                                                                               : test::Kind::FileGdb;
+        IWorkspacePtr workspace = test::factory_for(kind)->OpenFromFile(com::path_text(layer.parent_path()));
+        ITablePtr counties = IFeatureWorkspacePtr(workspace)->OpenTable(layer.stem().wstring());
+        IQueryFilterPtr filter = new_query_filter();
+        filter->put_WhereClause(L"name = 'Harris'");
+        const long harris = counties->RowCount(filter);
+        EXPECT_GT(harris, 0);
+        filter->put_WhereClause(L"\"name\" = 'Harris' AND name <> 'a \"nam\" b'");
+        EXPECT_EQ(counties->RowCount(filter), harris);
+
+        filter->put_WhereClause(L"\"nam\" = 'Harris'");
+        for (const bool counting : {true, false}) {
+            SCOPED_TRACE(counting ? "count" : "search");
+            try {
+                if (counting)
+                    counties->RowCount(filter);
+                else
+                    counties->Search(filter, true)->NextRow();
+                ADD_FAILURE() << "the misspelt field was not refused";
+            } catch (const _com_error& error) {
+                EXPECT_NE(error.Description().find(L"nam"), std::wstring::npos) << com::utf8_from_wide(error.Description());
+            }
+        }
+    }
 }
 
 }  // namespace
