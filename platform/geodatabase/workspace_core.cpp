@@ -9,6 +9,7 @@
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/safety/file_gdb_guard.h"
 #include "platform/geodatabase/safety/file_lock.h"
+#include "platform/geodatabase/safety/geopackage_busy_handler.h"
 #include "platform/geodatabase/safety/file_gdb_read_back.h"
 #include "platform/geodatabase/safety/geopackage_busy_wait.h"
 #include "platform/geodatabase/safety/geopackage_run_lock.h"
@@ -140,7 +141,9 @@ void WorkspaceCore::watch_connection()
     // Another writer holds the file only for its commit: wait for it
     // instead of failing at once with "database is locked".
     if (auto* db = sqlite_connection()) {
-        sqlite3_busy_timeout(db, static_cast<int>(geopackage_busy_wait().count()));
+        if (!busy_handler_)
+            busy_handler_ = std::make_unique<GeoPackageBusyHandler>(path_, geopackage_busy_wait());
+        busy_handler_->install(db);
         sqlite3_commit_hook(db, refuse_commit_in_transaction, &transaction_held_);
         read_without_map(db);
         watch_statements(db);

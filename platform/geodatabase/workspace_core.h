@@ -27,6 +27,7 @@ namespace gdb {
 class DeferredSpatialIndex;
 class FileLock;
 class FreshFileSync;
+class GeoPackageBusyHandler;
 class GeoPackageReadGuard;
 class ShapefileEditCopy;
 class WriteRecord;
@@ -318,6 +319,8 @@ private:
     int writes_since_spill_check_ = 0;
     std::unique_ptr<FileLock> lock_;
     std::unique_ptr<GeoPackageReadGuard> read_guard_;
+    // Lives as long as the workspace: every connection it opens waits through it.
+    std::unique_ptr<GeoPackageBusyHandler> busy_handler_;
     bool update_refused_ = false;
     std::unique_ptr<ShapefileEditCopy> shapefile_session_;
     // GeoPackages: held from the start of a transaction until what the

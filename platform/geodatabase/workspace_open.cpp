@@ -16,6 +16,7 @@
 #include "platform/geodatabase/folder_access.h"
 #include "platform/geodatabase/gdal_drivers.h"
 #include "platform/geodatabase/safety/geopackage_busy_wait.h"
+#include "platform/geodatabase/safety/lock_wait_notice.h"
 #include "platform/geodatabase/safety/geopackage_lock_probe.h"
 #include "platform/geodatabase/safety/geopackage_run_lock.h"
 #include "platform/geodatabase/safety/geopackage_read_guard.h"
@@ -252,8 +253,14 @@ IWorkspacePtr open_workspace(IWorkspaceFactory& factory, WorkspaceKind kind, con
         // A GeoPackage is locked only while another writer commits. The wait
         // is bounded by the clock: each failed open may itself wait a while.
         const auto give_up = std::chrono::steady_clock::now() + geopackage_busy_wait();
+        bool told = false;
         while (!dataset && kind == WorkspaceKind::GeoPackage && mentions_lock(CPLGetLastErrorMsg()) &&
                std::chrono::steady_clock::now() < give_up) {
+            if (!told) {
+                tell_lock_wait(L"Waiting for another program to finish writing the GeoPackage '" + text +
+                               L"' (up to " + busy_wait_text(geopackage_busy_wait()) + L").");
+                told = true;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             dataset = open_dataset_of(kind, where, hide_special_files, own);
         }

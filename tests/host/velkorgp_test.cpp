@@ -207,8 +207,9 @@ TEST_F(Velkorgp, UsageErrorsEndWithCodeTwo)
 }
 
 // Another program holds the GeoPackage in an exclusive transaction: a run
-// waits for it as writers wait for each other, and goes on once it is let
-// go; held for longer, the run says that the GeoPackage is locked.
+// says it waits for it, waits as writers wait for each other, and goes on
+// once it is let go; held for longer, the run says that the GeoPackage is
+// locked.
 TEST_F(Velkorgp, AGeoPackageAnotherProgramHoldsIsWaitedForThenSaidToBeLocked)
 {
     {
@@ -240,6 +241,12 @@ TEST_F(Velkorgp, AGeoPackageAnotherProgramHoldsIsWaitedForThenSaidToBeLocked)
         const Output output = run.wait();
         if (!c.let_go)
             sqlite3_exec(other.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        // The wait is said once, as it begins.
+        const std::string waiting = "Waiting for another program to finish writing the GeoPackage '" +
+            path("data.gpkg");
+        const std::string said = output.out + output.err;
+        EXPECT_TRUE(contains(said, waiting)) << said;
+        EXPECT_EQ(said.find(waiting), said.rfind(waiting)) << said;
         if (c.let_go) {
             EXPECT_EQ(output.exit_code, 0) << output.out << output.err;
         } else {
@@ -586,6 +593,8 @@ TEST_F(Velkorgp, RunsIntoAFolderPrintNothingAboutOtherFilesInIt)
     const std::vector<std::string> runs[] = {
         {"run", "VelkorPro_Features2Centroids", path("parcels.shp"), path("out/centroids.shp")},
         {"run", "VelkorPro_Features2Centroids", "--overwrite", path("parcels.shp"), path("out/centroids.shp")},
+        // The flag before the tool's name is taken as after it.
+        {"run", "--overwrite", "VelkorPro_Features2Centroids", path("parcels.shp"), path("out/centroids.shp")},
     };
     for (const auto& arguments : runs) {
         const Output output = velkorgp(arguments);

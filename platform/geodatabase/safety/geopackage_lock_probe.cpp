@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/geodatabase/safety/geopackage_busy_handler.h"
 #include "platform/geodatabase/safety/geopackage_read_guard.h"
 #include "platform/geodatabase/utf8.h"
 
@@ -19,6 +20,8 @@ std::wstring geopackage_locked_text(const std::wstring& gpkg)
 std::optional<std::wstring> geopackage_lock_reason(const std::filesystem::path& gpkg, geopackage_access access,
                                                    std::chrono::milliseconds wait)
 {
+    // Outlives the connection, which may call it until it is closed.
+    GeoPackageBusyHandler busy(gpkg, wait);
     sqlite3* raw = nullptr;
     // A read probe writes nothing: a connection that may write would, as the
     // last to close, fold another writer's -wal into the file.
@@ -28,7 +31,7 @@ std::optional<std::wstring> geopackage_lock_reason(const std::filesystem::path& 
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
     if (opened != SQLITE_OK)
         return std::nullopt;
-    sqlite3_busy_timeout(db.get(), static_cast<int>(wait.count()));
+    busy.install(db.get());
     // A read of the schema, or a write transaction that writes nothing: each
     // needs the lock that a reading or a change needs, and ends at once.
     const int status = access == geopackage_access::read

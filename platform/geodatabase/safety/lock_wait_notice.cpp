@@ -22,7 +22,7 @@ LockWaitNotices::~LockWaitNotices()
 
 void tell_lock_wait(const std::wstring& text)
 {
-    if (innermost && innermost->hear_)
+    if (innermost && innermost->hear_ && innermost->told_.insert(text).second)
         innermost->hear_(text);
 }
 

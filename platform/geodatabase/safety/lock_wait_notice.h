@@ -1,9 +1,10 @@
 #pragma once
 // Who is told that a run starts to wait for a lock another holder has: while
 // a scope lives on a thread, each wait of that thread for another holder is
-// told to its innermost scope once, when it begins. Without a scope the wait
-// goes unsaid.
+// told to its innermost scope once, when it begins; a wait told in the same
+// words before is not told again. Without a scope the wait goes unsaid.
 #include <functional>
+#include <set>
 #include <string>
 
 namespace gdb {
@@ -20,6 +21,7 @@ private:
 
     std::function<void(const std::wstring&)> hear_;
     LockWaitNotices* outer_;
+    std::set<std::wstring> told_;
 };
 
 // Tells the calling thread's innermost scope, if any.
