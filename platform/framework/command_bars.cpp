@@ -18,6 +18,7 @@
 #include "platform/com/unknown.h"
 #include "platform/framework/map_canvas.h"
 #include "platform/framework/command_item.h"
+#include "platform/framework/error_box_watch.h"
 #include "platform/framework/tool_events.h"
 #include "platform/ui/picture_icon.h"
 
@@ -244,6 +245,7 @@ void CommandBars::click(Item& item)
         return;
     std::wstring caption;
     bool was_checked = false;
+    const ErrorBoxWatch error_boxes;
     try {
         caption = item.command->Caption();
         was_checked = item.command->Checked();
@@ -254,7 +256,7 @@ void CommandBars::click(Item& item)
         const QScopedValueRollback<bool> run(running_, true);
         update();
         if (on_run)
-            on_run(true, caption);
+            on_run(true, caption, false);
         try {
             if (item.tool)
                 make_current(item);
@@ -276,13 +278,31 @@ void CommandBars::click(Item& item)
         // Then it counts as not switched.
     }
     if (on_run)
-        on_run(false, item.tool || switched ? std::wstring() : caption);
+        on_run(false, item.tool || switched ? std::wstring() : caption, error_boxes.error_shown());
+}
+
+// A tool waits for the map: without its own message, the user is told to click.
+std::wstring CommandBars::tool_hint(ICommand& command)
+{
+    try {
+        // A message that only repeats the caption says nothing of what to do.
+        const std::wstring caption = command.Caption();
+        if (std::wstring message = command.Message(); !message.empty() && message != caption)
+            return message;
+        if (!caption.empty())
+            return caption + L": click on the map.";
+    } catch (const _com_error&) {
+        // A tool that cannot say its texts gets no hint.
+    }
+    return {};
 }
 
 void CommandBars::make_current(Item& item)
 {
     canvas_.set_tool(MapTool::custom, item.tool.get());
     show_current_tool(item.tool.get());
+    if (on_tool_chosen)
+        on_tool_chosen(tool_hint(*item.command));
 }
 
 void CommandBars::show_current_tool(const MapToolEvents* current)

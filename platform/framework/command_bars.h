@@ -54,8 +54,11 @@ public:
     bool running() const { return running_; }
 
     // A command's click starts (true) or has ended (false); at the end
-    // `caption` names the command, empty for tools and switches.
-    std::function<void(bool started, const std::wstring& caption)> on_run;
+    // `caption` names the command, empty for tools and switches, and
+    // `error_shown` tells whether an error box was shown during it.
+    std::function<void(bool started, const std::wstring& caption, bool error_shown)> on_run;
+    // A tool was chosen: what the status line tells the user to do with it.
+    std::function<void(const std::wstring& hint)> on_tool_chosen;
     // Why a command's click or a tool's mouse or key event failed.
     std::function<void(const std::wstring& reason)> on_error;
 
@@ -71,6 +74,7 @@ private:
     void click(Item& item);
     // The item's tool takes the map window's events.
     void make_current(Item& item);
+    static std::wstring tool_hint(ICommand& command);
 
     std::vector<std::unique_ptr<Item>> items_;
     QTimer* timer_;

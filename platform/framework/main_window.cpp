@@ -204,7 +204,13 @@ MainWindow::MainWindow(ApplicationOptions options)
     editor_ = com::make<Editor>();
     application_->add_extension(CLSID_Editor, editor_.get());
     command_bars_ = std::make_unique<CommandBars>(*this, *canvas_, static_cast<IApplication*>(application_.get()));
-    command_bars_->on_run = [this](bool started, const std::wstring& caption) { run_changed(started, caption); };
+    command_bars_->on_run = [this](bool started, const std::wstring& caption, bool error_shown) {
+        run_changed(started, caption, error_shown);
+    };
+    command_bars_->on_tool_chosen = [this](const std::wstring& hint) {
+        if (!hint.empty())
+            message_->setText(QString::fromStdWString(hint));
+    };
     command_bars_->on_error = [this](const std::wstring& reason) {
         message_->setText(QString::fromStdWString(reason));
         command_spoke_ = true;
@@ -992,7 +998,7 @@ bool MainWindow::save_picture(const QString& png_path, std::wstring* problem)
     return true;
 }
 
-void MainWindow::run_changed(bool started, const std::wstring& caption)
+void MainWindow::run_changed(bool started, const std::wstring& caption, bool error_shown)
 {
     if (started) {
         command_spoke_ = false;
@@ -1002,7 +1008,8 @@ void MainWindow::run_changed(bool started, const std::wstring& caption)
     update_actions();
     // A command that said something in the status line keeps its words.
     if (!command_spoke_ && !caption.empty())
-        message_->setText(tr("%1 ended.").arg(QString::fromStdWString(caption)));
+        message_->setText((error_shown ? tr("%1 ended after an error.") : tr("%1 ended."))
+                              .arg(QString::fromStdWString(caption)));
     if (close_after_run_) {
         close_after_run_ = false;
         QTimer::singleShot(0, this, [this] { close(); });

@@ -155,7 +155,7 @@ private:
     void show_error(const std::wstring& text);
     void layers_changed();
     void refresh_attribute_tables();
-    void run_changed(bool started, const std::wstring& caption);
+    void run_changed(bool started, const std::wstring& caption, bool error_shown);
     void show_layer_menu(const QPoint& at);
     void show_current_tool();
     // Closes every other window of the process; false when one refused.

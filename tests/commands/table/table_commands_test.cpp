@@ -28,6 +28,7 @@
 #include "platform/carto/standalone_table.h"
 #include "platform/framework/attribute_table_model.h"
 #include "platform/framework/attribute_window.h"
+#include "platform/framework/desktop_ids.h"
 #include "platform/framework/map_canvas.h"
 #include "platform/geodatabase/query_filter.h"
 #include "tests/support/dialog_driver.h"
@@ -483,12 +484,17 @@ TEST_F(TableCommands, AddXYZFailingPartWayThroughAShapefileLayerLeavesItsFilesBy
     add_layer(utils::open_table((folder / "points.shp").wstring()), L"Points");
 
     const auto boxes = click(L"AddXYZ", {[](ui::window_probe& w) {
-                                 w.choose(10101, L"Points");
-                                 w.press(IDOK);
-                             }});
+                                             w.choose(10101, L"Points");
+                                             w.press(IDOK);
+                                         },
+                                         // The failure's box, shown as the user sees it.
+                                         [](ui::window_probe&) {}});
     ASSERT_FALSE(boxes.empty());
     EXPECT_NE(boxes.back().find(L"not a finite number"), std::wstring::npos) << boxes.back();
     EXPECT_EQ(folder_bytes(folder), before);
+    // The status line does not say the command simply ended.
+    EXPECT_EQ(window_->status_text(framework::ids::status_message),
+              QStringLiteral("Add X,Y,Z Coordinates ended after an error."));
 }
 
 TEST_F(TableCommands, SortWritesTheRowsInTheChosenOrderAndAddsTheOutputToTheMap)

@@ -250,6 +250,9 @@ TEST_F(FeatureReportToolCursor, ChosenItLooksPressedAndShowsItsCursorOverTheMapA
     ASSERT_TRUE(choose_template(driver, 1000));
     ASSERT_EQ(canvas.tool(), framework::MapTool::custom) << "the tool never became current";
     EXPECT_TRUE(looks_pressed(*button)) << "the current tool's button does not look pressed";
+    // Nothing happens until the map is clicked: the status line says so.
+    EXPECT_EQ(window_->status_text(framework::ids::status_message),
+              QStringLiteral("Revudoz Adazod: click on the map."));
     ui::save_window_png(*button, fs::path(VELKOR_SCREENSHOT_DIR) / "feature_report_tool_pressed.png");
     EXPECT_EQ(canvas.cursor().shape(), Qt::BitmapCursor);
     EXPECT_EQ(canvas.cursor().pixmap().toImage(), expected.pixmap().toImage());
