@@ -81,10 +81,11 @@ QWidget* make_edit(const control_template& c, QWidget* parent)
     auto* edit = new QLineEdit(text_of(c), parent);
     const bool read_only = c.has_style("readonly") || c.has_style("filename");
     set_read_only_look(edit, read_only);
-    // A box that only shows what a button put there takes no focus: a text
-    // cursor in it would invite typing that it ignores.
+    // A box that only shows what a button put there is left out of the Tab
+    // order; a click still takes the focus, so that what is typed next goes
+    // nowhere instead of into the control that had the keys before.
     if (read_only && !c.has_style("tabstop"))
-        edit->setFocusPolicy(Qt::NoFocus);
+        edit->setFocusPolicy(Qt::ClickFocus);
     if (c.has_style("password"))
         edit->setEchoMode(QLineEdit::Password);
     if (c.has_style("number"))

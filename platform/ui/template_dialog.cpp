@@ -288,8 +288,8 @@ public:
     {
         if (QWidget* edit = control(id)) {
             set_read_only_look(edit, read_only);
-            // A box made for showing only takes focus once it takes typing.
-            if (!read_only && edit->focusPolicy() == Qt::NoFocus)
+            // A box made for showing only joins the Tab order once it takes typing.
+            if (!read_only && edit->focusPolicy() == Qt::ClickFocus)
                 edit->setFocusPolicy(Qt::StrongFocus);
         }
     }

@@ -335,7 +335,7 @@ control_state window_probe::state(int id) const
     s.enabled = w->isEnabled();
     s.visible = !w->isHidden();
     s.cut = text_cut(*w);
-    s.takes_focus = w->focusPolicy() != Qt::NoFocus;
+    s.takes_focus = (w->focusPolicy() & Qt::TabFocus) != 0;
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         s.text = edit->text().toStdWString();
         s.read_only = edit->isReadOnly();

@@ -42,7 +42,7 @@ struct control_state {
     bool read_only = false;  // an edit that refuses typing
     bool drawn_read_only = false;  // an edit drawn on the dialog's face, not as a box to type in
     bool cut = false;  // a label, check box or one-column tree shows less than its whole text
-    bool takes_focus = false;  // Tab or a click gives it the focus
+    bool takes_focus = false;  // Tab gives it the focus
     std::vector<std::wstring> items;  // lists, combos, list views (column 0), tabs
     int current = -1;  // the current item or tab; the position of bars and sliders
     std::vector<int> selected;
@@ -50,7 +50,7 @@ struct control_state {
 };
 
 // A box that only shows what a button put there: it refuses typing, is
-// drawn on the dialog's face and takes no focus.
+// drawn on the dialog's face and is not in the Tab order.
 inline bool shows_only(const control_state& box)
 {
     return box.read_only && box.drawn_read_only && !box.takes_focus;

@@ -206,7 +206,8 @@ TEST_F(TemplateDialog, DigitsOnlyEditsRefuseLetters)
 
 // A box that refuses typing is drawn on the dialog's face, so that none
 // looks as if it took typing it ignores; one that only shows what a button
-// put there takes no focus either, until it is made to take typing.
+// put there is out of the Tab order until it is made to take typing, and a
+// click on it takes the keys away from the control that had them.
 TEST_F(TemplateDialog, ReadOnlyBoxesAreDrawnReadOnly)
 {
     const char* const script = "dialog 200 200 120\n"
@@ -235,11 +236,13 @@ TEST_F(TemplateDialog, ReadOnlyBoxesAreDrawnReadOnly)
         for (const box_case& c : cases) {
             EXPECT_EQ(w.state(c.id).read_only, c.read_only) << c.id;
             EXPECT_EQ(w.state(c.id).drawn_read_only, c.read_only) << c.id;
-            EXPECT_EQ(w.control(c.id)->focusPolicy() != Qt::NoFocus, c.takes_focus) << c.id;
+            EXPECT_EQ((w.control(c.id)->focusPolicy() & Qt::TabFocus) != 0, c.takes_focus) << c.id;
+            // A click on any box takes the keys from the control that had them.
+            EXPECT_TRUE(w.control(c.id)->focusPolicy() & Qt::ClickFocus) << c.id;
         }
         EXPECT_THROW(w.type(203, L"typed"), std::logic_error);
         dialog.window()->set_read_only(202, false);
-        EXPECT_NE(w.control(202)->focusPolicy(), Qt::NoFocus);
+        EXPECT_TRUE(w.control(202)->focusPolicy() & Qt::TabFocus);
         w.type(202, L"typed");
         EXPECT_EQ(w.state(202).text, L"typed");
         w.press(IDCANCEL);
