@@ -28,6 +28,7 @@
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/ogr_spatial_reference.h"
 #include "platform/geometry/rectangle_projection.h"
+#include "platform/geometry/world_area.h"
 
 #include <cpl_conv.h>
 #include <ogr_spatialref.h>
@@ -137,6 +138,18 @@ struct MapDrawing::State {
         if (!ShapeProjection(own, map_reference).active()) {
             filter->putref_Geometry(envelope_of(view().visible(), map_reference));
             return filter;
+        }
+        try {
+            // A view of a world map is carried as the places it shows, cut
+            // at the layer's seam: its sides projected one point after the
+            // other miss the places beyond the map's seam or the layer's.
+            const IGeometryPtr shown = densified_rectangle(envelope_of(view().visible(), map_reference).get());
+            if (IGeometryPtr places = world_area_in(shown.get(), own)) {
+                filter->putref_Geometry(IGeometryPtr(places->Envelope()));
+                return filter;
+            }
+        } catch (const _com_error&) {
+            // Carried as any other view below.
         }
         // The view cut to the layer's extent goes back to the layer's system:
         // parts of the view that system cannot express would give wrong bounds.
