@@ -182,6 +182,8 @@ struct MapDrawing::State {
             std::optional<ShapePainter> shapes;
             FeaturesLeftOut left_out;
             bool started = false;
+            // The feature whose shape is painted in pieces over steps.
+            long long painting = 0;
         };
         auto pass = std::make_shared<Pass>();
         return [this, layer, pass](Clock::time_point deadline) {
@@ -215,6 +217,17 @@ struct MapDrawing::State {
                     return true;
                 }
             }
+            // A long shape pauses between its pieces when the step's time is up.
+            pass->shapes->pause_when([deadline] { return Clock::now() >= deadline; });
+            auto painted = [pass] {
+                if (pass->shapes->vertices_left_out() > 0)
+                    pass->left_out.not_finite.push_back(pass->painting);
+            };
+            if (pass->shapes->paused()) {
+                if (!pass->shapes->resume())
+                    return false;
+                painted();
+            }
             SymbolStyles& styles = display->styles();
             while (true) {
                 for (int i = 0; i < features_per_check; ++i) {
@@ -237,12 +250,17 @@ struct MapDrawing::State {
                         (shape ? pass->left_out.drawn_in_part : pass->left_out.left_out).push_back(feature->OID());
                     if (!shape)
                         continue;
+                    pass->painting = feature->OID();
+                    bool whole = true;
                     if (pass->renderer) {
                         if (ISymbolPtr symbol = pass->renderer->SymbolByFeature(feature))
-                            pass->shapes->paint(shape, styles.of(symbol));
+                            whole = pass->shapes->paint(shape, styles.of(symbol));
                     } else {
-                        pass->shapes->paint(shape, pass->fallback);
+                        whole = pass->shapes->paint(shape, pass->fallback);
                     }
+                    if (!whole)
+                        return false;
+                    painted();
                 }
                 if (!keep_going())
                     return true;
@@ -254,7 +272,7 @@ struct MapDrawing::State {
 
     void note_left_out(const IGeoFeatureLayerPtr& layer, FeaturesLeftOut&& features)
     {
-        if (features.drawn_in_part.empty() && features.left_out.empty())
+        if (features.drawn_in_part.empty() && features.left_out.empty() && features.not_finite.empty())
             return;
         features.layer = ILayerPtr(layer);
         left_out.push_back(std::move(features));
