@@ -18,8 +18,6 @@
 namespace carto::test {
 namespace {
 
-const QRectF frame(0, 0, 200, 100);
-
 TEST(DeviceThinningTest, LinesAreCutWhereBothEndsOfASegmentLieBeyondOneSide)
 {
     // Left twice, across, up through the top, along above it, back down.
@@ -289,8 +287,9 @@ TEST(DeviceThinningTest, ACancelStopsALongLineInsideItselfAndTheShapesAfterIt)
     }
 }
 
-// A line or a ring of `count` vertices over the frame, with the vertex at
-// `damaged` (none when beyond the end) set to `bad` in x or y, or left out.
+// A line or a ring of `count` vertices over the 200 x 100 picture, with the
+// vertex at `damaged` (none when beyond the end) set to `bad` in x or y, or
+// left out.
 enum class Damage { none, x, y, dropped };
 
 IGeometryPtr wave(bool area, int count, int damaged, Damage damage, double bad)
