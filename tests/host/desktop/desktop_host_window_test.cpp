@@ -249,6 +249,10 @@ TEST_F(DesktopHostRefresh, FFiveDrawsTheMapAgainFromTheDataAsItIsNow)
             view = item->menu();
     ASSERT_TRUE(view);
     EXPECT_TRUE(view->actions().contains(refresh));
+    view->ensurePolished();
+    view->adjustSize();
+    view->grab().save(QString::fromStdString(
+        (fs::path(VELKOR_SCREENSHOT_DIR) / "velkormap_view_menu_with_refresh.png").string()));
     EXPECT_TRUE(drawn_at(-119.5, 37.5)) << "California";
     EXPECT_TRUE(drawn_at(-99.0, 31.0)) << "Texas";
 
