@@ -288,6 +288,9 @@ ILayerPtr FeatureClassExporter::export_layer(IFeatureLayer* layer)
     {
         IntersectTableRestructurer copy(ConverterInput::from_layer(layer), clip_features_ ? area : nullptr,
                                         false, IQueryFilterPtr(filter));
+        // World data steps across the 180th meridian inside its rings;
+        // clipped as stored, such a ring leaves a band across the world.
+        copy.world_data = true;
         copy.set_output_table(ITablePtr(output).get());
         copy.rules = field_rules;
         copy.run(tracker_, &progressor_);

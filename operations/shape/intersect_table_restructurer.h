@@ -12,6 +12,13 @@ public:
     ~IntersectTableRestructurer() override;
 
     IGeometryPtr area;
+    // Whether shapes are world data: in a geographic system or a projection
+    // of the whole world, a ring that steps across the 180th meridian (the
+    // seam), or goes round a pole and back across the world, is cut at the
+    // seam first (OneTurn, world_turn.h), so that what lies inside the area
+    // is its land and not a band across the world. Off by default: shapes
+    // are taken as stored.
+    bool world_data = false;
 
     NullShapeCounter null_shapes;
     // Rows of the last run dropped because the clip or intersection failed;

@@ -10,7 +10,16 @@
 
 namespace carto {
 
-IGeometryPtr partly_projected(IGeometry* shape, const CoordinateTransform& transform, ISpatialReference* target)
+namespace {
+
+// How much nearer the centre a vertex beyond the edge is tried again: far
+// more than rounding puts it beyond, far less than a map shows.
+constexpr double edge_rounding = 1e-9;
+
+}  // namespace
+
+IGeometryPtr partly_projected(IGeometry* shape, const CoordinateTransform& transform, ISpatialReference* target,
+                              const std::optional<ProjectionCentre>& centre, bool* left_out)
 {
     if (!shape)
         return nullptr;
@@ -23,6 +32,14 @@ IGeometryPtr partly_projected(IGeometry* shape, const CoordinateTransform& trans
         return nullptr;
     IGeometryPtr result = create_geometry(type);
     IGeometryCollectionPtr kept{result};
+    auto projects = [&transform](double& x, double& y) {
+        try {
+            transform.transform(&x, &y, nullptr, 1);
+            return true;
+        } catch (const _com_error&) {
+            return false;
+        }
+    };
     // A ring needs three corners and its closing vertex; a path two vertices.
     const long least = polygon ? 4 : 2;
     for (long i = 0; i < parts->GeometryCount(); ++i) {
@@ -38,9 +55,15 @@ IGeometryPtr partly_projected(IGeometry* shape, const CoordinateTransform& trans
             IPointPtr point = points->Point(j);
             double x = point->X();
             double y = point->Y();
-            try {
-                transform.transform(&x, &y, nullptr, 1);
-            } catch (const _com_error&) {
+            bool placed = projects(x, y);
+            if (!placed && centre) {
+                x = point->X() - (point->X() - centre->x) * edge_rounding;
+                y = point->Y() - (point->Y() - centre->y) * edge_rounding;
+                placed = projects(x, y);
+            }
+            if (!placed) {
+                if (left_out)
+                    *left_out = true;
                 continue;
             }
             point->PutCoords(x, y);

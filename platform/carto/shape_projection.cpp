@@ -1,6 +1,7 @@
 #include "platform/carto/shape_projection.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/carto/partial_projection.h"
 #include "platform/com/com_error.h"
@@ -15,6 +16,7 @@
 #include "platform/geometry/spatial_reference.h"
 #include "platform/geometry/world_area.h"
 #include "platform/geometry/world_seam.h"
+#include "platform/geometry/world_turn.h"
 
 namespace carto {
 
@@ -40,10 +42,10 @@ IGeometryPtr ShapeProjection::to_map(IGeometry* shape, bool* cut) const
         if (!copy->SpatialReference())
             copy->put_SpatialReference(layer_);
         // A shape reaching past the map's world (Antarctica round the pole
-        // in a conic map) would otherwise wrap round it, inside out.
-        copy = within_map_world(copy.get());
-        if (!copy)
-            return nullptr;
+        // in a conic map, Russia across the seam) would otherwise wrap
+        // round it, inside out or across the map.
+        if (may_leave_map_world(copy.get()))
+            return through_map_world(copy.get(), cut);
         if (seam_)
             copy = cut_at_meridian(copy.get(), *seam_);
         try {
@@ -77,13 +79,29 @@ void ShapeProjection::find_map_world() const
         layer_degrees_ = layer_;
     else if (IProjectedCoordinateSystemPtr projected{layer_.get()})
         layer_degrees_ = ISpatialReferencePtr(projected->GeographicCoordinateSystem());
-    if (!layer_degrees_)
+    if (!layer_degrees_ || std::abs(half_turn_of(layer_degrees_.get()) - 180.0) > 1e-9)
         return;
-    map_world_ = world_shown_in(map_.get(), layer_degrees_.get());
-    if (!map_world_ || layer_degrees_.get() == layer_.get()) {
-        map_world_inside_ = map_world_;
+    map_west_ = world_west_of(map_.get());
+    if (!map_west_)
+        return;
+    try {
+        degrees_to_map_ = CoordinateTransform::create(layer_degrees_.get(), map_.get());
+        if (layer_degrees_.get() != layer_.get()) {
+            layer_to_degrees_ = CoordinateTransform::create(layer_.get(), layer_degrees_.get());
+            if (const std::optional<double> west = world_west_of(layer_.get())) {
+                ProjectionCentre centre{*west + 180.0, 0.0};
+                if (const auto forward = CoordinateTransform::create(layer_degrees_.get(), layer_.get())) {
+                    forward->transform(&centre.x, &centre.y, nullptr, 1);
+                    layer_centre_ = centre;
+                }
+            }
+        }
+    } catch (const _com_error&) {
+        map_west_.reset();
         return;
     }
+    if (layer_degrees_.get() == layer_.get())
+        return;
     // Projected, the straight cuts become curves whose chords stray from
     // them by up to a few hundredths of a degree.
     if (IGeometryPtr inside = world_shown_in(map_.get(), layer_.get())) {
@@ -109,40 +127,75 @@ bool clear_of_seam_and_poles(IEnvelope* box, double seam)
     return true;
 }
 
+// Whether the box of longitudes and latitudes lies inside the turn of the
+// world from `west`, off its sides and the poles.
+bool within_turn(IEnvelope* box, double west)
+{
+    constexpr double margin = 0.1;
+    return box->XMin() >= west + margin && box->XMax() <= west + 360.0 - margin &&
+        box->YMin() >= -90.0 + margin && box->YMax() <= 90.0 - margin;
+}
+
 }  // namespace
 
-IGeometryPtr ShapeProjection::within_map_world(IGeometry* shape) const
+bool ShapeProjection::may_leave_map_world(IGeometry* shape) const
 {
     const esriGeometryType type = shape->GeometryType();
     if ((type != esriGeometryPolygon && type != esriGeometryPolyline) || shape->IsEmpty())
-        return IGeometryPtr(shape);
+        return false;
     IEnvelopePtr box = shape->Envelope();
-    if (seam_ && IGeographicCoordinateSystemPtr{layer_.get()} && clear_of_seam_and_poles(box.get(), *seam_))
-        return IGeometryPtr(shape);
+    const bool geographic = IGeographicCoordinateSystemPtr{layer_.get()} != nullptr;
+    if (seam_ && geographic && clear_of_seam_and_poles(box.get(), *seam_))
+        return false;
     if (!map_world_known_)
         find_map_world();
-    if (!map_world_)
-        return IGeometryPtr(shape);
-    if (map_world_inside_ && !map_world_inside_->IsEmpty() &&
-        IRelationalOperatorPtr(map_world_inside_)->Contains(box.get()))
-        return IGeometryPtr(shape);
-    IGeometryPtr degrees(IClonePtr(shape)->Clone());
-    try {
-        if (layer_degrees_.get() != layer_.get())
-            degrees->Project(layer_degrees_);
-    } catch (const _com_error&) {
-        // Beyond the edge of the layer's own world: drawn in part as it can.
-        return IGeometryPtr(shape);
+    if (!map_west_)
+        return false;
+    if (geographic)
+        return !within_turn(box.get(), *map_west_);
+    return !(map_world_inside_ && !map_world_inside_->IsEmpty() &&
+             IRelationalOperatorPtr(map_world_inside_)->Contains(box.get()));
+}
+
+IGeometryPtr ShapeProjection::through_map_world(IGeometry* shape, bool* cut) const
+{
+    auto note_cut = [cut] {
+        if (cut)
+            *cut = true;
+    };
+    IGeometryPtr degrees(shape);
+    if (layer_to_degrees_) {
+        try {
+            geometry::implementation_of(degrees.get(), L"shape").project_with(*layer_to_degrees_, layer_degrees_.get());
+        } catch (const _com_error&) {
+            // Vertices beyond the edge of the layer's own world: the rest draws.
+            bool left_out = false;
+            degrees = partly_projected(shape, *layer_to_degrees_, layer_degrees_.get(), layer_centre_, &left_out);
+            if (left_out || !degrees)
+                note_cut();
+            if (!degrees)
+                return nullptr;
+        }
     }
-    IGeometryPtr part = ITopologicalOperatorPtr(map_world_)->Intersect(
-        degrees, type == esriGeometryPolygon ? esriGeometry2Dimension : esriGeometry1Dimension);
-    if (!part || part->IsEmpty())
+    IGeometryPtr part = within_world_turn(degrees.get(), *map_west_);
+    if (!part) {
+        note_cut();
         return nullptr;
-    // The new edges along the world's outline are curves in the map.
-    densify_for_projection(part.get());
-    if (layer_degrees_.get() != layer_.get())
-        part->Project(layer_);
-    return part;
+    }
+    if (!degrees_to_map_) {
+        // The map's system is the layer's geographic one.
+        part->put_SpatialReference(map_);
+        return part;
+    }
+    try {
+        geometry::implementation_of(part.get(), L"shape").project_with(*degrees_to_map_, map_.get());
+    } catch (const _com_error&) {
+        note_cut();
+        part = partly_projected(part.get(), *degrees_to_map_, map_.get());
+        if (!part)
+            return nullptr;
+    }
+    return cut_at_date_line(part.get());
 }
 
 }  // namespace carto

@@ -20,6 +20,7 @@ inline constexpr int previous_extent = 33014;
 inline constexpr int next_extent = 33015;
 inline constexpr int select_features = 33016;
 inline constexpr int clear_selection = 33017;
+inline constexpr int refresh = 33018;
 
 inline constexpr int layer_properties = 33020;
 inline constexpr int attribute_table = 33021;

@@ -370,6 +370,13 @@ void MainWindow::build_actions()
         if (auto* navigation = canvas_->navigation())
             navigation->next();
     });
+    make_action(ids::refresh, tr("&Refresh"), tr("Draw the map again, reading its data anew"), [this] {
+        // Layers read their files again when they changed; the contents
+        // mark those that can be read again or no longer.
+        contents_->refresh();
+        if (IActiveViewPtr view{focus_map()})
+            view->Refresh();
+    })->setShortcut(QKeySequence(Qt::Key_F5));
     make_action(ids::clear_selection, tr("Clear Selected Features"), tr("Unselect the features of every layer"),
                 [this] {
                     if (IMapPtr map = focus_map()) {
@@ -422,6 +429,8 @@ void MainWindow::build_menus_and_bars()
     QMenu* view = menuBar()->addMenu(tr("&View"));
     for (int id : {ids::full_extent, ids::previous_extent, ids::next_extent})
         view->addAction(actions_[id]);
+    view->addSeparator();
+    view->addAction(actions_[ids::refresh]);
     QMenu* selection = menuBar()->addMenu(tr("&Selection"));
     selection->addAction(actions_[ids::select_features]);
     selection->addAction(actions_[ids::clear_selection]);

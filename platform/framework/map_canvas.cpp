@@ -275,6 +275,7 @@ QString id_list(const std::vector<long long>& ids)
 
 QString MapCanvas::left_out_text(const carto::FeaturesLeftOut& features)
 {
+    const QString layer = QString::fromStdWString(features.layer->Name());
     QStringList parts;
     if (!features.drawn_in_part.empty())
         parts << tr("%1 feature(s) drawn in part (ID %2)")
@@ -282,8 +283,16 @@ QString MapCanvas::left_out_text(const carto::FeaturesLeftOut& features)
                      .arg(id_list(features.drawn_in_part));
     if (!features.left_out.empty())
         parts << tr("%1 feature(s) left out (ID %2)").arg(features.left_out.size()).arg(id_list(features.left_out));
-    return tr("The layer \"%1\" reaches beyond what the map's coordinate system can show: %2.")
-        .arg(QString::fromStdWString(features.layer->Name()), parts.join(QStringLiteral("; ")));
+    QStringList notes;
+    if (!parts.isEmpty())
+        notes << tr("The layer \"%1\" reaches beyond what the map's coordinate system can show: %2.")
+                     .arg(layer, parts.join(QStringLiteral("; ")));
+    if (!features.not_finite.empty())
+        notes << tr("The layer \"%1\" has coordinates that are not numbers: %2 feature(s) drawn without them (ID %3).")
+                     .arg(layer)
+                     .arg(features.not_finite.size())
+                     .arg(id_list(features.not_finite));
+    return notes.join(QStringLiteral("  "));
 }
 
 void MapCanvas::step()

@@ -205,6 +205,15 @@ IGeometryPtr world_area_of(ISpatialReference* reference)
     }
 }
 
+std::optional<double> world_west_of(ISpatialReference* reference)
+{
+    const ISpatialReferencePtr geographic = geographic_of(reference);
+    const std::optional<double> west = western_seam(reference, geographic.get());
+    if (!west || !world_area_of(reference))
+        return std::nullopt;
+    return west;
+}
+
 IGeometryPtr world_area_in(IGeometry* area, ISpatialReference* target)
 {
     if (!area || area->IsEmpty() || area->GeometryType() != esriGeometryPolygon || !target)

@@ -5,6 +5,8 @@
 // there, projected corner by corner, turns inside out in another system.
 // Such an area is kept to the world its system shows and carried through
 // longitude and latitude, cut at the other system's seam.
+#include <optional>
+
 #include "platform/geometry/fwd.h"
 
 // The polygon of `reference` where its coordinates stand for one place
@@ -13,6 +15,12 @@
 // nor a projection of the whole world around a central meridian (one of a
 // zone, such as UTM, has none).
 IGeometryPtr world_area_of(ISpatialReference* reference);
+
+// The longitude, in degrees of the geographic system of `reference`, where
+// the world it shows begins (a full turn on from there it ends): -180 for
+// a geographic system, the meridian opposite the centre of a projection.
+// None when world_area_of has no world for it.
+std::optional<double> world_west_of(ISpatialReference* reference);
 
 // The polygon `area` as the same places in `target`: the part of it inside
 // the world its system shows, carried through longitude and latitude and

@@ -28,6 +28,7 @@
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/ogr_spatial_reference.h"
 #include "platform/geometry/rectangle_projection.h"
+#include "platform/geometry/world_area.h"
 
 #include <cpl_conv.h>
 #include <ogr_spatialref.h>
@@ -138,6 +139,18 @@ struct MapDrawing::State {
             filter->putref_Geometry(envelope_of(view().visible(), map_reference));
             return filter;
         }
+        try {
+            // A view of a world map is carried as the places it shows, cut
+            // at the layer's seam: its sides projected one point after the
+            // other miss the places beyond the map's seam or the layer's.
+            const IGeometryPtr shown = densified_rectangle(envelope_of(view().visible(), map_reference).get());
+            if (IGeometryPtr places = world_area_in(shown.get(), own)) {
+                filter->putref_Geometry(IGeometryPtr(places->Envelope()));
+                return filter;
+            }
+        } catch (const _com_error&) {
+            // Carried as any other view below.
+        }
         // The view cut to the layer's extent goes back to the layer's system:
         // parts of the view that system cannot express would give wrong bounds.
         try {
@@ -169,6 +182,8 @@ struct MapDrawing::State {
             std::optional<ShapePainter> shapes;
             FeaturesLeftOut left_out;
             bool started = false;
+            // The feature whose shape is painted in pieces over steps.
+            long long painting = 0;
         };
         auto pass = std::make_shared<Pass>();
         return [this, layer, pass](Clock::time_point deadline) {
@@ -202,6 +217,17 @@ struct MapDrawing::State {
                     return true;
                 }
             }
+            // A long shape pauses between its pieces when the step's time is up.
+            pass->shapes->pause_when([deadline] { return Clock::now() >= deadline; });
+            auto painted = [pass] {
+                if (pass->shapes->vertices_left_out() > 0)
+                    pass->left_out.not_finite.push_back(pass->painting);
+            };
+            if (pass->shapes->paused()) {
+                if (!pass->shapes->resume())
+                    return false;
+                painted();
+            }
             SymbolStyles& styles = display->styles();
             while (true) {
                 for (int i = 0; i < features_per_check; ++i) {
@@ -224,12 +250,17 @@ struct MapDrawing::State {
                         (shape ? pass->left_out.drawn_in_part : pass->left_out.left_out).push_back(feature->OID());
                     if (!shape)
                         continue;
+                    pass->painting = feature->OID();
+                    bool whole = true;
                     if (pass->renderer) {
                         if (ISymbolPtr symbol = pass->renderer->SymbolByFeature(feature))
-                            pass->shapes->paint(shape, styles.of(symbol));
+                            whole = pass->shapes->paint(shape, styles.of(symbol));
                     } else {
-                        pass->shapes->paint(shape, pass->fallback);
+                        whole = pass->shapes->paint(shape, pass->fallback);
                     }
+                    if (!whole)
+                        return false;
+                    painted();
                 }
                 if (!keep_going())
                     return true;
@@ -241,7 +272,7 @@ struct MapDrawing::State {
 
     void note_left_out(const IGeoFeatureLayerPtr& layer, FeaturesLeftOut&& features)
     {
-        if (features.drawn_in_part.empty() && features.left_out.empty())
+        if (features.drawn_in_part.empty() && features.left_out.empty() && features.not_finite.empty())
             return;
         features.layer = ILayerPtr(layer);
         left_out.push_back(std::move(features));

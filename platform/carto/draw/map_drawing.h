@@ -24,7 +24,8 @@
 // report's frame of one record).
 //
 // A window draws in steps: MapDrawing::step draws for a time budget and
-// returns, so the window stays responsive; the cancel tracker stops it.
+// returns, so the window stays responsive (a shape of many vertices pauses
+// between its pieces, shape_painter.h); the cancel tracker stops it.
 // Nothing here needs a window or QtWidgets.
 #include <chrono>
 #include <memory>
@@ -59,11 +60,13 @@ struct LayerFailure {
 };
 
 // Features of a layer that lie partly or wholly beyond what the map's
-// coordinate system can show: drawn without those vertices, or left out.
+// coordinate system can show: drawn without those vertices, or left out;
+// and those drawn without vertices that are not finite numbers (damaged).
 struct FeaturesLeftOut {
     ILayerPtr layer;
     std::vector<long long> drawn_in_part;
     std::vector<long long> left_out;
+    std::vector<long long> not_finite;
 };
 
 struct MapDrawRequest {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -182,41 +183,105 @@ ShapePainter::ShapePainter(QPainter& painter, const ViewTransform& view)
     column_origin_ = -transform.dx();
 }
 
-void ShapePainter::to_device(const geometry::PathData& part, bool line)
-{
-    const PathData* data = &part;
+namespace {
+
+// Vertices put on the device between two looks at the stop and pause.
+constexpr std::size_t vertices_per_piece = 1 << 16;
+// Points of a line drawn in one call: beyond, stroking takes long enough to
+// keep a window from answering. Pieces share their end points.
+constexpr std::size_t points_per_piece = 1 << 12;
+
+}  // namespace
+
+struct ShapePainter::Job {
+    // Holds the parts `curve` reads.
+    IGeometryPtr shape;
+    const geometry::PolycurveBase* curve = nullptr;
+    SymbolStyle style;
+    bool area = false;
+    // Where the path may be thinned and cut, and how finely.
+    QRectF within;
+    double tolerance = 0;
+    // A line's pen, and whether it takes bevels for its round joins.
+    QPen pen;
+    bool bevels = false;
+    std::size_t part = 0;
+    // The part being put on the device: its straightened copy when it has
+    // curves, its next vertex, and the columns decimating a line.
     PathData straight;
-    if (part.has_curves()) {
-        straight = part.straightened(view_.resolution() / 2);
-        data = &straight;
+    std::size_t vertex = 0;
+    std::optional<ColumnDecimation> columns;
+    bool projected = false;
+    // The line part being drawn: its visible runs are known, the next run,
+    // whether that run is thinned into kept_, and the next point of kept_.
+    bool runs_known = false;
+    std::size_t run = 0;
+    bool run_thinned = false;
+    std::size_t point = 0;
+    // The rings of an area of several parts.
+    QPainterPath path;
+
+    void next_part()
+    {
+        ++part;
+        straight = {};
+        vertex = 0;
+        columns.reset();
+        projected = false;
+        runs_known = false;
+        run = 0;
+        run_thinned = false;
+        point = 0;
     }
-    // A cancel is looked at once every this many vertices.
-    constexpr std::size_t vertices_per_check = 1 << 16;
-    auto cancelled_at = [&](std::size_t i) {
-        if (i % vertices_per_check != vertices_per_check - 1 || !cancelled_ || !cancelled_())
-            return false;
+};
+
+ShapePainter::~ShapePainter() = default;
+
+bool ShapePainter::break_after_piece()
+{
+    if (cancelled_ && cancelled_()) {
         stopped_ = true;
         device_.clear();
         return true;
-    };
-    const auto& vertices = data->vertices;
-    if (line && tolerance_ > 0) {
-        ColumnDecimation columns(device_, column_origin_, tolerance_);
-        for (std::size_t i = 0; i < vertices.size(); ++i) {
-            if (cancelled_at(i))
-                return;
-            columns.add(QPointF(view_.device_x(vertices[i].x), view_.device_y(vertices[i].y)));
+    }
+    return pause_ && pause_();
+}
+
+bool ShapePainter::project_part(Job& job)
+{
+    const PathData& part = job.curve->part(job.part);
+    const bool curved = part.has_curves();
+    if (job.vertex == 0) {
+        if (curved)
+            job.straight = part.straightened(view_.resolution() / 2);
+        device_.clear();
+        if (!job.area && tolerance_ > 0)
+            job.columns.emplace(device_, column_origin_, tolerance_);
+    }
+    const std::vector<Vertex>& vertices = curved ? job.straight.vertices : part.vertices;
+    while (job.vertex < vertices.size()) {
+        const std::size_t end = std::min(vertices.size(), job.vertex + vertices_per_piece);
+        for (; job.vertex < end; ++job.vertex) {
+            const Vertex& v = vertices[job.vertex];
+            const QPointF point(view_.device_x(v.x), view_.device_y(v.y));
+            // A damaged record's NaN would make the painter fill for minutes.
+            if (!std::isfinite(point.x()) || !std::isfinite(point.y())) {
+                ++not_finite_;
+                continue;
+            }
+            if (job.columns)
+                job.columns->add(point);
+            else
+                device_.push_back(point);
         }
-        columns.finish();
-        return;
+        if (job.vertex < vertices.size() && break_after_piece())
+            return false;
     }
-    device_.clear();
-    device_.reserve(vertices.size());
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        if (cancelled_at(i))
-            return;
-        device_.emplace_back(view_.device_x(vertices[i].x), view_.device_y(vertices[i].y));
-    }
+    if (job.columns)
+        job.columns->finish();
+    job.columns.reset();
+    job.projected = true;
+    return true;
 }
 
 bool ShapePainter::bevels_may_stand_for_round_joins(const SymbolStyle& style) const
@@ -229,127 +294,178 @@ bool ShapePainter::bevels_may_stand_for_round_joins(const SymbolStyle& style) co
         !pen.isCosmetic() && pen.widthF() > 0 && pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255;
 }
 
-// Draws kept_ cut at its sharp turns into pieces with the bevelled pen, or
-// whole with the round one where the pieces would be too short.
-void ShapePainter::draw_line(const QPen& bevelled, const QPen& round)
+// Draws the points cut at their sharp turns into pieces with the bevelled
+// pen, or whole with the round one where the pieces would be too short.
+void ShapePainter::draw_line(std::span<const QPointF> points, const QPen& bevelled, const QPen& round)
 {
-    if (!sharp_turns(kept_, bevelled.widthF() * pixel_ratio_, turns_)) {
+    if (!sharp_turns(points, bevelled.widthF() * pixel_ratio_, turns_)) {
         painter_.setPen(round);
-        painter_.drawPolyline(kept_.data(), static_cast<int>(kept_.size()));
+        painter_.drawPolyline(points.data(), static_cast<int>(points.size()));
         painter_.setPen(bevelled);
         return;
     }
     std::size_t start = 0;
     for (const std::size_t turn : turns_) {
-        painter_.drawPolyline(kept_.data() + start, static_cast<int>(turn - start + 1));
+        painter_.drawPolyline(points.data() + start, static_cast<int>(turn - start + 1));
         start = turn;
     }
-    painter_.drawPolyline(kept_.data() + start, static_cast<int>(kept_.size() - start));
+    painter_.drawPolyline(points.data() + start, static_cast<int>(points.size() - start));
 }
 
-void ShapePainter::paint_polycurve(geometry::PolycurveBase& curve, bool area, const SymbolStyle& style)
+bool ShapePainter::draw_line_runs(Job& job)
 {
-    const std::size_t parts = curve.part_count();
-    if (parts == 0)
-        return;
-    set_style(painter_, style);
+    if (!job.runs_known) {
+        visible_runs(device_, job.within, runs_);
+        job.runs_known = true;
+    }
+    for (; job.run < runs_.size(); ++job.run, job.run_thinned = false, job.point = 0) {
+        if (!job.run_thinned) {
+            const auto [first, last] = runs_[job.run];
+            thin_device_points(std::span(device_).subspan(first, last - first + 1), everywhere(), job.tolerance,
+                               false, kept_);
+            job.run_thinned = true;
+        }
+        while (true) {
+            const std::size_t end = std::min(kept_.size(), job.point + points_per_piece);
+            const std::span<const QPointF> piece(kept_.data() + job.point, end - job.point);
+            if (job.bevels)
+                draw_line(piece, job.pen, job.style.pen);
+            else
+                painter_.drawPolyline(piece.data(), static_cast<int>(piece.size()));
+            if (end >= kept_.size())
+                break;
+            job.point = end - 1;
+            if (break_after_piece())
+                return false;
+        }
+    }
+    return true;
+}
+
+void ShapePainter::start_polycurve(IGeometry* shape, geometry::PolycurveBase& curve, bool area,
+                                   const SymbolStyle& style)
+{
+    auto job = std::make_unique<Job>();
+    job->shape = IGeometryPtr(shape);
+    job->curve = &curve;
+    job->style = style;
+    job->area = area;
     const double reach = pen_reach(style.pen);
-    const QRectF within = off_view_may_change(style.pen) ? visible_.adjusted(-reach, -reach, reach, reach)
-                                                         : everywhere();
+    job->within = off_view_may_change(style.pen) ? visible_.adjusted(-reach, -reach, reach, reach) : everywhere();
     // A fill without an outline keeps its vertices inside: neighbours
     // thinned apart would open seams between them.
-    const double tolerance = !area || style.pen.style() != Qt::NoPen ? tolerance_ : 0;
+    job->tolerance = !area || style.pen.style() != Qt::NoPen ? tolerance_ : 0;
+    job->pen = style.pen;
     if (!area) {
-        painter_.setBrush(Qt::NoBrush);
-        const bool bevels = bevels_may_stand_for_round_joins(style);
-        QPen pen = style.pen;
-        if (bevels) {
-            pen.setJoinStyle(Qt::BevelJoin);
-            painter_.setPen(pen);
-        }
-        for (std::size_t i = 0; i < parts; ++i) {
-            to_device(curve.part(i), true);
-            if (stopped_)
-                return;
-            visible_runs(device_, within, runs_);
-            for (const auto& [first, last] : runs_) {
-                thin_device_points(std::span(device_).subspan(first, last - first + 1), everywhere(), tolerance,
-                                   false, kept_);
-                if (bevels)
-                    draw_line(pen, style.pen);
-                else
-                    painter_.drawPolyline(kept_.data(), static_cast<int>(kept_.size()));
-            }
-        }
-        return;
+        job->bevels = bevels_may_stand_for_round_joins(style);
+        if (job->bevels)
+            job->pen.setJoinStyle(Qt::BevelJoin);
     }
-    if (parts == 1) {
-        to_device(curve.part(0));
-        if (stopped_)
-            return;
-        thin_device_points(device_, within, tolerance, true, kept_);
-        painter_.drawPolygon(kept_.data(), static_cast<int>(kept_.size()));
-        return;
-    }
-    QPainterPath path;
-    path.setFillRule(Qt::OddEvenFill);
-    for (std::size_t i = 0; i < parts; ++i) {
-        to_device(curve.part(i));
-        if (stopped_)
-            return;
-        thin_device_points(device_, within, tolerance, true, kept_);
-        if (kept_.empty())
-            continue;
-        path.moveTo(kept_.front());
-        for (std::size_t k = 1; k < kept_.size(); ++k)
-            path.lineTo(kept_[k]);
-    }
-    painter_.drawPath(path);
+    job->path.setFillRule(Qt::OddEvenFill);
+    job_ = std::move(job);
 }
 
-void ShapePainter::paint(IGeometry* shape, const SymbolStyle& style)
+bool ShapePainter::advance()
 {
+    Job& job = *job_;
+    // Another painting may have come between two steps.
+    set_style(painter_, job.style);
+    if (!job.area) {
+        painter_.setBrush(Qt::NoBrush);
+        painter_.setPen(job.pen);
+    }
+    const std::size_t parts = job.curve->part_count();
+    for (; job.part < parts; job.next_part()) {
+        if ((!job.projected && !project_part(job)) || (!job.area && !draw_line_runs(job))) {
+            if (!stopped_)
+                return false;
+            job_.reset();
+            return true;
+        }
+        if (!job.area)
+            continue;
+        thin_device_points(device_, job.within, job.tolerance, true, kept_);
+        if (parts == 1) {
+            painter_.drawPolygon(kept_.data(), static_cast<int>(kept_.size()));
+            continue;
+        }
+        if (kept_.empty())
+            continue;
+        job.path.moveTo(kept_.front());
+        for (std::size_t k = 1; k < kept_.size(); ++k)
+            job.path.lineTo(kept_[k]);
+    }
+    if (job.area && parts > 1)
+        painter_.drawPath(job.path);
+    job_.reset();
+    return true;
+}
+
+bool ShapePainter::resume()
+{
+    return !job_ || advance();
+}
+
+bool ShapePainter::paused() const
+{
+    return job_ != nullptr;
+}
+
+bool ShapePainter::paint(IGeometry* shape, const SymbolStyle& style)
+{
+    job_.reset();
+    not_finite_ = 0;
     if (!shape || stopped_ || style.kind == SymbolStyle::Kind::none)
-        return;
+        return true;
     geometry::GeometryBase* base = geometry::implementation_if_ours(shape);
     if (!base)
-        return;
+        return true;
+    auto on_device = [&](const Vertex& v, QPointF& at) {
+        at = QPointF(view_.device_x(v.x), view_.device_y(v.y));
+        if (std::isfinite(at.x()) && std::isfinite(at.y()))
+            return true;
+        ++not_finite_;
+        return false;
+    };
+    QPointF at;
     if (style.kind == SymbolStyle::Kind::text) {
         MapRect box;
-        if (shape_bounds(shape, box))
-            paint_text(painter_,
-                       QPointF(view_.device_x((box.xmin + box.xmax) / 2), view_.device_y((box.ymin + box.ymax) / 2)),
-                       style.text, style);
-        return;
+        if (shape_bounds(shape, box) &&
+            on_device(Vertex{(box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2}, at))
+            paint_text(painter_, at, style.text, style);
+        return true;
     }
     if (const Vertex* point = base->point_vertex()) {
-        if (!point->is_empty())
-            paint_marker(painter_, QPointF(view_.device_x(point->x), view_.device_y(point->y)), point_style(style));
-        return;
+        if (!point->is_empty() && on_device(*point, at))
+            paint_marker(painter_, at, point_style(style));
+        return true;
     }
     if (geometry::PolycurveBase* curve = base->as_polycurve()) {
         const bool area = shape->GeometryType() == esriGeometryPolygon;
         if (area || style.kind != SymbolStyle::Kind::marker) {
-            paint_polycurve(*curve, area, style);
-            return;
+            if (curve->part_count() == 0)
+                return true;
+            start_polycurve(shape, *curve, area, style);
+            return advance();
         }
     }
     if (shape->GeometryType() == esriGeometryEnvelope) {
         MapRect box;
         if (!shape_bounds(shape, box))
-            return;
+            return true;
         set_style(painter_, style);
         painter_.drawRect(QRectF(QPointF(view_.device_x(box.xmin), view_.device_y(box.ymax)),
                                 QPointF(view_.device_x(box.xmax), view_.device_y(box.ymin))));
-        return;
+        return true;
     }
     // Multipoints, and markers on lines or areas: a marker at every vertex.
     const SymbolStyle marker = point_style(style);
     base->visit_vertices([&](std::span<Vertex> vertices) {
         for (const Vertex& v : vertices)
-            if (!v.is_empty())
-                paint_marker(painter_, QPointF(view_.device_x(v.x), view_.device_y(v.y)), marker);
+            if (!v.is_empty() && on_device(v, at))
+                paint_marker(painter_, at, marker);
     });
+    return true;
 }
 
 void paint_shape(QPainter& painter, const ViewTransform& view, IGeometry* shape, const SymbolStyle& style)

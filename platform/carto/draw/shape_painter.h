@@ -4,6 +4,8 @@
 // their label point. Only the drawing sources include this header.
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -23,26 +25,56 @@ namespace carto {
 
 // Draws shape after shape on one painter, reusing its point buffers. Lines
 // and rings are thinned to what the raster can show (device_thinning.h).
+// Vertices that are not finite numbers (a damaged record) are left out of
+// what is painted. A line or area of many vertices is painted in pieces:
+// its vertices put on the device some tens of thousands at a time, a line
+// drawn some thousands of points at a time; between two pieces the
+// painting may stop (stop_when) or pause until resume() (pause_when), so
+// that a window drawing in steps answers inside one long shape.
 class ShapePainter {
 public:
     ShapePainter(QPainter& painter, const ViewTransform& view);
-    void paint(IGeometry* shape, const SymbolStyle& style);
-    // Asked now and then inside a long part: once it answers true, what is
-    // left of the shape and every later one is not drawn.
+    ~ShapePainter();
+    ShapePainter(const ShapePainter&) = delete;
+    ShapePainter& operator=(const ShapePainter&) = delete;
+
+    // Paints the shape; false when it paused between two pieces and waits
+    // for resume(). A shape still waiting is dropped by the next paint.
+    bool paint(IGeometry* shape, const SymbolStyle& style);
+    // Goes on with a paused shape; false when it paused again.
+    bool resume();
+    bool paused() const;
+    // Asked between pieces: once it answers true, what is left of the shape
+    // and every later one is not drawn.
     void stop_when(std::function<bool()> cancelled) { cancelled_ = std::move(cancelled); }
     bool stopped() const { return stopped_; }
+    // Asked between pieces: when it answers true, the painting pauses.
+    void pause_when(std::function<bool()> pause) { pause_ = std::move(pause); }
+    // The vertices of the shape painted last that were left out for not
+    // being finite numbers.
+    std::size_t vertices_left_out() const { return not_finite_; }
 
 private:
-    void paint_polycurve(geometry::PolycurveBase& curve, bool area, const SymbolStyle& style);
-    // The part's points on the device, in device_. On a raster a line's are
-    // decimated as they are projected to columns as wide as the thinning's
-    // tolerance (column_decimation.h), so no vertex moves further than that.
-    void to_device(const geometry::PathData& part, bool line = false);
+    struct Job;
+    void start_polycurve(IGeometry* shape, geometry::PolycurveBase& curve, bool area, const SymbolStyle& style);
+    // Paints the job on from where it stopped; false when it paused.
+    bool advance();
+    // Puts the job's part on the device from its next vertex, into
+    // device_; false when it paused or stopped first. On a raster a line's
+    // points are decimated as they are projected to columns as wide as the
+    // thinning's tolerance (column_decimation.h), so no vertex moves
+    // further than that.
+    bool project_part(Job& job);
+    // Draws the job's line part from its next visible run; false when it
+    // paused or stopped first.
+    bool draw_line_runs(Job& job);
+    // After a piece: true when the painting stops or pauses there.
+    bool break_after_piece();
     // Whether a line drawn with `pen` may take bevel joins at its gentle
     // turns and be cut at its sharp ones (device_thinning.h): an opaque,
     // solid, round-joined, round-capped pen on a raster.
     bool bevels_may_stand_for_round_joins(const SymbolStyle& style) const;
-    void draw_line(const QPen& bevelled, const QPen& round);
+    void draw_line(std::span<const QPointF> points, const QPen& bevelled, const QPen& round);
 
     QPainter& painter_;
     const ViewTransform& view_;
@@ -59,7 +91,11 @@ private:
     // so that decimation columns never straddle a pixel's edge.
     double column_origin_ = 0;
     std::function<bool()> cancelled_;
+    std::function<bool()> pause_;
     bool stopped_ = false;
+    std::size_t not_finite_ = 0;
+    // The shape being painted in pieces; null between shapes.
+    std::unique_ptr<Job> job_;
     std::vector<QPointF> device_;
     std::vector<QPointF> kept_;
     std::vector<std::pair<std::size_t, std::size_t>> runs_;

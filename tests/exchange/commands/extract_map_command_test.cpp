@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 
 #include <signal.h>
 #include <unistd.h>
@@ -23,6 +24,8 @@
 #include "platform/carto/group_layer.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/isymbol.h"
+#include "platform/carto/simple_renderer.h"
+#include "platform/framework/map_canvas.h"
 #include "platform/carto/icolor.h"
 #include "platform/carto/imap.h"
 #include "platform/catalog/gx_dialog_window.h"
@@ -34,12 +37,15 @@
 #include "tests/exchange/extract_map_fixture.h"
 #include "tests/faults/faulty_child.h"
 #include "tests/support/command_output.h"
+#include "tests/support/corpus.h"
 #include "tests/support/ogrinfo.h"
 
 namespace velkor::test {
 namespace {
 
 namespace fs = std::filesystem;
+using velkor::test::corpus_layer;
+using velkor::test::CorpusStore;
 namespace frame = res::extract_map_dlg;
 namespace area = res::extract_area_page;
 namespace source = res::extract_source_page;
@@ -521,6 +527,123 @@ TEST_F(ExtractMapCommandArea, TheCurrentExtentCutsEveryLayerAsGdalDoesAndWarning
         ASSERT_EQ(ThreeSystemsData::gdal_count(data.paths[i], source.srs, -25.0, extent), expected);
         EXPECT_EQ(feature_counts(out / (source.name + ".shp"))[source.name], static_cast<long>(expected));
     }
+}
+
+// The world's countries of the real-data corpus (in longitudes and
+// latitudes, and in Mollweide) over the US counties, in the counties'
+// Albers map at 1:46.6M: Extract Map of that view, drawn in its stead, shows
+// the countries as the view showed them, with no band or arc of a country
+// stepping across the 180th meridian.
+class ExtractMapOfAWorldView : public DesktopFixture {
+protected:
+    // Whether the pixel is in the hue of the fill (itself or blended into
+    // the outline's black), which neither the background nor the counties'
+    // blue has.
+    static bool country_at(const QImage& picture, int x, int y, const QColor& fill)
+    {
+        const QColor pixel = picture.pixelColor(x, y);
+        return pixel.hsvSaturationF() > 0.3 && pixel.valueF() > 0.2 &&
+            std::abs(pixel.hsvHueF() - fill.hsvHueF()) < 0.03;
+    }
+
+    static QColor fill_of(ILayer* layer)
+    {
+        ISimpleRendererPtr renderer{IGeoFeatureLayerPtr(layer)->Renderer()};
+        IFillSymbolPtr fill{renderer ? renderer->Symbol() : nullptr};
+        if (!fill)
+            return {};
+        const auto rgb = static_cast<unsigned long>(fill->Color()->RGB());
+        return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
+    }
+
+    void extract_view_of(const char* countries)
+    {
+        VELKOR_REQUIRE_CORPUS();
+        const std::wstring name(countries, countries + std::char_traits<char>::length(countries));
+        start_shown({com::path_text(corpus_layer(CorpusStore::shapefile, "counties")),
+                     com::path_text(corpus_layer(CorpusStore::shapefile, countries))});
+        window_->resize(1200, 800);
+        IMapPtr map = window_->document()->FocusMap();
+        ILayerPtr source = framework_layer(map, name);
+        ILayerPtr counties = framework_layer(map, L"counties");
+        ASSERT_TRUE(source && counties);
+        framework::MapNavigation& navigation = *window_->canvas()->navigation();
+        navigation.full_extent();
+        navigation.set_scale(46.6e6);
+        IActiveViewPtr(map)->Refresh();
+        window_->settle();
+        const QImage shown = window_->canvas()->picture().copy();
+        const QColor source_fill = fill_of(source);
+        ASSERT_TRUE(source_fill.isValid());
+
+        // The countries alone, by the current extent, into a folder, back
+        // into the map.
+        counties->put_Visible(false);
+        const fs::path out = dir_ / "out";
+        fs::create_directories(out);
+        QAction* action = window_->command_bars().find(L"ExtractMap");
+        ASSERT_TRUE(action);
+        window_->command_bars().update();
+        ui::dialog_driver driver;
+        driver.on_next_window([&](ui::window_probe& w) {
+            EXPECT_EQ(w.state(area::current_extent).checked, BST_CHECKED);
+            w.press(frame::next_button);
+            w.press(frame::next_button);
+            w.press(storage::shapefile_format);
+            w.press(storage::folder_browse);
+            w.tick(storage::add_to_map, true);
+            w.press(frame::next_button);
+            w.press(frame::next_button);
+        });
+        driver.answer_next_folder(out);
+        action->trigger();
+        EXPECT_EQ(driver.pending(), 0u) << testing::PrintToString(driver.messages());
+        ASSERT_TRUE(fs::exists(out / (std::string(countries) + ".shp")));
+        ILayerPtr group = map->Layer(0);
+        ASSERT_EQ(group->Name(), L"out");
+        ILayerPtr extracted = ICompositeLayerPtr(group)->Layer(0);
+        const QColor extracted_fill = fill_of(extracted);
+        ASSERT_TRUE(extracted_fill.isValid());
+
+        // The copy in the source's stead, under the counties again.
+        source->put_Visible(false);
+        counties->put_Visible(true);
+        IActiveViewPtr(map)->Refresh();
+        window_->settle();
+        const QImage drawn = window_->canvas()->picture();
+        drawn.save(QString::fromStdString(picture((std::string("extract_map_of_") + countries +
+                                                   "_in_albers_1_46.6M.png").c_str()).string()));
+        ASSERT_EQ(drawn.size(), shown.size());
+        long long countries_shown = 0, differ = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const bool before = country_at(shown, x, y, source_fill);
+                countries_shown += before;
+                differ += before != country_at(drawn, x, y, extracted_fill);
+            }
+        EXPECT_GT(countries_shown, drawn.width() * drawn.height() / 10);
+        // Only a few pixels of outline along the cut at the view's edge may
+        // differ; a band of a country across the world covers thousands.
+        EXPECT_LT(differ, drawn.width() * drawn.height() / 2000) << differ << " of " << countries_shown;
+    }
+
+    static ILayerPtr framework_layer(IMap* map, const std::wstring& name)
+    {
+        for (long i = 0; i < map->LayerCount(); ++i)
+            if (map->Layer(i)->Name() == name)
+                return map->Layer(i);
+        return nullptr;
+    }
+};
+
+TEST_F(ExtractMapOfAWorldView, CountriesInDegreesDrawAsTheViewShowedThem)
+{
+    extract_view_of("countries");
+}
+
+TEST_F(ExtractMapOfAWorldView, CountriesInMollweideDrawAsTheViewShowedThem)
+{
+    extract_view_of("countries_mollweide");
 }
 
 }  // namespace

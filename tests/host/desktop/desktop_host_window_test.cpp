@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -10,6 +12,11 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <memory>
+
+#include <gdal_priv.h>
+#include <ogr_spatialref.h>
+#include <ogrsf_frmts.h>
 
 #include "core_ui/help_pages.h"
 #include "platform/com/path_text.h"
@@ -20,6 +27,7 @@
 #include "platform/ui/message_box_style.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/platform/framework/desktop_data.h"
+#include "tests/support/corpus.h"
 #include "tests/support/desktop_without_programs.h"
 #include "tests/support/dialog_driver.h"
 
@@ -27,6 +35,9 @@ namespace velkor::test {
 namespace {
 
 namespace fs = std::filesystem;
+using velkor::test::corpus_layer;
+using velkor::test::copy_corpus_layer;
+using velkor::test::CorpusStore;
 
 class DesktopHostWindow : public DesktopFixture {
 protected:
@@ -191,6 +202,88 @@ TEST_F(DesktopHostWindow, TheStatusLineSaysCancelledWhenTheDialogWasCancelled)
     centroids->trigger();
     EXPECT_TRUE(opened);
     EXPECT_EQ(window_->status_text(framework::ids::status_message), QStringLiteral("Shapes to Centroids cancelled."));
+}
+
+// The corpus states in Albers, copied, as the window shows them.
+class DesktopHostRefresh : public DesktopFixture {
+protected:
+    void TearDown() override { close_shown(); }
+
+    // The point of longitude and latitude in the window's picture.
+    QPoint on_picture(double lon, double lat)
+    {
+        OGRSpatialReference degrees, albers;
+        degrees.importFromEPSG(4326);
+        albers.importFromEPSG(5070);
+        degrees.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+        albers.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+        std::unique_ptr<OGRCoordinateTransformation> transform(OGRCreateCoordinateTransformation(&degrees, &albers));
+        double x = lon, y = lat;
+        EXPECT_TRUE(transform && transform->Transform(1, &x, &y));
+        const carto::ViewTransform view = window_->canvas()->navigation()->view();
+        return {int(std::lround(view.device_x(x))), int(std::lround(view.device_y(y)))};
+    }
+
+    bool drawn_at(double lon, double lat)
+    {
+        return window_->canvas()->picture().pixelColor(on_picture(lon, lat)) != QColor(Qt::white);
+    }
+};
+
+// Another program writes the states anew as Texas alone (removing the old
+// files first, as ogr2ogr -overwrite does). F5, the Refresh of the View
+// menu, draws the map again from the data as it is now.
+TEST_F(DesktopHostRefresh, FFiveDrawsTheMapAgainFromTheDataAsItIsNow)
+{
+    VELKOR_REQUIRE_CORPUS();
+    const fs::path states = copy_corpus_layer(CorpusStore::shapefile, "states", dir_ / "data");
+    start_shown({com::path_text(states)});
+    window_->activateWindow();
+    QApplication::processEvents();
+    QAction* refresh = window_->action(framework::ids::refresh);
+    ASSERT_TRUE(refresh);
+    EXPECT_EQ(refresh->shortcut(), QKeySequence(Qt::Key_F5));
+    QMenu* view = nullptr;
+    for (QAction* item : window_->menuBar()->actions())
+        if (item->text() == QStringLiteral("&View"))
+            view = item->menu();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->actions().contains(refresh));
+    view->ensurePolished();
+    view->adjustSize();
+    view->grab().save(QString::fromStdString(
+        (fs::path(VELKOR_SCREENSHOT_DIR) / "velkormap_view_menu_with_refresh.png").string()));
+    EXPECT_TRUE(drawn_at(-119.5, 37.5)) << "California";
+    EXPECT_TRUE(drawn_at(-99.0, 31.0)) << "Texas";
+
+    {
+        GDALAllRegister();
+        std::unique_ptr<GDALDataset> stored(GDALDataset::Open(corpus_layer(CorpusStore::shapefile, "states").c_str(),
+                                                              GDAL_OF_VECTOR | GDAL_OF_READONLY));
+        ASSERT_TRUE(stored);
+        OGRLayer* all = stored->GetLayer(0);
+        GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
+        ASSERT_EQ(driver->Delete(states.c_str()), CE_None);
+        std::unique_ptr<GDALDataset> written(driver->Create(states.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+        ASSERT_TRUE(written);
+        OGRLayer* texas = written->CreateLayer("states", all->GetSpatialRef(), wkbPolygon, nullptr);
+        ASSERT_TRUE(texas);
+        OGRFeatureDefn* fields = all->GetLayerDefn();
+        for (int i = 0; i < fields->GetFieldCount(); ++i)
+            ASSERT_EQ(texas->CreateField(fields->GetFieldDefn(i)), OGRERR_NONE);
+        all->SetAttributeFilter("name = 'Texas'");
+        for (auto& feature : *all) {
+            OGRFeature copy(texas->GetLayerDefn());
+            ASSERT_EQ(copy.SetFrom(feature.get()), OGRERR_NONE);
+            ASSERT_EQ(texas->CreateFeature(&copy), OGRERR_NONE);
+        }
+        ASSERT_EQ(texas->GetFeatureCount(), 1);
+    }
+    refresh->trigger();
+    window_->settle();
+    ui::save_window_png(*window_, fs::path(VELKOR_SCREENSHOT_DIR) / "velkormap_refresh_after_another_program.png");
+    EXPECT_FALSE(drawn_at(-119.5, 37.5)) << "California, gone from the data";
+    EXPECT_TRUE(drawn_at(-99.0, 31.0)) << "Texas";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include <QImage>
@@ -16,8 +17,6 @@
 
 namespace carto::test {
 namespace {
-
-const QRectF frame(0, 0, 200, 100);
 
 TEST(DeviceThinningTest, LinesAreCutWhereBothEndsOfASegmentLieBeyondOneSide)
 {
@@ -285,6 +284,132 @@ TEST(DeviceThinningTest, ACancelStopsALongLineInsideItselfAndTheShapesAfterIt)
         painter.end();
         EXPECT_EQ(shapes.stopped(), cancel);
         EXPECT_EQ(compare(image, image).inked_thinned > 0, !cancel);
+    }
+}
+
+// A line or a ring of `count` vertices over the 200 x 100 picture, with the
+// vertex at `damaged` (none when beyond the end) set to `bad` in x or y, or
+// left out.
+enum class Damage { none, x, y, dropped };
+
+IGeometryPtr wave(bool area, int count, int damaged, Damage damage, double bad)
+{
+    IGeometryPtr shape = create_geometry(area ? esriGeometryPolygon : esriGeometryPolyline);
+    IGeometryPtr path = create_geometry(area ? esriGeometryRing : esriGeometryPath);
+    com::ptr<IPointCollection> points(path);
+    for (int i = 0; i < count; ++i) {
+        const double t = double(i) / count;
+        double x = area ? 100 + 80 * std::cos(2 * M_PI * t) : 5 + 190 * t;
+        double y = area ? 50 + 40 * std::sin(2 * M_PI * t) : 50 + 40 * std::sin(i * 0.01);
+        if (i == damaged) {
+            if (damage == Damage::dropped)
+                continue;
+            (damage == Damage::x ? x : y) = bad;
+        }
+        points->AddPoint(point(x, 100 - y));
+    }
+    com::ptr<IGeometryCollection>(shape)->AddGeometry(path);
+    return shape;
+}
+
+QImage blank()
+{
+    QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    return image;
+}
+
+// A damaged record's NaN or infinity put in one vertex: the shape paints as
+// it does without that vertex, and the vertex is counted.
+TEST(DeviceThinningTest, VerticesThatAreNotFiniteNumbersAreLeftOutOfWhatIsPainted)
+{
+    const ViewTransform view(MapRect{0, 0, 200, 100}, DeviceRect{0, 0, 200, 100});
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        Damage damage;
+        double bad;
+    } cases[] = {{Damage::x, nan}, {Damage::y, nan}, {Damage::x, inf}, {Damage::y, -inf}};
+    for (const SymbolStyle& style : {line_style(), fill_style()}) {
+        const bool area = style.kind == SymbolStyle::Kind::fill;
+        QImage without = blank();
+        {
+            QPainter painter(&without);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            ShapePainter(painter, view).paint(wave(area, 2000, 700, Damage::dropped, 0), style);
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << (area ? "area " : "line ") << int(c.damage) << " " << c.bad);
+            QImage damaged = blank(), other = blank();
+            QPainter painter(&damaged);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            ShapePainter shapes(painter, view);
+            shapes.paint(wave(area, 2000, 700, c.damage, c.bad), style);
+            EXPECT_EQ(shapes.vertices_left_out(), 1u);
+            painter.end();
+            EXPECT_EQ(compare(damaged, without).apart, 0);
+            painter.begin(&other);
+            shapes.paint(wave(area, 2000, 700, Damage::none, 0), style);
+            EXPECT_EQ(shapes.vertices_left_out(), 0u) << "counted per shape";
+        }
+        EXPECT_GT(compare(without, without).inked_thinned, 1000);
+    }
+}
+
+// A shape of many vertices (one of them NaN) painted in steps, as a window
+// draws: the painting pauses between pieces of a bounded number of
+// vertices, goes on where it paused, and ends with the picture it paints in
+// one go. A stop asked at a pause ends it there.
+TEST(DeviceThinningTest, ALongShapePausesBetweenPiecesAndGoesOnWhereItPaused)
+{
+    const ViewTransform view(MapRect{0, 0, 200, 100}, DeviceRect{0, 0, 200, 100});
+    constexpr int vertices = 1 << 19;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const SymbolStyle& style : {line_style(), fill_style()}) {
+        const bool area = style.kind == SymbolStyle::Kind::fill;
+        SCOPED_TRACE(area ? "area" : "line");
+        const IGeometryPtr shape = wave(area, vertices, vertices / 2, Damage::x, nan);
+        QImage whole = blank();
+        {
+            QPainter painter(&whole);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            ShapePainter shapes(painter, view);
+            EXPECT_TRUE(shapes.paint(shape, style));
+            EXPECT_FALSE(shapes.paused());
+        }
+        QImage stepped = blank();
+        int pauses = 0;
+        {
+            QPainter painter(&stepped);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            ShapePainter shapes(painter, view);
+            shapes.pause_when([] { return true; });
+            bool done = shapes.paint(shape, style);
+            while (!done && pauses <= vertices) {
+                ++pauses;
+                EXPECT_TRUE(shapes.paused());
+                done = shapes.resume();
+            }
+            EXPECT_TRUE(done);
+            EXPECT_FALSE(shapes.paused());
+            EXPECT_EQ(shapes.vertices_left_out(), 1u);
+        }
+        // At least one pause between every two pieces of 65,536 vertices.
+        EXPECT_GE(pauses, vertices / (1 << 16) - 1);
+        EXPECT_EQ(compare(stepped, whole).apart, 0);
+        EXPECT_GT(compare(whole, whole).inked_thinned, 1000);
+
+        QImage stopped = blank();
+        QPainter painter(&stopped);
+        ShapePainter shapes(painter, view);
+        bool stop = false;
+        shapes.pause_when([] { return true; });
+        shapes.stop_when([&] { return stop; });
+        EXPECT_FALSE(shapes.paint(shape, style));
+        stop = true;
+        EXPECT_TRUE(shapes.resume());
+        EXPECT_TRUE(shapes.stopped());
+        EXPECT_FALSE(shapes.paused());
     }
 }
 

@@ -8,6 +8,13 @@
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <memory>
+
 #include "platform/carto/class_breaks_renderer.h"
 #include "platform/carto/display_transformation.h"
 #include "platform/carto/feature_layer.h"
@@ -281,6 +288,93 @@ TEST_F(MapDrawingTest, CancelledDrawingStopsAndBrokenLayersAreReported)
     while (!drawing.step(std::chrono::milliseconds(5))) {}
     ASSERT_EQ(drawing.failed_layers().size(), 1u);
     EXPECT_EQ(drawing.failed_layers()[0], ILayerPtr(broken));
+}
+
+// A shapefile "wave" in degrees of one line of `vertices` across the view,
+// written by GDAL; the vertex in the middle has a NaN x when `damaged`, put
+// into the file as a damaged record has it (GDAL writes no such value).
+IGeoFeatureLayerPtr wave_layer(const std::filesystem::path& folder, int vertices, bool damaged)
+{
+    GDALAllRegister();
+    std::filesystem::create_directories(folder);
+    OGRSpatialReference wgs84;
+    wgs84.importFromEPSG(4326);
+    const double marked_x = 12.000123456789;
+    {
+        std::unique_ptr<GDALDataset> ds(GetGDALDriverManager()->GetDriverByName("ESRI Shapefile")
+                                            ->Create((folder / "wave.shp").c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+        OGRLayer* layer = ds->CreateLayer("wave", &wgs84, wkbLineString, nullptr);
+        OGRLineString line;
+        for (int i = 0; i < vertices; ++i)
+            line.addPoint(9.5 + 5.0 * i / vertices, 52 + 2 * std::sin(i * 0.01));
+        if (damaged)
+            line.setPoint(vertices / 2, marked_x, 52);
+        OGRFeature feature(layer->GetLayerDefn());
+        feature.SetGeometry(&line);
+        EXPECT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
+    }
+    if (damaged) {
+        std::fstream file(folder / "wave.shp", std::ios::in | std::ios::out | std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string mark(reinterpret_cast<const char*>(&marked_x), sizeof marked_x);
+        const std::size_t at = bytes.find(mark);
+        EXPECT_NE(at, std::string::npos);
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        file.seekp(std::streamoff(at));
+        file.write(reinterpret_cast<const char*>(&nan), sizeof nan);
+    }
+    IFeatureWorkspacePtr workspace(gdb::new_shapefile_workspace_factory()->OpenFromFile(com::path_text(folder), 0));
+    return IGeoFeatureLayerPtr(make_feature_layer(workspace->OpenFeatureClass(L"wave")));
+}
+
+// A line of half a million vertices, one of them NaN (a damaged record):
+// the drawing leaves that vertex out and names the feature, and a window
+// drawing in steps gets control back inside the line, a bounded number of
+// vertices at a time, so that a cancel there ends the drawing at once.
+TEST_F(MapDrawingTest, ALongLineWithANanVertexDrawsInStepsWithoutItAndStopsInsideItself)
+{
+    constexpr int vertices = 1 << 19;
+    const IGeoFeatureLayerPtr sound = wave_layer(dir_ / "sound", 2, false);
+    const IGeoFeatureLayerPtr damaged = wave_layer(dir_ / "damaged", vertices, true);
+    MapDrawRequest request;
+    request.map = IMapPtr(map_);
+    request.extent = envelope(9, 49, 15, 55);
+    request.frame = {0, 0, 200, 200};
+    request.phases = esriViewGeography;
+    // Steps of no time: each ends at its first look at the clock.
+    auto steps_to_draw = [&](ILayer* layer, QImage& image, int cancel_after) {
+        map_->ClearLayers();
+        map_->AddLayer(layer);
+        image = QImage(200, 200, QImage::Format_ARGB32);
+        image.fill(white);
+        QPainter painter(&image);
+        auto cancel = com::make<CancelTracker>();
+        request.cancel = ITrackCancelPtr(cancel);
+        MapDrawing drawing(painter, request);
+        int steps = 1;
+        for (; !drawing.step(std::chrono::milliseconds(0)); ++steps)
+            if (steps == cancel_after)
+                cancel->Cancel();
+        EXPECT_EQ(drawing.cancelled(), cancel_after < steps);
+        std::vector<long long> not_finite;
+        for (const auto& features : drawing.features_left_out())
+            not_finite.insert(not_finite.end(), features.not_finite.begin(), features.not_finite.end());
+        return std::make_pair(steps, not_finite);
+    };
+    QImage image;
+    const auto [short_steps, short_not_finite] = steps_to_draw(ILayerPtr(sound), image, 1 << 30);
+    EXPECT_TRUE(short_not_finite.empty());
+    const auto [long_steps, long_not_finite] = steps_to_draw(ILayerPtr(damaged), image, 1 << 30);
+    EXPECT_EQ(long_not_finite, std::vector<long long>{0});
+    EXPECT_NE(at(image, 9.6, 52), white);
+    EXPECT_NE(at(image, 14.4, 52), white);
+    EXPECT_EQ(at(image, 12, 49.3), white);
+    // Pieces of 65,536 vertices: a step back to the window for each.
+    EXPECT_GE(long_steps, short_steps + vertices / (1 << 16) - 1);
+    // Cancelled inside the line (the first step starts it, the last draws
+    // the layers' listeners): the next step is the last, the line not drawn.
+    EXPECT_EQ(steps_to_draw(ILayerPtr(damaged), image, 2).first, 3);
+    EXPECT_EQ(at(image, 9.6, 52), white);
 }
 
 TEST_F(MapDrawingTest, LayersInAnotherSystemDrawProjectedIntoTheMapsSystem)

@@ -365,10 +365,11 @@ TEST_F(DesktopMapSystemsTest, AShapeReachingBeyondTheProjectionsEdgeDrawsWhatCan
     window->settle();
     // (17000000, 0) in Mollweide is about 169.6 degrees east on the equator.
     EXPECT_TRUE(drawn_at(*window, 169.6, 0)) << "the shape at the edge is left out";
-    // The status bar names the layer and which of its features were left out.
+    // The status bar names the layer and which of its features were drawn
+    // in part or left out.
     EXPECT_EQ(window->status_text(framework::ids::status_message).toStdWString(),
               L"The layer \"mollweide\" reaches beyond what the map's coordinate system can show: 1 feature(s) drawn "
-              L"in part (ID 0).");
+              L"in part (ID 0); 1 feature(s) left out (ID 1).");
     save_picture(*window, "velkormap_mollweide_edge_in_wgs84.png");
     close_without_saving(*window);
 }
