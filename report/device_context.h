@@ -94,7 +94,11 @@ public:
     virtual double DeviceDpi() const = 0;
 };
 
-// The window, printer or picture that owns a device context.
+// The window, printer or picture that owns a device context. Its holder
+// owns it outright, so it counts no references. A window's own work
+// (repainting, the mouse, timers) is its widget's, through Qt; printers and
+// pictures have none. Report units reach the device unchanged, so points
+// and units need no mapping beyond MapRect's.
 class IGeoScreen {
 public:
     virtual ~IGeoScreen() = default;
