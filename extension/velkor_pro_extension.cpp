@@ -1,14 +1,15 @@
 #include "core_ui/message_box.h"
 
 #include <stdexcept>
+#include <utility>
 #include "extension/velkor_pro_extension.h"
 
 #include "core/extension_access.h"
 #include "core/product.h"
-#include "core/registry.h"
 #include "core/report_engine.h"
 #include "core/temp_folder.h"
 #include "platform/win/registry_api.h"
+#include "platform/win/registry_key.h"
 #include "core/resource_text.h"
 #include "extension/auto_save_hook.h"
 #include "extension/update_notification_dlg.h"
@@ -42,17 +43,27 @@ const com::ClassRegistrar registrar(com::ClassInfo{CLSID_VelkorProExtension,
                                                    false,
                                                    com::creator<CVelkorProExtension>()});
 
+IUnknownPtr object_in(const VARIANT& value)
+{
+    return value.vt() == VT_DISPATCH ? IUnknownPtr(value.pdispVal()) : value.punkVal();
+}
+
 IApplicationPtr application_of(const VARIANT& data)
 {
     if (data.vt() == VT_UNKNOWN || data.vt() == VT_DISPATCH)
-        return IApplicationPtr(data.punkVal());
-    VARIANT copy(data);
-    try {
-        copy.ChangeType(VT_UNKNOWN);
-        return IApplicationPtr(copy.punkVal());
-    } catch (const _com_error&) {
-        return nullptr;
+        return IApplicationPtr(object_in(data));
+    // Another value is taken as an object: first as a dispatch pointer, and
+    // when it offers no such interface, as a plain one.
+    for (const VARTYPE type : {VT_DISPATCH, VT_UNKNOWN}) {
+        VARIANT object;
+        const HRESULT changed = VariantChangeType(object, data, 0, type);
+        if (FAILED(changed) && changed != E_NOINTERFACE)
+            return nullptr;
+        if (SUCCEEDED(changed))
+            if (IApplicationPtr application{object_in(object)})
+                return application;
     }
+    return nullptr;
 }
 
 }  // namespace
@@ -82,15 +93,14 @@ void CVelkorProExtension::Shutdown()
 {
     auto_save_.reset();
     notifier_.reset();
-    application_ = nullptr;
+    // The application closes whatever fails here: the rest of this step is
+    // given up and nothing is reported.
     try {
+        const IApplicationPtr released = std::exchange(application_, nullptr);
+        report_engine::Destroy();
         callouts_.stop();
-    } catch (const _com_error&) {
-        // Shutting down goes on whatever the callouts say.
-    } catch (const std::runtime_error&) {
-        // Likewise.
+    } catch (...) {
     }
-    report_engine::Destroy();
 }
 
 std::wstring CVelkorProExtension::ProductName()
@@ -109,13 +119,14 @@ std::wstring CVelkorProExtension::Description()
 
 void CVelkorProExtension::offer_to_enable_on_first_run(esriExtensionState state)
 {
+    // No key, no value or a value of another kind: not a first run, and
+    // nothing is made.
     try {
-        RegistryWrite key(HKEY_CURRENT_USER, general_key());
-        if (key.read_dword(L"FirstRun", 0) == 0)
+        auto key = win::registry_key::open_existing(HKEY_CURRENT_USER, general_key(), KEY_READ | KEY_WRITE);
+        if (!key || key->dword_value(L"FirstRun").value_or(0) == 0)
             return;
-        key.write_dword(L"FirstRun", 0);
-    } catch (...) {
-        // No key or no value: not a first run.
+        key->set_dword(L"FirstRun", 0);
+    } catch (const win::registry_error&) {
         return;
     }
     if (state == esriESEnabled)

@@ -33,6 +33,9 @@ long InplaceCalculator::output_field_index(const std::wstring& name, esriFieldTy
     if (name.empty())
         return -1;
     ITablePtr table = required_input();
+    // A field of that name is kept whatever its type: the user named it,
+    // and the dialogs show its type and ask before reusing it. Values are
+    // stored converted to that type.
     const long existing = table->FindField(name);
     if (existing >= 0)
         return existing;

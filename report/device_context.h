@@ -41,10 +41,21 @@ public:
     virtual void ApplyMapping() = 0;
     virtual void ResetMapping() = 0;
 
+    // Points are taken as whole units, cut towards zero.
     virtual void Polygon(const std::vector<LxPointD>& points) = 0;
+    // Polygons of counts[i] points each, one after the other in `points`;
+    // filled together with the winding rule.
+    virtual void PolyPolygon(const std::vector<LxPointD>& points, const std::vector<int>& counts) = 0;
     virtual void Polyline(const std::vector<LxPointD>& points) = 0;
     virtual void Ellipse(double left, double top, double right, double bottom) = 0;
     virtual void Rectangle(double left, double top, double right, double bottom) = 0;
+    // Parts of the ellipse in `box`, counterclockwise from where the line
+    // from its centre through `start` meets it to where the line through
+    // `end` does (the whole ellipse when both are one point): the pie and
+    // the chord filled, the arc drawn with the pen only.
+    virtual void Pie(const LxRectD& box, LxPointD start, LxPointD end) = 0;
+    virtual void Arc(const LxRectD& box, LxPointD start, LxPointD end) = 0;
+    virtual void Chord(const LxRectD& box, LxPointD start, LxPointD end) = 0;
     virtual void DrawText(const LxRectD& rect, const std::wstring& text) = 0;
     virtual void DrawImage(double left, double top, double right, double bottom, const IDGImage& image) = 0;
 
@@ -66,7 +77,16 @@ public:
     virtual int SetBkMode(int mode) = 0;
 
     virtual void ClipRect(const LxRectD& rect) = 0;
+    // As PolyPolygon lays out its points; EndClip ends either clip.
+    virtual void ClipPolyPolygon(const std::vector<LxPointD>& points, const std::vector<int>& counts) = 0;
     virtual void EndClip() = 0;
+    // The bounds of what may be drawn now, in report units; false when
+    // nothing may.
+    virtual bool ClipBox(LxRectD& box) const = 0;
+    // How the pen and the brush combine with what is drawn already, as the
+    // platform's binary raster operations (R2_COPYPEN 13 by default);
+    // returns the previous one.
+    virtual int SetRasterOperation(int operation) = 0;
 
     // The painter drawn on, for drawings made by other libraries (the map).
     virtual QPainter* Painter() const = 0;
@@ -74,7 +94,11 @@ public:
     virtual double DeviceDpi() const = 0;
 };
 
-// The window, printer or picture that owns a device context.
+// The window, printer or picture that owns a device context. Its holder
+// owns it outright, so it counts no references. A window's own work
+// (repainting, the mouse, timers) is its widget's, through Qt; printers and
+// pictures have none. Report units reach the device unchanged, so points
+// and units need no mapping beyond MapRect's.
 class IGeoScreen {
 public:
     virtual ~IGeoScreen() = default;

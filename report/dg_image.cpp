@@ -1,7 +1,10 @@
 #include "report/dg_image.h"
 
 #include <QImage>
+#include <QPainter>
 #include <fstream>
+
+#include "report/raster_operations.h"
 
 namespace {
 
@@ -102,4 +105,27 @@ int CDGImage::Width() const
 const QImage* CDGImage::Picture() const
 {
     return picture_.get();
+}
+
+void CDGImage::StretchDraw(QPainter& painter, const QRectF& target, const QRectF& source) const
+{
+    if (!picture_)
+        return;
+    painter.save();
+    // As a copy: see-through parts show what is under them.
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawImage(target, *picture_, source);
+    painter.restore();
+}
+
+void CDGImage::Draw(QPainter& painter, int x, int y, int width, int height, int source_x, int source_y,
+                    unsigned long operation) const
+{
+    const auto composition = lx::picture_composition(operation);
+    if (!picture_ || !composition)
+        return;
+    painter.save();
+    painter.setCompositionMode(*composition);
+    painter.drawImage(QPointF(x, y), *picture_, QRectF(source_x, source_y, width, height));
+    painter.restore();
 }

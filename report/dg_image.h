@@ -1,7 +1,9 @@
 #pragma once
 // A picture file held in memory (BMP, PNG or JPEG bytes), as image items keep
 // it in templates: its stored form is a 32-bit little-endian byte count
-// followed by the file's bytes.
+// followed by the file's bytes. It is decoded once, when it is taken: the
+// decoded picture serves every device, so there is nothing to prepare for
+// one.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -9,6 +11,8 @@
 #include <vector>
 
 class QImage;
+class QPainter;
+class QRectF;
 
 class IDGImage {
 public:
@@ -24,6 +28,15 @@ public:
     virtual int Width() const = 0;
     // The decoded picture; null when the bytes are no picture.
     virtual const QImage* Picture() const = 0;
+    // The part `source` of the picture (in its pixels) stretched into
+    // `target` (in the painter's units).
+    virtual void StretchDraw(QPainter& painter, const QRectF& target, const QRectF& source) const = 0;
+    // `width` x `height` pixels of the picture from (source_x, source_y),
+    // unscaled, at (x, y), combined with what is there by the raster
+    // operation (SRCCOPY, SRCPAINT, SRCAND ...). Operations that mix in a
+    // brush draw nothing.
+    virtual void Draw(QPainter& painter, int x, int y, int width, int height, int source_x, int source_y,
+                      unsigned long operation) const = 0;
 };
 
 class CDGImage : public IDGImage {
@@ -43,6 +56,9 @@ public:
     int Height() const override;
     int Width() const override;
     const QImage* Picture() const override;
+    void StretchDraw(QPainter& painter, const QRectF& target, const QRectF& source) const override;
+    void Draw(QPainter& painter, int x, int y, int width, int height, int source_x, int source_y,
+              unsigned long operation) const override;
 
     const std::filesystem::path& FilePath() const { return path_; }
 

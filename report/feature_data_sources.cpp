@@ -484,6 +484,9 @@ private:
 // A standalone table, filtered, grouped and sorted as the band's data-source property says.
 class CLxDataSet : public ILxDataSource {
 public:
+    // A table that cannot be found or read is shown to the user here and
+    // leaves the band without rows, yet initialising still succeeds: the
+    // failure has been told, and the rest of the report is laid out.
     bool Initialise(CLxSection* owner) override
     {
         owner_ = owner;
@@ -602,6 +605,8 @@ public:
     }
 
 private:
+    // Shows the failure and leaves the data set empty. True all the same:
+    // the user has been told, and the report goes on without these rows.
     bool fail(const wchar_t* message)
     {
         lx::show_message(message, L"LxReport");

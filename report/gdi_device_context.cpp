@@ -3,11 +3,14 @@
 #include <QBitmap>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTransform>
+#include <QtMath>
 #include <algorithm>
 #include <cmath>
 
 #include "report/dg_image.h"
+#include "report/raster_operations.h"
 
 namespace {
 
@@ -43,6 +46,35 @@ const unsigned char hatch_patterns[45][8] = {
     {0x10, 0x28, 0x54, 0xAA, 0x54, 0x28, 0x10, 0x00}};
 
 constexpr int BS_SOLID = 0, BS_NULL = 1, BS_PATTERN = 3;
+constexpr int R2_COPYPEN = 13;
+
+// Report units become whole units, cut towards zero, as the platform's
+// integer points.
+QPointF whole(const LxPointD& point)
+{
+    return QPointF(std::trunc(point.x), std::trunc(point.y));
+}
+
+// The polygons of a poly-polygon as one path filled by the winding rule;
+// empty when the counts do not lay out the points (a polygon of fewer than
+// two points, or more points than given).
+QPainterPath poly_polygon_path(const std::vector<LxPointD>& points, const std::vector<int>& counts)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    std::size_t next = 0;
+    for (const int count : counts) {
+        if (count < 2 || static_cast<std::size_t>(count) > points.size() - next)
+            return QPainterPath();
+        QPolygonF polygon;
+        for (std::size_t i = next; i < next + static_cast<std::size_t>(count); ++i)
+            polygon << whole(points[i]);
+        path.addPolygon(polygon);
+        path.closeSubpath();
+        next += static_cast<std::size_t>(count);
+    }
+    return path;
+}
 
 }  // namespace
 
@@ -68,6 +100,7 @@ void CGDIDeviceContext::Attach(QPainter* painter, double dpi)
     text_color_ = 0;
     bk_color_ = 0xFFFFFF;
     bk_mode_ = 1;
+    raster_operation_ = R2_COPYPEN;
 }
 
 void CGDIDeviceContext::Detach()
@@ -202,6 +235,7 @@ void CGDIDeviceContext::DrawPaper()
         return;
     painter_->save();
     ApplyMapping();
+    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter_->setPen(QPen(Qt::black, 0));
     painter_->setBrush(Qt::white);
     painter_->drawRect(QRectF(0, 0, page_width_, page_height_));
@@ -223,6 +257,7 @@ void CGDIDeviceContext::select_pen_and_brush(bool filled)
     pen.setWidthF(pen_width_ <= 0 ? 0 : pen_width_);  // width 0 is one device pixel
     pen.setJoinStyle(Qt::MiterJoin);
     painter_->setPen(pen);
+    painter_->setCompositionMode(lx::pen_composition(raster_operation_));
     if (!filled || brush_style_ == BS_NULL) {
         painter_->setBrush(Qt::NoBrush);
         return;
@@ -248,8 +283,19 @@ void CGDIDeviceContext::Polygon(const std::vector<LxPointD>& points)
     select_pen_and_brush(true);
     QPolygonF polygon;
     for (const auto& p : points)
-        polygon << QPointF(std::trunc(p.x), std::trunc(p.y));
+        polygon << whole(p);
     painter_->drawPolygon(polygon, Qt::WindingFill);
+}
+
+void CGDIDeviceContext::PolyPolygon(const std::vector<LxPointD>& points, const std::vector<int>& counts)
+{
+    if (!painter_)
+        return;
+    const QPainterPath path = poly_polygon_path(points, counts);
+    if (path.isEmpty())
+        return;
+    select_pen_and_brush(true);
+    painter_->drawPath(path);
 }
 
 void CGDIDeviceContext::Polyline(const std::vector<LxPointD>& points)
@@ -259,8 +305,57 @@ void CGDIDeviceContext::Polyline(const std::vector<LxPointD>& points)
     select_pen_and_brush(false);
     QPolygonF line;
     for (const auto& p : points)
-        line << QPointF(p.x, p.y);
+        line << whole(p);
     painter_->drawPolyline(line);
+}
+
+void CGDIDeviceContext::draw_ellipse_part(ellipse_part part, const LxRectD& box, LxPointD start, LxPointD end)
+{
+    if (!painter_)
+        return;
+    const QRectF ellipse = QRectF(whole({box.left, box.top}), whole({box.right, box.bottom})).normalized();
+    if (ellipse.isEmpty())
+        return;
+    // The painter's angles are those of a circle stretched to the ellipse:
+    // a radial line is taken at its point on the ellipse.
+    const QPointF centre = ellipse.center();
+    const auto angle_of = [&](LxPointD through) {
+        const QPointF point = whole(through);
+        return qRadiansToDegrees(
+            std::atan2(-(point.y() - centre.y()) / ellipse.height(), (point.x() - centre.x()) / ellipse.width()));
+    };
+    const double from = angle_of(start);
+    double span = std::fmod(angle_of(end) - from + 720.0, 360.0);
+    if (span == 0)
+        span = 360;
+    QPainterPath path;
+    if (part == ellipse_part::pie) {
+        path.moveTo(centre);
+        path.arcTo(ellipse, from, span);
+        path.closeSubpath();
+    } else {
+        path.arcMoveTo(ellipse, from);
+        path.arcTo(ellipse, from, span);
+        if (part == ellipse_part::chord)
+            path.closeSubpath();
+    }
+    select_pen_and_brush(part != ellipse_part::arc);
+    painter_->drawPath(path);
+}
+
+void CGDIDeviceContext::Pie(const LxRectD& box, LxPointD start, LxPointD end)
+{
+    draw_ellipse_part(ellipse_part::pie, box, start, end);
+}
+
+void CGDIDeviceContext::Arc(const LxRectD& box, LxPointD start, LxPointD end)
+{
+    draw_ellipse_part(ellipse_part::arc, box, start, end);
+}
+
+void CGDIDeviceContext::Chord(const LxRectD& box, LxPointD start, LxPointD end)
+{
+    draw_ellipse_part(ellipse_part::chord, box, start, end);
 }
 
 void CGDIDeviceContext::Ellipse(double left, double top, double right, double bottom)
@@ -297,6 +392,8 @@ void CGDIDeviceContext::DrawText(const LxRectD& rect, const std::wstring& text)
     font.setStyleStrategy(QFont::PreferNoShaping);
     painter_->setFont(font);
     painter_->setPen(color_of(text_color_));
+    // Raster operations are the pen's and the brush's, not the text's.
+    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
     const QRectF box(QPointF(rect.left, rect.top), QPointF(rect.right, rect.bottom));
     painter_->setClipRect(box, Qt::IntersectClip);
     painter_->translate(box.topLeft());
@@ -324,7 +421,8 @@ void CGDIDeviceContext::DrawImage(double left, double top, double right, double 
 {
     if (!painter_ || !image.HoldsData() || !image.Picture())
         return;
-    painter_->drawImage(QRectF(QPointF(left, top), QPointF(right, bottom)), *image.Picture());
+    image.StretchDraw(*painter_, QRectF(QPointF(left, top), QPointF(right, bottom)),
+                      QRectF(0, 0, image.Width(), image.Height()));
 }
 
 int CGDIDeviceContext::SetPenStyle(int style)
@@ -405,6 +503,42 @@ void CGDIDeviceContext::ClipRect(const LxRectD& rect)
     painter_->save();
     ++clip_depth_;
     painter_->setClipRect(QRectF(QPointF(rect.left, rect.top), QPointF(rect.right, rect.bottom)), Qt::IntersectClip);
+}
+
+void CGDIDeviceContext::ClipPolyPolygon(const std::vector<LxPointD>& points, const std::vector<int>& counts)
+{
+    if (!painter_)
+        return;
+    painter_->save();
+    ++clip_depth_;
+    // Points that lay out no polygon leave the clip as it was.
+    const QPainterPath path = poly_polygon_path(points, counts);
+    if (!path.isEmpty())
+        painter_->setClipPath(path, Qt::IntersectClip);
+}
+
+bool CGDIDeviceContext::ClipBox(LxRectD& box) const
+{
+    box = {};
+    if (!painter_ || !painter_->device())
+        return false;
+    const QPaintDevice& device = *painter_->device();
+    QRectF bounds = painter_->transform().inverted().mapRect(QRectF(0, 0, device.width(), device.height()));
+    if (painter_->hasClipping())
+        bounds = bounds.intersected(painter_->clipBoundingRect());
+    if (bounds.isEmpty())
+        return false;
+    box = {bounds.left(), bounds.top(), bounds.right(), bounds.bottom()};
+    return true;
+}
+
+int CGDIDeviceContext::SetRasterOperation(int operation)
+{
+    if (operation < 1 || operation > 16)
+        return 0;
+    const int previous = raster_operation_;
+    raster_operation_ = operation;
+    return previous;
 }
 
 void CGDIDeviceContext::EndClip()

@@ -31,9 +31,13 @@ public:
     void ResetMapping() override;
 
     void Polygon(const std::vector<LxPointD>& points) override;
+    void PolyPolygon(const std::vector<LxPointD>& points, const std::vector<int>& counts) override;
     void Polyline(const std::vector<LxPointD>& points) override;
     void Ellipse(double left, double top, double right, double bottom) override;
     void Rectangle(double left, double top, double right, double bottom) override;
+    void Pie(const LxRectD& box, LxPointD start, LxPointD end) override;
+    void Arc(const LxRectD& box, LxPointD start, LxPointD end) override;
+    void Chord(const LxRectD& box, LxPointD start, LxPointD end) override;
     void DrawText(const LxRectD& rect, const std::wstring& text) override;
     void DrawImage(double left, double top, double right, double bottom, const IDGImage& image) override;
 
@@ -55,7 +59,10 @@ public:
     int SetBkMode(int mode) override;
 
     void ClipRect(const LxRectD& rect) override;
+    void ClipPolyPolygon(const std::vector<LxPointD>& points, const std::vector<int>& counts) override;
     void EndClip() override;
+    bool ClipBox(LxRectD& box) const override;
+    int SetRasterOperation(int operation) override;
 
     QPainter* Painter() const override { return painter_; }
     double DeviceDpi() const override { return dpi_; }
@@ -67,6 +74,8 @@ public:
 
 private:
     void select_pen_and_brush(bool filled);
+    enum class ellipse_part { pie, arc, chord };
+    void draw_ellipse_part(ellipse_part part, const LxRectD& box, LxPointD start, LxPointD end);
 
     QPainter* painter_ = nullptr;
     double dpi_ = 96;
@@ -85,6 +94,7 @@ private:
     unsigned text_color_ = 0, bk_color_ = 0xFFFFFF;
     int bk_mode_ = 1;
     unsigned text_align_ = 0;
+    int raster_operation_ = 13;
 
     int unit_ = 1;
     double zoom_ = 1;

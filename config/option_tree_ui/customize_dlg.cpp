@@ -74,9 +74,9 @@ bool CCustomizeDlg::OnInitDialog()
     const ui::pixel_rect pane{tree_right + 15, t.top, c.width - t.left - (tree_right + 15), t.height};
     window()->move_item(placeholder_id, pane);
 
-    options_ =
-        new ui::COptionTree(dialog, ui::OT_OPTIONS_SHOWINFOWINDOW | ui::OT_OPTIONS_SHADEROOTITEMS, option_tree_id);
-    options_->setGeometry(pane.left, pane.top, pane.width, pane.height);
+    options_ = new ui::COptionTree(dialog);
+    options_->Create(ui::OT_OPTIONS_SHOWINFOWINDOW | ui::OT_OPTIONS_SHADEROOTITEMS,
+                     QRect(pane.left, pane.top, pane.width, pane.height), option_tree_id);
     options_->hide();
     editor_ = std::make_unique<option_tree_editor>(*options_, dialog);
     options_->SetNotify(true,

@@ -165,7 +165,7 @@ bool sorted_rows::precedes(std::uint32_t left, std::uint32_t right) const
 
 bool sorted_rows::number_precedes(const number_entry& left, const number_entry& right) const
 {
-    const int c = three_way(left.value, right.value);
+    const int c = three_way(left.value(), right.value());
     if (c != 0)
         return fields_.front().ascending ? c < 0 : c > 0;
     return left.position < right.position;
@@ -303,7 +303,7 @@ bool sorted_rows::same_keys(std::size_t i)
         return false;
     // Within one rank other than the numbers' every value compares equal.
     const std::size_t k = i - span.begin;
-    return span.rank != 2 || numbers_[k - 1].value == numbers_[k].value;
+    return span.rank != 2 || numbers_[k - 1].value() == numbers_[k].value();
 }
 
 int sorted_rows::compare(const merged_row& left, const merged_row& right) const

@@ -7,6 +7,7 @@
 // merged by the keys of their rows as they are read back.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,13 +56,22 @@ public:
 private:
     // A number key's value next to its read position, in 12 bytes: a sort of
     // millions of rows holds one a row. Integer fields hold 32 bits at most,
-    // so a double keeps every value exactly.
-#pragma pack(push, 4)
+    // so a double keeps every value exactly. The value is kept as bytes, as
+    // a double may only be read from where it is 8-byte aligned.
     struct number_entry {
-        double value;
+        number_entry(double number, std::uint32_t read_position) : position(read_position)
+        {
+            std::memcpy(value_bytes, &number, sizeof number);
+        }
+        double value() const noexcept
+        {
+            double number;
+            std::memcpy(&number, value_bytes, sizeof number);
+            return number;
+        }
         std::uint32_t position;
+        unsigned char value_bytes[sizeof(double)];
     };
-#pragma pack(pop)
     static_assert(sizeof(number_entry) == 12);
     // The rows of one number_rank in the sorted order: positions of the
     // ranks other than 2 (NULL, EMPTY, values without order), or numbers_.

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace ui {
@@ -433,11 +434,18 @@ void COptionTreeItemButton::apply_read_only(bool read_only)
 
 // ---- COptionTree
 
-COptionTree::COptionTree(QWidget* parent, unsigned options, int ctrl_id)
-    : QWidget(parent), ctrl_id_(ctrl_id), options_(options), next_item_id_(first_item_id)
+COptionTree::COptionTree(QWidget* parent) : QWidget(parent), next_item_id_(first_item_id)
 {
-    setProperty("ctrlId", ctrl_id);
     setObjectName("OptionTree");
+}
+
+bool COptionTree::Create(unsigned options, const QRect& rect, int ctrl_id)
+{
+    if (view_)
+        return false;
+    ctrl_id_ = ctrl_id;
+    options_ = options;
+    setProperty("ctrlId", ctrl_id);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* splitter = new QSplitter(Qt::Vertical, this);
@@ -472,6 +480,8 @@ COptionTree::COptionTree(QWidget* parent, unsigned options, int ctrl_id)
             }
         }
     });
+    setGeometry(rect);
+    return true;
 }
 
 COptionTree::~COptionTree()
@@ -480,7 +490,8 @@ COptionTree::~COptionTree()
     // or owners that are going away.
     notify_ = false;
     disconnect(qApp, nullptr, this, nullptr);
-    view_->clear();
+    if (view_)
+        view_->clear();
     items_.clear();
 }
 
@@ -506,7 +517,8 @@ void register_option_tree_class()
 {
     register_control_class("OptionTree", [](const control_template& control, QWidget* parent) -> QWidget* {
         const unsigned options = control.has_style("infowindow") ? OT_OPTIONS_SHOWINFOWINDOW : 0u;
-        auto* tree = new COptionTree(parent, options | OT_OPTIONS_SHADEROOTITEMS, control.id);
+        auto* tree = new COptionTree(parent);
+        tree->Create(options | OT_OPTIONS_SHADEROOTITEMS, QRect(), control.id);
         tree->SetNotify(true);
         return tree;
     });
@@ -514,6 +526,8 @@ void register_option_tree_class()
 
 void COptionTree::insert(std::unique_ptr<COptionTreeItem> item, COptionTreeItem* parent)
 {
+    if (!view_)
+        throw std::logic_error("An option tree takes items only once Create has made it.");
     item->tree_ = this;
     item->ctrl_id_ = next_item_id_++;
     item->parent_ = parent;
@@ -540,6 +554,8 @@ void COptionTree::insert(std::unique_ptr<COptionTreeItem> item, COptionTreeItem*
 
 void COptionTree::DeleteAllItems()
 {
+    if (!view_)
+        return;
     {
         const ui::scoped_value quiet(notify_, false);
         view_->clear();
@@ -550,11 +566,14 @@ void COptionTree::DeleteAllItems()
 
 void COptionTree::ExpandAllItems()
 {
-    view_->expandAll();
+    if (view_)
+        view_->expandAll();
 }
 
 void COptionTree::AdjustColumnWidth()
 {
+    if (!view_)
+        return;
     view_->resizeColumnToContents(0);
     // The labels may take up to 60% of the width; the editors keep the rest.
     SetColumn(std::min(view_->columnWidth(0) + 12, std::max(80, width() * 3 / 5)));
@@ -562,7 +581,7 @@ void COptionTree::AdjustColumnWidth()
 
 COptionTreeItem* COptionTree::GetFocusedItem() const
 {
-    QTreeWidgetItem* row = view_->currentItem();
+    QTreeWidgetItem* row = view_ ? view_->currentItem() : nullptr;
     return row ? FindItem(row->data(0, Qt::UserRole).toInt()) : nullptr;
 }
 
@@ -587,26 +606,30 @@ std::vector<COptionTreeItem*> COptionTree::top_level_items() const
 
 void COptionTree::SetColumn(int width)
 {
-    view_->setColumnWidth(0, std::max(20, width));
+    if (view_)
+        view_->setColumnWidth(0, std::max(20, width));
 }
 
 int COptionTree::GetColumn() const
 {
-    return view_->columnWidth(0);
+    return view_ ? view_->columnWidth(0) : 0;
 }
 
 void COptionTree::ShowInfoWindow(bool show)
 {
-    info_->setVisible(show);
+    if (info_)
+        info_->setVisible(show);
 }
 
 bool COptionTree::IsInfoWindowShown() const
 {
-    return !info_->isHidden();
+    return info_ && !info_->isHidden();
 }
 
 void COptionTree::show_info(const COptionTreeItem* item)
 {
+    if (!info_)
+        return;
     if (!item) {
         info_->clear();
         return;

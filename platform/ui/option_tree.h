@@ -201,8 +201,14 @@ public:
     // Receives (notification code, item) and answers the notification's result.
     using notify_handler = std::function<long(int code, COptionTreeItem* item)>;
 
-    COptionTree(QWidget* parent, unsigned options, int ctrl_id);
+    // The control without its window parts; Create makes them.
+    explicit COptionTree(QWidget* parent);
     ~COptionTree() override;
+
+    // Makes the tree and its information pane with `options`
+    // (OT_OPTIONS_...) and places the control at `rect` (parent
+    // coordinates); items come after this. False when it was made already.
+    bool Create(unsigned options, const QRect& rect, int ctrl_id);
 
     int GetDlgCtrlID() const { return ctrl_id_; }
     void SetNotify(bool notify, notify_handler handler = {});
@@ -240,8 +246,8 @@ public:
 private:
     void insert(std::unique_ptr<COptionTreeItem> item, COptionTreeItem* parent);
 
-    int ctrl_id_;
-    unsigned options_;
+    int ctrl_id_ = 0;
+    unsigned options_ = 0;
     int next_item_id_;
     bool notify_ = false;
     notify_handler handler_;

@@ -47,6 +47,10 @@ TEST_F(KMLImportTest, HandMadeFileWithNestedFoldersMultiGeometryAndCData)
         <Placemark><name>field</name>
           <Polygon><outerBoundaryIs><LinearRing><coordinates>0,0 0,4 4,4 4,0 0,0</coordinates></LinearRing></outerBoundaryIs>
             <innerBoundaryIs><LinearRing><coordinates>1,1 2,1 2,2 1,2 1,1</coordinates></LinearRing></innerBoundaryIs></Polygon></Placemark>
+        <Placemark><name>two ponds</name>
+          <Polygon><outerBoundaryIs><LinearRing><coordinates>10,0 10,6 16,6 16,0 10,0</coordinates></LinearRing></outerBoundaryIs>
+            <innerBoundaryIs><LinearRing><coordinates>11,1 12,1 12,2 11,2 11,1</coordinates></LinearRing></innerBoundaryIs>
+            <innerBoundaryIs><LinearRing><coordinates>13,3 15,3 15,5 13,5 13,3</coordinates></LinearRing></innerBoundaryIs></Polygon></Placemark>
         <Placemark><name>ring only</name><LinearRing><coordinates>0,0 1,0 1,1 0,0</coordinates></LinearRing></Placemark>
         <Placemark><name>no geometry</name></Placemark>
       </Document>)"));
@@ -64,10 +68,17 @@ TEST_F(KMLImportTest, HandMadeFileWithNestedFoldersMultiGeometryAndCData)
     EXPECT_TRUE(
         velkor::test::same_vertices(*lines[0].geometry, "MULTILINESTRING ((0 0, 1 1), (2 2, 3 3, 4 2))", 1e-12));
 
+    // Each inner boundary is a hole of its own.
     auto polygons = read("polygons");
-    ASSERT_EQ(polygons.size(), 1u);
+    ASSERT_EQ(polygons.size(), 2u);
     EXPECT_TRUE(velkor::test::same_vertices(*polygons[0].geometry,
                                             "POLYGON ((0 0, 0 4, 4 4, 4 0, 0 0), (1 1, 2 1, 2 2, 1 2, 1 1))", 1e-12));
+    std::string difference;
+    EXPECT_TRUE(velkor::test::same_vertices(
+        *polygons[1].geometry,
+        "POLYGON ((10 0, 10 6, 16 6, 16 0, 10 0), (11 1, 12 1, 12 2, 11 2, 11 1), (13 3, 15 3, 15 5, 13 5, 13 3))", 1e-12,
+        &difference))
+        << difference;
 }
 
 struct GdalWriter {

@@ -55,6 +55,37 @@ TEST_F(ExtensionObject, DescribesItselfForTheExtensionsList)
     EXPECT_EQ(extension->State(), esriESUnavailable);
 }
 
+// The application comes in the value Startup is given, also by reference
+// to a value that holds it; a value holding no object gives none. Shutdown
+// lets it go.
+TEST_F(ExtensionObject, TakesTheApplicationItIsStartedWithAndLetsItGoAtShutdown)
+{
+    framework::ApplicationOptions options;
+    options.load_extensions = false;
+    options.untitled_folder = folder / "untitled";
+    auto application = com::make<framework::HeadlessApplication>(options);
+    const IApplicationPtr expected(static_cast<IApplication*>(application.get()));
+    VARIANT held(expected);
+    struct start_case {
+        const char* name;
+        VARIANT value;
+        bool taken;
+    };
+    const start_case cases[] = {
+        {"the object", VARIANT(expected), true},
+        {"by reference", VARIANT::by_reference(&held), true},
+        {"a number", VARIANT(std::int32_t{7}), false},
+        {"nothing", VARIANT(), false},
+    };
+    for (const start_case& c : cases) {
+        auto extension = com::make<CVelkorProExtension>();
+        extension->Startup(c.value);
+        EXPECT_EQ(extension->callout_service()->application(), c.taken ? expected.get() : nullptr) << c.name;
+        extension->Shutdown();
+        EXPECT_EQ(extension->callout_service()->application(), nullptr) << c.name;
+    }
+}
+
 TEST_F(ExtensionObject, IsSwitchedOnAndOffInTheExtensionsDialog)
 {
     com::ptr<CVelkorProExtension> extension;

@@ -85,6 +85,27 @@ TEST_F(OutputSafety, AnyFileOfAShapefileOfTheOutputsNameInAnySpellingIsAnExistin
     }
 }
 
+// An output the store refuses to make (a GeoPackage keeps names beginning
+// "gpkg" for its own tables) fails the run of each tool making one output
+// row or more per input feature: Execute says so, not the messages alone.
+TEST_F(OutputSafety, AnOutputTheStoreRefusesToMakeFailsTheRun)
+{
+    write_layer(dir_.path(), {"data.gpkg/parcels",
+                              wkbMultiPolygon,
+                              {{"name", OFTString}},
+                              {{"MULTIPOLYGON (((0 0,0 10,10 10,10 0,0 0)),((20 0,20 5,25 5,20 0)))", "a"}}});
+    for (const wchar_t* tool : {L"Features2Centroids", L"Features2Points", L"Multipart2Singlepart"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(tool)));
+        const RunResult run = run_tool(
+            tool, {{L"in_features", at("data.gpkg/parcels")}, {L"out_feature_class", at("data.gpkg/gpkg_cells")}});
+        EXPECT_TRUE(FAILED(run.result)) << run;
+        EXPECT_FALSE(run.succeeded) << run;
+        EXPECT_TRUE(run.has_error(L"Error in creating output FeatureClass")) << run;
+        EXPECT_TRUE(run.has_error(L"reserved")) << run;
+    }
+    EXPECT_FALSE(layer_exists(dir_.path(), "data.gpkg/gpkg_cells"));
+}
+
 // Also while the folder is open, as the map keeps the folder of its layers.
 TEST_F(OutputSafety, AnOverwrittenShapefileIsReplacedWhateverTheCaseOfItsName)
 {

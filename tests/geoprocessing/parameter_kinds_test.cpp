@@ -323,9 +323,12 @@ TEST_F(ParameterKinds, FieldsAreFoundInTheFirstTableGiven)
     EXPECT_EQ(message(fields)->Description(), L"Field 'count' is of type Long Integer; expected Text.");
     check({{L"fields", L"name;missing;other"}});
     EXPECT_EQ(message(fields)->Description(), L"Fields: Field 'missing' does not exist");
-    // A name is shown as it was given, letters beyond ASCII too.
-    check({{L"fields", L"name;Straße_höhe;other"}});
-    EXPECT_EQ(message(fields)->Description(), L"Fields: Field 'Straße_höhe' does not exist");
+    // A name is shown as it was given, letters beyond ASCII and beyond any
+    // one-byte code page too.
+    for (const std::wstring name : {L"Straße_höhe", L"Улица_東京"}) {
+        check({{L"fields", L"name;" + name + L";other"}});
+        EXPECT_EQ(message(fields)->Description(), L"Fields: Field '" + name + L"' does not exist");
+    }
 
     // A field to write need not exist; an existing one is taken as it is.
     check({{L"table", first}, {L"new_field", L"  fresh "}, {L"field", L" name\t"}});

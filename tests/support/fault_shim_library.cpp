@@ -337,6 +337,15 @@ int name_step(const char* call, int at, const char* path, int second_at, const c
     return step(call, full, Change::name, -1, -1, go);
 }
 
+// A step that changes the data of a file named by its path.
+template <class Go>
+int path_data_step(const char* call, const char* path, Go go)
+{
+    if (settings().folders.empty() || !path)
+        return go();
+    return step(call, absolute(AT_FDCWD, path), Change::data, -1, -1, go);
+}
+
 void track(int fd, const std::string& path)
 {
     if (fd < 0)
@@ -455,6 +464,9 @@ FILE* fopen_step(const char* call, const char* path, const char* mode, Open go)
 
 #define VELKOR_REAL(name, type) static const auto next = real<type>(name)
 
+// Each override repeats the C library's exception specification: noexcept
+// only where glibc declares the call so. The others may be cancellation
+// points, which a cancelled thread unwinds through; clang refuses a mismatch.
 extern "C" {
 
 // Reads the settings again from the environment, for a process forked from
@@ -476,7 +488,7 @@ __attribute__((visibility("default"))) void velkor_fault_shim_reload()
     shared.files.clear();
 }
 
-int open(const char* path, int flags, ...) noexcept
+int open(const char* path, int flags, ...)
 {
     va_list arguments;
     va_start(arguments, flags);
@@ -486,7 +498,7 @@ int open(const char* path, int flags, ...) noexcept
     return open_step("open", AT_FDCWD, path, flags, [&] { return next(path, flags, mode); });
 }
 
-int open64(const char* path, int flags, ...) noexcept
+int open64(const char* path, int flags, ...)
 {
     va_list arguments;
     va_start(arguments, flags);
@@ -496,7 +508,7 @@ int open64(const char* path, int flags, ...) noexcept
     return open_step("open", AT_FDCWD, path, flags, [&] { return next(path, flags, mode); });
 }
 
-int openat(int at, const char* path, int flags, ...) noexcept
+int openat(int at, const char* path, int flags, ...)
 {
     va_list arguments;
     va_start(arguments, flags);
@@ -506,7 +518,7 @@ int openat(int at, const char* path, int flags, ...) noexcept
     return open_step("openat", at, path, flags, [&] { return next(at, path, flags, mode); });
 }
 
-int openat64(int at, const char* path, int flags, ...) noexcept
+int openat64(int at, const char* path, int flags, ...)
 {
     va_list arguments;
     va_start(arguments, flags);
@@ -528,63 +540,63 @@ int __open64_2(const char* path, int flags) noexcept
     return open_step("open", AT_FDCWD, path, flags, [&] { return next(path, flags); });
 }
 
-int creat(const char* path, mode_t mode) noexcept
+int creat(const char* path, mode_t mode)
 {
     VELKOR_REAL("creat", int (*)(const char*, mode_t));
     return open_step("creat", AT_FDCWD, path, O_CREAT | O_TRUNC, [&] { return next(path, mode); });
 }
 
-int creat64(const char* path, mode_t mode) noexcept
+int creat64(const char* path, mode_t mode)
 {
     VELKOR_REAL("creat64", int (*)(const char*, mode_t));
     return open_step("creat", AT_FDCWD, path, O_CREAT | O_TRUNC, [&] { return next(path, mode); });
 }
 
-FILE* fopen(const char* path, const char* mode) noexcept
+FILE* fopen(const char* path, const char* mode)
 {
     VELKOR_REAL("fopen", FILE* (*)(const char*, const char*));
     return fopen_step("fopen", path, mode, [&] { return next(path, mode); });
 }
 
-FILE* fopen64(const char* path, const char* mode) noexcept
+FILE* fopen64(const char* path, const char* mode)
 {
     VELKOR_REAL("fopen64", FILE* (*)(const char*, const char*));
     return fopen_step("fopen", path, mode, [&] { return next(path, mode); });
 }
 
 // A temporary file made from a template: a step that makes a name.
-int mkostemps(char* path, int suffix, int flags) noexcept
+int mkostemps(char* path, int suffix, int flags)
 {
     VELKOR_REAL("mkostemps", int (*)(char*, int, int));
     return open_step("mkostemps", AT_FDCWD, path, O_CREAT, [&] { return next(path, suffix, flags); });
 }
 
-int mkstemp(char* path) noexcept
+int mkstemp(char* path)
 {
     return mkostemps(path, 0, 0);
 }
 
-int mkstemp64(char* path) noexcept
+int mkstemp64(char* path)
 {
     return mkostemps(path, 0, 0);
 }
 
-int mkostemp(char* path, int flags) noexcept
+int mkostemp(char* path, int flags)
 {
     return mkostemps(path, 0, flags);
 }
 
-int mkostemp64(char* path, int flags) noexcept
+int mkostemp64(char* path, int flags)
 {
     return mkostemps(path, 0, flags);
 }
 
-int mkstemps(char* path, int suffix) noexcept
+int mkstemps(char* path, int suffix)
 {
     return mkostemps(path, suffix, 0);
 }
 
-int closedir(DIR* folder) noexcept
+int closedir(DIR* folder)
 {
     VELKOR_REAL("closedir", int (*)(DIR*));
     if (!settings().folders.empty())
@@ -592,7 +604,7 @@ int closedir(DIR* folder) noexcept
     return next(folder);
 }
 
-int close(int fd) noexcept
+int close(int fd)
 {
     VELKOR_REAL("close", int (*)(int));
     if (!settings().folders.empty())
@@ -600,7 +612,7 @@ int close(int fd) noexcept
     return next(fd);
 }
 
-int fclose(FILE* stream) noexcept
+int fclose(FILE* stream)
 {
     VELKOR_REAL("fclose", int (*)(FILE*));
     if (stream && !settings().folders.empty())
@@ -608,7 +620,7 @@ int fclose(FILE* stream) noexcept
     return next(stream);
 }
 
-ssize_t write(int fd, const void* buffer, size_t size) noexcept
+ssize_t write(int fd, const void* buffer, size_t size)
 {
     VELKOR_REAL("write", ssize_t (*)(int, const void*, size_t));
     const bool watched_file = !path_of(fd).empty();
@@ -616,7 +628,7 @@ ssize_t write(int fd, const void* buffer, size_t size) noexcept
     return write_step("write", fd, call, ssize_t(-1), [&] { return next(fd, buffer, size); });
 }
 
-ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset) noexcept
+ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset)
 {
     VELKOR_REAL("pwrite", ssize_t (*)(int, const void*, size_t, off_t));
     const bool watched_file = !path_of(fd).empty();
@@ -624,7 +636,7 @@ ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset) noexcept
                       [&] { return next(fd, buffer, size, offset); });
 }
 
-ssize_t pwrite64(int fd, const void* buffer, size_t size, off64_t offset) noexcept
+ssize_t pwrite64(int fd, const void* buffer, size_t size, off64_t offset)
 {
     VELKOR_REAL("pwrite64", ssize_t (*)(int, const void*, size_t, off64_t));
     const bool watched_file = !path_of(fd).empty();
@@ -632,21 +644,21 @@ ssize_t pwrite64(int fd, const void* buffer, size_t size, off64_t offset) noexce
                       [&] { return next(fd, buffer, size, offset); });
 }
 
-ssize_t writev(int fd, const struct iovec* parts, int count) noexcept
+ssize_t writev(int fd, const struct iovec* parts, int count)
 {
     VELKOR_REAL("writev", ssize_t (*)(int, const struct iovec*, int));
     const WriteCall call{total_size(parts, count), path_of(fd).empty() ? -1 : position_of(fd), false};
     return write_step("writev", fd, call, ssize_t(-1), [&] { return next(fd, parts, count); });
 }
 
-ssize_t pwritev(int fd, const struct iovec* parts, int count, off_t offset) noexcept
+ssize_t pwritev(int fd, const struct iovec* parts, int count, off_t offset)
 {
     VELKOR_REAL("pwritev", ssize_t (*)(int, const struct iovec*, int, off_t));
     return write_step("pwritev", fd, {total_size(parts, count), offset, false}, ssize_t(-1),
                       [&] { return next(fd, parts, count, offset); });
 }
 
-size_t fwrite(const void* buffer, size_t size, size_t count, FILE* stream) noexcept
+size_t fwrite(const void* buffer, size_t size, size_t count, FILE* stream)
 {
     VELKOR_REAL("fwrite", size_t (*)(const void*, size_t, size_t, FILE*));
     if (!stream)
@@ -673,25 +685,23 @@ int ftruncate64(int fd, off64_t length) noexcept
 int truncate(const char* path, off_t length) noexcept
 {
     VELKOR_REAL("truncate", int (*)(const char*, off_t));
-    if (settings().folders.empty() || !path)
-        return next(path, length);
-    return step("truncate", absolute(AT_FDCWD, path), Change::data, -1, -1, [&] { return next(path, length); });
+    return path_data_step("truncate", path, [&] { return next(path, length); });
 }
 
-int fsync(int fd) noexcept
+int fsync(int fd)
 {
     VELKOR_REAL("fsync", int (*)(int));
     return file_step("fsync", fd, false, -1, [&] { return next(fd); });
 }
 
-int fdatasync(int fd) noexcept
+int fdatasync(int fd)
 {
     VELKOR_REAL("fdatasync", int (*)(int));
     return file_step("fdatasync", fd, false, -1, [&] { return next(fd); });
 }
 
 ssize_t copy_file_range(int in, off64_t* in_offset, int out, off64_t* out_offset, size_t size,
-                        unsigned int flags) noexcept
+                        unsigned int flags)
 {
     VELKOR_REAL("copy_file_range", ssize_t (*)(int, off64_t*, int, off64_t*, size_t, unsigned int));
     return file_step("copy_file_range", out, true, ssize_t(-1),

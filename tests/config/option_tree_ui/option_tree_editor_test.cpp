@@ -63,8 +63,8 @@ protected:
         raster = put(std::make_unique<GxRasterTypeProperty>(L"RasterType", L"Raster type", GxRasterType_Grid));
         projection = put(std::make_unique<SpatialReferenceProperty>(L"Projection", L"Output projection", nullptr));
 
-        tree = std::make_unique<ui::COptionTree>(nullptr, ui::OT_OPTIONS_SHOWINFOWINDOW, 11502);
-        tree->resize(460, 460);
+        tree = std::make_unique<ui::COptionTree>(nullptr);
+        tree->Create(ui::OT_OPTIONS_SHOWINFOWINDOW, QRect(0, 0, 460, 460), 11502);
         editor = std::make_unique<option_tree_editor>(*tree, tree.get());
         tree->SetNotify(true, [this](int code, ui::COptionTreeItem* item) {
             if (code == ui::OT_NOTIFY_ITEMCHANGED)

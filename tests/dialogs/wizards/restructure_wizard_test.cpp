@@ -121,6 +121,33 @@ TEST_F(RestructureWizard, AnOutputTheSystemRefusesAtFinishIsReportedWithItsReaso
     EXPECT_FALSE(gpkg_has("plots"));
 }
 
+// Appending features to a data set that holds none (a table without
+// shapes) says so on the page, which stays with nothing to append to.
+TEST_F(RestructureWizard, AnAppendTargetWithoutFeaturesIsToldOnThePage)
+{
+    create_table(IWorkspacePtr(gpkg_).get(), L"plain", esriGeometryNull, {{L"N", esriFieldTypeInteger}});
+    ui::dialog_driver driver;
+    CRestructureTableDlg wizard(10900, nullptr, document_.get(), false, false);
+    const std::wstring store = (dir_ / "data.gpkg").wstring();
+    wizard.browse_output = [store](const output_request&) {
+        return std::optional<chosen_output>(chosen_output{store, L"plain", 2});
+    };
+    bool stayed_open = false;
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.choose(res::restructure_source_pages::layer_combo, L"Wells");
+        w.tick(res::restructure_source_pages::append_box);
+        w.press(res::restructure_source_pages::select_file_button);
+        stayed_open = w.is_open();
+        w.press(IDCANCEL);
+    });
+    EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+    EXPECT_TRUE(stayed_open);
+    EXPECT_NE(driver.last_message().find(L"'plain' in '" + store + L"' is a table, not a feature class."),
+              std::wstring::npos)
+        << testing::PrintToString(driver.messages());
+    EXPECT_FALSE(wizard.output_dataset);
+}
+
 TEST_F(RestructureWizard, RestructureCopiesTheChosenFieldsOfTheWellsAndBackKeepsTheDesign)
 {
     ui::dialog_driver driver;

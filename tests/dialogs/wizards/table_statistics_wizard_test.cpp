@@ -261,6 +261,31 @@ TEST_F(TableStatisticsWizard, AFailedFinishIsShownAndKeepsTheWizardOpen)
         << testing::PrintToString(driver.messages());
 }
 
+// A table the store refuses to make (a GeoPackage keeps names beginning
+// "gpkg" for its own) fails in the platform at Finish: the user gets its
+// reason, and the wizard stays open.
+TEST_F(TableStatisticsWizard, AFinishFailingInThePlatformIsShownWithItsReason)
+{
+    ui::dialog_driver driver;
+    CTableStatisticsDlg wizard(14800, nullptr, document_.get(), nullptr);
+    offer_items(wizard);
+    bool stayed_open = false;
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.choose(res::table_statistics_source_page::layer_combo, L"Wells");
+        choose_output(w, wizard, L"gpkg_stats");
+        choose_zone_and_depth(w);
+        w.press(res::table_statistics_dlg::next);
+        w.press(finish);
+        stayed_open = w.is_open();
+        w.press(IDCANCEL);
+    });
+    EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+    EXPECT_TRUE(stayed_open);
+    EXPECT_NE(driver.last_message().find(L"gpkg_stats"), std::wstring::npos)
+        << testing::PrintToString(driver.messages());
+    EXPECT_FALSE(wizard.output_table);
+}
+
 // A saved result onto a table that exists already replaces it only after
 // one question; No keeps the wizard open and the old table.
 TEST_F(TableStatisticsWizard, AnExistingOutputIsReplacedOnlyAfterOneQuestion)

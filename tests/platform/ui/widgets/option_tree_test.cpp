@@ -10,9 +10,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,8 +41,8 @@ protected:
     void SetUp() override
     {
         ApplicationFixture::SetUp();
-        tree = std::make_unique<COptionTree>(nullptr, OT_OPTIONS_SHOWINFOWINDOW | OT_OPTIONS_SHADEROOTITEMS, 11502);
-        tree->resize(420, 380);
+        tree = std::make_unique<COptionTree>(nullptr);
+        tree->Create(OT_OPTIONS_SHOWINFOWINDOW | OT_OPTIONS_SHADEROOTITEMS, QRect(0, 0, 420, 380), 11502);
         tree->SetNotify(true, [this](int code, COptionTreeItem* item) {
             received.push_back({code, item->GetCtrlID(), item->GetWindowText(), item->IsActivated()});
             return 0L;
@@ -247,6 +249,28 @@ TEST_F(OptionTree, ItemsKeepTheirIdsOrderAndStateAndReadOnlyItemsCannotBeEdited)
     tree->DeleteAllItems();
     EXPECT_TRUE(tree->top_level_items().empty());
     EXPECT_EQ(tree->GetFocusedItem(), nullptr);
+}
+
+// The control is made as a child window at the rectangle given; until then
+// it holds no tree and takes no items.
+TEST_F(OptionTree, CreateMakesTheTreeAsAChildAtTheRectangleGivenOnce)
+{
+    QWidget dialog;
+    dialog.resize(600, 400);
+    auto* made = new COptionTree(&dialog);
+    EXPECT_TRUE(made->findChildren<QTreeWidget*>().empty());
+    EXPECT_THROW(made->InsertItem(std::make_unique<COptionTreeItem>()), std::logic_error);
+    ASSERT_TRUE(made->Create(OT_OPTIONS_SHOWINFOWINDOW, QRect(210, 12, 370, 330), 11502));
+    EXPECT_EQ(made->parentWidget(), &dialog);
+    EXPECT_EQ(made->geometry(), QRect(210, 12, 370, 330));
+    EXPECT_EQ(made->GetDlgCtrlID(), 11502);
+    EXPECT_EQ(ui::find_control(dialog, 11502), made);
+    EXPECT_EQ(made->findChildren<QTreeWidget*>().size(), 1u);
+    EXPECT_TRUE(made->IsInfoWindowShown());
+    EXPECT_FALSE(made->Create(0, QRect(0, 0, 10, 10), 11503));
+    EXPECT_EQ(made->geometry(), QRect(210, 12, 370, 330));
+    COptionTreeItem* item = made->InsertItem(std::make_unique<COptionTreeItem>());
+    EXPECT_EQ(made->FindItem(item->GetCtrlID()), item);
 }
 
 TEST_F(OptionTree, Picture)
