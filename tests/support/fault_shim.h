@@ -32,6 +32,12 @@ inline constexpr const char* mode_variable = "VELKOR_FAULT_MODE";
 // mode, eio or enospc, while no step does.
 inline constexpr const char* write_log_variable = "VELKOR_FAULT_WRITE_LOG";
 inline constexpr const char* write_at_variable = "VELKOR_FAULT_WRITE_AT";
+// Openings of watched folders to read their names (opendir, or an open of
+// a folder), counted on their own, apart from the steps: a file each is
+// appended to ("opendir PATH"), and the opening (from 1) that fails once
+// with the mode, eio or enospc.
+inline constexpr const char* folder_log_variable = "VELKOR_FAULT_FOLDER_LOG";
+inline constexpr const char* folder_at_variable = "VELKOR_FAULT_FOLDER_AT";
 // The shell command line of the second_program mode.
 inline constexpr const char* second_program_variable = "VELKOR_FAULT_SECOND_PROGRAM";
 
