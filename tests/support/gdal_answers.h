@@ -3,6 +3,7 @@
 // its C API: SQL in its SQLite dialect (ST_Area, ST_Length, ...), the file
 // geodatabase driver's own check of a class's free-space list, and a read
 // of every row.
+#include <cpl_conv.h>
 #include <gdal.h>
 #include <ogr_api.h>
 
@@ -25,10 +26,16 @@ inline GdalDataset open_with_gdal(const std::filesystem::path& path)
 }
 
 // Each row `sql` answers, its values as text ("" for null); `dialect` null
-// for the driver's own.
+// for the driver's own. SpatiaLite's functions are loaded for it, also in
+// a process of ours, which leaves them out of its own connections.
 inline std::vector<std::vector<std::string>> gdal_rows(const std::filesystem::path& path, const std::string& sql,
                                                        const char* dialect = "SQLite")
 {
+    struct SpatialiteLoaded {
+        std::string before = CPLGetThreadLocalConfigOption("SPATIALITE_LOAD", "");
+        SpatialiteLoaded() { CPLSetThreadLocalConfigOption("SPATIALITE_LOAD", "YES"); }
+        ~SpatialiteLoaded() { CPLSetThreadLocalConfigOption("SPATIALITE_LOAD", before.empty() ? nullptr : before.c_str()); }
+    } loaded;
     std::vector<std::vector<std::string>> rows;
     const GdalDataset dataset = open_with_gdal(path);
     if (!dataset)
