@@ -804,9 +804,14 @@ bool WorkspaceCore::discard_file_gdb_edit()
     edit_record_.reset();
     try {
         restore_discarded_edit(path_);
-    } catch (const _com_error&) {
+    } catch (const _com_error& error) {
         reopen_dataset();
-        throw;
+        // The reason, for the caller's failure to name.
+        const std::wstring reason = std::wstring(error.Description()) +
+            L" The backup stays: the next start of velkorgp or velkormap, or the next opening of the geodatabase, "
+            L"puts the tables back.";
+        CPLError(CE_Failure, CPLE_AppDefined, "%s", to_utf8(reason).c_str());
+        return false;
     }
     remove_tables_made_since(path_, tables_before_edit_);
     reopen_dataset();
@@ -870,6 +875,8 @@ void WorkspaceCore::rollback_transaction()
         sqlite3_exec(static_cast<sqlite3*>(dataset().GetInternalHandle("SQLITE_HANDLE")), "BEGIN", nullptr, nullptr,
                      nullptr);
     const bool discarded = discard_transaction();
+    // The reason, kept past the reopenings below.
+    const std::string reason = discarded ? std::string() : std::string(CPLGetLastErrorMsg());
     take_back_renames();
     transaction_held_ = false;
     if (catalog_free_lists_)
@@ -884,8 +891,12 @@ void WorkspaceCore::rollback_transaction()
         reopen_if_it_opens();
         after_rollback();
     }
-    if (!discarded)
+    if (!discarded) {
+        CPLErrorReset();
+        if (!reason.empty())
+            CPLError(CE_Failure, CPLE_AppDefined, "%s", reason.c_str());
         raise_write_failure(E_FAIL, L"Cannot discard the edits of '" + com::path_text(path_) + L"'");
+    }
 }
 
 void WorkspaceCore::take_back_renames()

@@ -106,9 +106,10 @@ std::vector<WriteCall> read_write_log(const std::filesystem::path& log);
 
 // The write calls (numbered from 1) to fail each on its own: the first of
 // each kind that is no bulk row write (one at the start of its file, as a
-// header is; one of 64 bytes or fewer; a page of zeros), told apart by file,
-// size and kind, and the last write to each file. Few, and the same for
-// the same run.
+// header is; one of 64 bytes or fewer; zeros, as a page made ready for row
+// offsets or a row blanked), told apart by file, size (not for zeros past
+// the start) and kind, and the last write to each file. Few, and the same
+// for the same run.
 std::vector<long> distinct_write_calls(const std::vector<WriteCall>& writes);
 
 }  // namespace velkor::test::fault_shim

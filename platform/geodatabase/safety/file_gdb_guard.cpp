@@ -134,7 +134,9 @@ std::wstring restore_from_backup(const fs::path& gdb, bool discarding)
         remove_file_gdb_edit_record(gdb);
         return {};
     }
-    const std::wstring failed = where + L"holds the backup of an edit that was interrupted, and ";
+    const std::wstring failed =
+        where + (discarding ? L"holds the backup of the edit being discarded, and "
+                            : L"holds the backup of an edit that was interrupted, and ");
     if (record.saving && !discarding) {
         // The tables hold the saved edit; the backup was being removed.
         remove_backup(backup, failed + L"what is left of that backup could not be removed: ");
