@@ -3,6 +3,7 @@
 // kind of store, with the data it starts from, the run, and what the run
 // writes.
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@ struct PathRow {
     // What it writes are outputs made one after another (Extract Map's
     // classes, then its layer file): a kill between them leaves those made.
     bool outputs_apart = false;
+    // Why the row cannot run ("" when it can): it is made from the
+    // real-data corpus, which is missing. Told before a test moves HOME.
+    std::string unavailable{};
+    // The sweeps the row takes, by name ("kill_after", "eio", ...); every
+    // sweep when empty.
+    std::set<std::string> sweeps{};
 
     std::string name() const { return path + "_" + store; }
 };

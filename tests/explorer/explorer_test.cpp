@@ -123,8 +123,9 @@ std::vector<Case> cases()
     std::vector<Case> all;
     for (std::size_t row = 0; row < path_rows().size(); ++row)
         for (const Sweep sweep : sweeps)
-            for (int part = 0; part < path_rows()[row].parts; ++part)
-                all.push_back({row, sweep, part});
+            if (path_rows()[row].sweeps.empty() || path_rows()[row].sweeps.contains(sweep_name(sweep)))
+                for (int part = 0; part < path_rows()[row].parts; ++part)
+                    all.push_back({row, sweep, part});
     const auto rank = [](const Case& c) {
         return (path_rows()[c.row].store == "file_gdb" ? 0 : 2) + (c.sweep == Sweep::repair_kill ? 0 : 1);
     };
@@ -575,6 +576,8 @@ TEST_P(Explorer, EveryStepHolds)
         GTEST_SKIP() << "the shim is preloaded into programs built without the sanitizers' runtime";
     if (const char* finding = known_finding(row().name(), sweep_name(sweep())))
         GTEST_SKIP() << "known finding: " << finding;
+    if (!row().unavailable.empty())
+        GTEST_SKIP() << row().unavailable;
     const Finished registered = world_.start_velkorgp();
     ASSERT_EQ(registered.exit_code, 0) << registered.err;
     row().make(world_);
