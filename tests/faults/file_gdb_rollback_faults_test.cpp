@@ -144,20 +144,23 @@ bool writes(const std::string& call)
     return call == "write" || call == "fwrite" || call == "pwrite" || call == "sendfile" || call == "copy_file_range";
 }
 
-// The calls of the discarding on the class's own files, from its first
-// removal of one on (the driver's rollback removed them before it copied
-// them back; ours removes what the edit added): each call on each file
-// refused once with EIO, and the first write with ENOSPC too.
+// The calls of the discarding on the class's own files and on the backup
+// folder itself, from the first removal of one of those files on (the
+// driver's rollback removed them before it copied them back; ours removes
+// what the edit added): each call on each file refused once with EIO, and
+// the first write with ENOSPC too.
 TEST_F(FileGdbRollbackFaults, ARefusedCallOnTheClassFilesLeavesTheGeodatabaseAsItWas)
 {
     keep();
     expect_as_before(calculate());
     const auto steps = shim::read_log(step_log());
     const auto of_class = [&](const shim::Step& step) {
-        return fs::path(step.path).filename().string().starts_with(table_ + ".");
+        const std::string name = fs::path(step.path).filename().string();
+        return name.starts_with(table_ + ".") || name.find("backup") != std::string::npos;
     };
     const auto first_removal = std::find_if(steps.begin(), steps.end(), [&](const shim::Step& step) {
-        return of_class(step) && (step.call == "unlink" || step.call == "unlinkat");
+        return fs::path(step.path).filename().string().starts_with(table_ + ".") &&
+            (step.call == "unlink" || step.call == "unlinkat");
     });
     ASSERT_NE(first_removal, steps.end());
     std::set<std::string> met;
