@@ -32,6 +32,11 @@ struct PathRow {
     // The sweeps the row takes, by name ("kill_after", "eio", ...); every
     // sweep when empty.
     std::set<std::string> sweeps{};
+    // The most points a sampled sweep acts at (0: no limit), spread over
+    // every step of the run, or over its distinct write calls, and the most
+    // kills of repairs: a real-size row's calls are those of a small row,
+    // which takes each of them; what it adds is the state met between them.
+    int most_points = 0;
 
     std::string name() const { return path + "_" + store; }
 };

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
+#include <tuple>
 
 #include "tests/explorer/explorer_axis.h"
 #include "tests/explorer/explorer_paths.h"
@@ -254,6 +255,10 @@ protected:
         if (whole_table()) {
             for (int n = 1; n <= static_cast<int>(steps.size()); ++n)
                 chosen.push_back(n);
+        } else if (row().most_points > 0) {
+            std::vector<int> all(steps.size());
+            std::iota(all.begin(), all.end(), 1);
+            chosen = spread(all, row().most_points);
         } else {
             std::vector<std::string> texts;
             for (const auto& step : steps)
@@ -374,6 +379,26 @@ protected:
                 const auto [s, m] = at[r][static_cast<std::size_t>(point - 1)];
                 repairs[r].kill_points[s].push_back(m);
             }
+        }
+    }
+
+    // At most `most` of the kill points of `repairs` (0: all), spread over
+    // them in the order they come.
+    static void keep_at_most(std::vector<Repair>& repairs, int most)
+    {
+        std::vector<std::tuple<std::size_t, std::size_t, int>> points;
+        for (std::size_t r = 0; r < repairs.size(); ++r)
+            for (std::size_t s = 0; s < repairs[r].kill_points.size(); ++s)
+                for (const int m : repairs[r].kill_points[s])
+                    points.emplace_back(r, s, m);
+        std::vector<int> all(points.size());
+        std::iota(all.begin(), all.end(), 0);
+        for (Repair& repair : repairs)
+            for (auto& of_start : repair.kill_points)
+                of_start.clear();
+        for (const int kept : spread(all, most)) {
+            const auto [r, s, m] = points[static_cast<std::size_t>(kept)];
+            repairs[r].kill_points[s].push_back(m);
         }
     }
 
@@ -508,6 +533,8 @@ protected:
             found.push_back(std::move(repair));
         }
         choose_kill_points(found);
+        if (!whole_table())
+            keep_at_most(found, row().most_points);
         repairs_found_ = found.size();
         if (!repairs_dealt_by_kind())
             return found;
@@ -601,10 +628,14 @@ TEST_P(Explorer, EveryStepHolds)
 
     Findings findings;
     std::map<std::string, AfterStarts> states;
-    // The write sweep takes its distinct write calls, cut into the row's parts.
+    // The write sweep takes its distinct write calls (at most the row's
+    // `most_points` of them, sampled), cut into the row's parts.
     std::vector<int> swept;
     if (sweep() == Sweep::write_eio)
-        swept = part_of(std::vector<int>(write_calls.begin(), write_calls.end()), part(), row().parts);
+        swept = part_of(whole_table() ? std::vector<int>(write_calls.begin(), write_calls.end())
+                                      : spread(std::vector<int>(write_calls.begin(), write_calls.end()),
+                                               row().most_points),
+                        part(), row().parts);
     else
         swept = steps_of_part(reference_steps);
     std::size_t repairs_killed = 0;
