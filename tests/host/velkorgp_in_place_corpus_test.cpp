@@ -82,6 +82,8 @@ protected:
     // The tool run on a fresh copy of the geodatabase; the copy's folder.
     fs::path run_on_copy(const std::string& tool, const std::string& layer, const std::vector<std::string>& arguments)
     {
+        // A copy over an earlier one would keep the files the earlier run added.
+        fs::remove_all(dir_.path() / "data");
         const std::string input = velkor::test::copy_corpus_layer(CorpusStore::file_gdb, layer, dir_.path() / "data");
         std::vector<std::string> command{"run", tool, "in_features=" + input};
         command.insert(command.end(), arguments.begin(), arguments.end());
@@ -156,31 +158,46 @@ double degrees_of(const std::string& text)
     return hemisphere == "W" || hemisphere == "S" ? -value : value;
 }
 
-// The points' own geographic system (NAD83 for the counties' Albers).
-TEST_F(InPlaceCorpusRun, LatitudeAndLongitudeOfEveryPointAreGdalsToTheHundredthOfASecond)
+// In the points' own geographic system (NAD83 for the counties' Albers):
+// the centroids' own, and the counties' polygons by their centroids.
+TEST_F(InPlaceCorpusRun, LatitudeAndLongitudeOfEveryPointAndPolygonAreGdalsToTheHundredthOfASecond)
 {
-    const std::string layer = "county_centroids";
-    const fs::path gdb =
-        run_on_copy("VelkorPro_Add_Lat_long", layer, {"longitude_field=LON", "latitude_field=LAT"});
-    expect_whole(gdb, layer);
-    const std::string shape = velkor::test::geometry_column(gdb, layer);
-    const auto rows = velkor::test::gdal_rows(
-        gdb, with_shape("SELECT LON, LAT, ST_X(ST_Transform({g}, 4269)), ST_Y(ST_Transform({g}, 4269)) FROM " + layer +
-                            " WHERE {g} IS NOT NULL",
-                        shape));
-    EXPECT_GT(static_cast<long long>(rows.size()) * 10, velkor::test::corpus_count(CorpusStore::file_gdb, layer) * 9);
-    // Seconds are written with two decimals.
-    const double rounding = 0.005 / 3600 + 1e-9;
-    int off = 0;
-    for (const auto& row : rows) {
-        ASSERT_EQ(row.size(), 4u);
-        const double longitude = degrees_of(row[0]);
-        const double latitude = degrees_of(row[1]);
-        if (!(std::abs(longitude - std::stod(row[2])) <= rounding && std::abs(latitude - std::stod(row[3])) <= rounding) &&
-            off++ < 5)
-            ADD_FAILURE() << row[0] << " " << row[1] << " where GDAL gives " << row[2] << " " << row[3];
+    const struct {
+        const char* layer;
+        // The point GDAL locates, as SQL.
+        const char* point;
+    } cases[] = {
+        {"county_centroids", "{g}"},
+        {"counties", "ST_Centroid({g})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layer);
+        const std::string layer = c.layer;
+        const fs::path gdb =
+            run_on_copy("VelkorPro_Add_Lat_long", layer, {"longitude_field=LON", "latitude_field=LAT"});
+        expect_whole(gdb, layer);
+        const std::string shape = velkor::test::geometry_column(gdb, layer);
+        const std::string point = with_shape(c.point, shape);
+        const auto rows = velkor::test::gdal_rows(
+            gdb, with_shape("SELECT LON, LAT, ST_X(ST_Transform(" + point + ", 4269)), ST_Y(ST_Transform(" + point +
+                                ", 4269)) FROM " + layer + " WHERE {g} IS NOT NULL AND ST_IsEmpty({g}) = 0",
+                            shape));
+        EXPECT_GT(static_cast<long long>(rows.size()) * 10,
+                  velkor::test::corpus_count(CorpusStore::file_gdb, layer) * 9);
+        // Seconds are written with two decimals.
+        const double rounding = 0.005 / 3600 + 1e-9;
+        int off = 0;
+        for (const auto& row : rows) {
+            ASSERT_EQ(row.size(), 4u);
+            const double longitude = degrees_of(row[0]);
+            const double latitude = degrees_of(row[1]);
+            if (!(std::abs(longitude - std::stod(row[2])) <= rounding &&
+                  std::abs(latitude - std::stod(row[3])) <= rounding) &&
+                off++ < 5)
+                ADD_FAILURE() << row[0] << " " << row[1] << " where GDAL gives " << row[2] << " " << row[3];
+        }
+        EXPECT_EQ(off, 0);
     }
-    EXPECT_EQ(off, 0);
 }
 
 }  // namespace
