@@ -16,6 +16,7 @@
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/feature_create.h"
 #include "platform/geodatabase/safety/file_gdb_backup_room.h"
+#include "platform/geodatabase/filegdb/file_gdb_row_rewrite.h"
 #include "platform/geodatabase/filegdb/file_gdb_shape_bound.h"
 #include "platform/geodatabase/safety/file_gdb_table_check.h"
 #include "platform/geodatabase/geometry_bridge.h"
@@ -838,8 +839,15 @@ void TableCore::update(OGRFeature& feature)
     if (stored)
         complete_partial(feature, *stored);
     fill_maintained(feature);
+    // Outside an edit a file geodatabase's row that is written anew (not
+    // updated in place) is added back as it was when its new form fails.
+    const bool rewritten = workspace_.kind() == WorkspaceKind::FileGdb && !file_gdb_updates_rows_in_place();
+    if (rewritten && !stored && !workspace_.in_transaction())
+        stored = read(feature.GetFID());
     GdalErrorScope quiet;
-    if (layer().SetFeature(&feature) != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
+    const OGRErr written =
+        rewritten ? rewrite_file_gdb_row(layer(), feature, stored.get()) : layer().SetFeature(&feature);
+    if (written != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
         raise_gdal(E_FAIL, L"Cannot store row " + std::to_wstring(feature.GetFID()) + L" of '" + name() + L"'");
     note_rows_written();
     workspace_.note_write();

@@ -716,6 +716,7 @@ void WorkspaceCore::discard_unsaveable_edits()
 
 void WorkspaceCore::begin_file_gdb_edit()
 {
+    tables_before_edit_ = file_gdb_tables(path_);
     // A backup left by an earlier edit keeps its own record; the driver
     // refuses the new transaction.
     std::error_code error;
@@ -757,39 +758,74 @@ void WorkspaceCore::mark_file_gdb_edit_saving()
 
 bool WorkspaceCore::discard_transaction()
 {
-    if (kind_ != WorkspaceKind::FileGdb || !backup_cut_short()) {
+    if (kind_ == WorkspaceKind::FileGdb)
+        return discard_file_gdb_edit();
+    return dataset().RollbackTransaction() == OGRERR_NONE;
+}
+
+// The driver's rollback deletes a table's files before it reads their
+// copies, and removes the backup whatever it could put back: a refused
+// write, or a backup folder that would not open, loses the class. The edit
+// is undone here the way the next opening undoes one a kill left: the
+// backup held aside, the driver's transaction ended without a change to any
+// file and the dataset closed, then each table the record proves put back
+// from its copies and synced before the backup goes (a copy cut short, made
+// before the driver changed that table, keeps the table as it is). What
+// cannot be put back stays, with the backup and the record, for the next
+// opening.
+bool WorkspaceCore::discard_file_gdb_edit()
+{
+    const std::filesystem::path backup = path_ / transaction_backup_folder;
+    const std::filesystem::path held = path_ / held_backup_folder;
+    std::error_code error;
+    // Nothing was written: the driver has nothing to put back.
+    if (!std::filesystem::exists(backup, error) && !error) {
         const bool discarded = dataset().RollbackTransaction() == OGRERR_NONE;
         end_file_gdb_edit();
         return discarded;
     }
-    return discard_around_cut_copies();
-}
-
-// A full disk cut a copy short before the driver changed that table: its
-// rollback would delete the table's files and put the cut copy in their
-// place. With the backup held aside, the driver's commit changes no file
-// and ends its transaction; the repair of an interrupted edit then puts
-// back what the whole copies hold and keeps the rest.
-bool WorkspaceCore::discard_around_cut_copies()
-{
-    const std::filesystem::path backup = path_ / transaction_backup_folder;
-    const std::filesystem::path held = path_ / held_backup_folder;
     {
         GdalErrorScope quiet;
         dataset().FlushCache(false);
-        if (::rename(backup.c_str(), held.c_str()) != 0)
-            return false;
-        dataset().CommitTransaction();
+        if (::rename(backup.c_str(), held.c_str()) != 0) {
+            // A folder where no name can be removed keeps every file the
+            // driver's rollback would delete, and its backup.
+            if (errno == EACCES || errno == EPERM || errno == EROFS) {
+                const bool discarded = dataset().RollbackTransaction() == OGRERR_NONE;
+                end_file_gdb_edit();
+                return discarded;
+            }
+            // Any closing of the dataset would be the driver's rollback: it
+            // is let go unclosed, and the backup put back where it lies.
+            abandon_dataset();
+        } else {
+            dataset().CommitTransaction();
+            GDALClose(dataset_);
+            dataset_ = nullptr;
+        }
     }
     edit_record_.reset();
     try {
-        recover_interrupted_transaction(path_);
-    } catch (const _com_error&) {
+        restore_discarded_edit(path_);
+    } catch (const _com_error& error) {
         reopen_dataset();
-        throw;
+        // The reason, for the caller's failure to name.
+        const std::wstring reason = std::wstring(error.Description()) +
+            L" The backup stays: the next start of velkorgp or velkormap, or the next opening of the geodatabase, "
+            L"puts the tables back.";
+        CPLError(CE_Failure, CPLE_AppDefined, "%s", to_utf8(reason).c_str());
+        return false;
     }
+    remove_tables_made_since(path_, tables_before_edit_);
     reopen_dataset();
     return true;
+}
+
+// Leaked on purpose: its handle is in a transaction whose rollback would
+// destroy what the backup is to put back.
+void WorkspaceCore::abandon_dataset() noexcept
+{
+    [[maybe_unused]] GDALDataset* abandoned = std::exchange(dataset_, nullptr);
 }
 
 void WorkspaceCore::reopen_dataset()
@@ -842,6 +878,8 @@ void WorkspaceCore::rollback_transaction()
         sqlite3_exec(static_cast<sqlite3*>(dataset().GetInternalHandle("SQLITE_HANDLE")), "BEGIN", nullptr, nullptr,
                      nullptr);
     const bool discarded = discard_transaction();
+    // The reason, kept past the reopenings below.
+    const std::string reason = discarded ? std::string() : std::string(CPLGetLastErrorMsg());
     take_back_renames();
     transaction_held_ = false;
     if (catalog_free_lists_)
@@ -856,8 +894,12 @@ void WorkspaceCore::rollback_transaction()
         reopen_if_it_opens();
         after_rollback();
     }
-    if (!discarded)
+    if (!discarded) {
+        CPLErrorReset();
+        if (!reason.empty())
+            CPLError(CE_Failure, CPLE_AppDefined, "%s", reason.c_str());
         raise_write_failure(E_FAIL, L"Cannot discard the edits of '" + com::path_text(path_) + L"'");
+    }
 }
 
 void WorkspaceCore::take_back_renames()

@@ -265,12 +265,13 @@ private:
     void end_file_gdb_edit() noexcept;
     // Synced before the driver's commit; raises when it could not be.
     void mark_file_gdb_edit_saving();
-    // The driver's rollback, unless it would put a copy cut short in place
-    // of a table: the driver then forgets the edit, and the tables are
-    // restored from the whole copies only (reopening the dataset).
-    // False when the driver reported a failure.
+    // The driver's rollback; in a file geodatabase the edit's tables put
+    // back from their copies by our own restore (reopening the dataset).
+    // False when the driver reported a failure; raises when the tables
+    // could not be put back (the backup then stays for the next opening).
     bool discard_transaction();
-    bool discard_around_cut_copies();
+    bool discard_file_gdb_edit();
+    void abandon_dataset() noexcept;
     // The dataset closed and opened anew; each open table reads its layer there.
     void reopen_dataset();
 
@@ -299,6 +300,9 @@ private:
     std::set<std::string> made_here_;
     std::optional<FreeListSnapshot> catalog_free_lists_;
     std::unique_ptr<FileGdbEditRecorder> edit_record_;
+    // The tables of the file geodatabase when its edit began: those made
+    // since go with the edit when it is discarded.
+    std::set<std::string> tables_before_edit_;
 
     bool editing_ = false;
     bool operation_open_ = false;

@@ -87,7 +87,8 @@ Contents read_layer(const fs::path& container, const std::string& name)
 // Names a run leaves only while it runs.
 bool run_leftover(const std::string& path)
 {
-    for (const char* part : {"_unfinished", "_old_", "_packed", ".ogrtransaction_backup", "-journal"})
+    for (const char* part : {"_unfinished", "_old_", "_packed", ".ogrtransaction_backup", ".velkor_backup_held",
+                             "-journal"})
         if (path.find(part) != std::string::npos)
             return true;
     const std::string name = fs::path(path).filename().string();

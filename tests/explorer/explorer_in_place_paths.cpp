@@ -1,10 +1,15 @@
 // The rows of the tools that change their input: each adds a field to a
-// class of the store and fills it in every row.
+// class of the store and fills it in every row. The small classes are made
+// here; the real-size ones are the corpus's counties and their centroids.
+#include <gdal_utils.h>
+
+#include <set>
 #include <string>
 #include <vector>
 
 #include "tests/explorer/explorer_paths.h"
 #include "tests/geoprocessing/ogr_layers.h"
+#include "tests/support/corpus.h"
 
 namespace velkor::test::explorer {
 namespace {
@@ -112,6 +117,128 @@ PathRow layer_row()
     return row;
 }
 
+// The real-size rows: each tool on a class of the corpus's 3,231 counties,
+// or of their centroids for the tools that take points, and an append of
+// the counties into their own class. A run then crosses the blocks of a
+// file geodatabase's row index, its free-space list's pages and the growth
+// of rows that move, which 40 rows never meet.
+struct CorpusTool {
+    const char* path;
+    const char* tool;
+    std::vector<std::string> fields;
+    const char* layer;
+    // The sweeps it takes. The four tools make the same calls in a store
+    // (a field added, every row written), so each takes one sweep of those
+    // a real size reaches and the four take them all.
+    std::set<std::string> sweeps;
+};
+
+const CorpusTool corpus_tools[] = {
+    {"calculate_area_counties", "VelkorPro_CalculateArea", {"out_field=AREA"}, "counties", {"kill_after"}},
+    {"calculate_length_counties", "VelkorPro_CalculateLength", {"out_field=LEN"}, "counties", {"eio"}},
+    {"add_xyz_centroids", "VelkorPro_AddXYZ", {"x_field=PX", "y_field=PY"}, "county_centroids", {"write_eio"}},
+    {"add_lat_long_centroids", "VelkorPro_Add_Lat_long", {"longitude_field=LON", "latitude_field=LAT"},
+     "county_centroids", {"repair_kill"}},
+};
+
+// The points of each sweep of a real-size row: a run of a file
+// geodatabase takes thousands of steps, and each point is a run of the
+// whole class.
+constexpr int corpus_points = 8;
+
+// The corpus's class `source` (its GeoPackage's) written by GDAL, as
+// ogr2ogr writes it, into `destination` (a container is added to),
+// with `more` arguments of ogr2ogr.
+void translate(const fs::path& source, const fs::path& destination, const std::string& format,
+               std::vector<const char*> more = {})
+{
+    const fs::path container = source.parent_path();
+    const std::string layer = source.filename().string();
+    GDALAllRegister();
+    const gp::test::GdalDatasetPtr from(static_cast<GDALDataset*>(
+        GDALOpenEx(container.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
+    ASSERT_TRUE(from) << container;
+    std::vector<const char*> arguments{"-f", format.c_str(), "-nln", layer.c_str()};
+    if (fs::exists(destination))
+        arguments.push_back("-update");
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    arguments.push_back(layer.c_str());
+    arguments.push_back(nullptr);
+    GDALVectorTranslateOptions* options = GDALVectorTranslateOptionsNew(const_cast<char**>(arguments.data()), nullptr);
+    GDALDatasetH source_handle = from.get();
+    int usage_error = 0;
+    GDALDatasetH written = GDALVectorTranslate(destination.c_str(), nullptr, 1, &source_handle, options, &usage_error);
+    GDALVectorTranslateOptionsFree(options);
+    ASSERT_TRUE(written) << CPLGetLastErrorMsg();
+    GDALClose(written);
+}
+
+// The class `source` copied into the world's store, once for each sweep.
+void copy_corpus_class(const World& world, const InPlaceStore& store, const fs::path& source)
+{
+    const bool shapefile = !*store.container;
+    const std::string destination =
+        shapefile ? class_path(store, source.filename().string()) : "data/" + std::string(store.container);
+    const std::string format = shapefile ? "ESRI Shapefile" : std::string(store.name) == "geopackage" ? "GPKG" : "OpenFileGDB";
+    translate(source, world.root() / destination, format);
+}
+
+// The corpus is found where the test starts: a test's world moves HOME.
+PathRow corpus_row(const CorpusTool& tool, const InPlaceStore& store)
+{
+    const fs::path source = velkor::test::corpus_layer(velkor::test::CorpusStore::geopackage, tool.layer);
+    PathRow row{tool.path, store.name,
+                [store, source](const World& world) {
+                    write_class(world.root(), "data/other.shp", wkbPoint, 4326, 5);
+                    if (*store.container)
+                        write_class(world.root(), class_path(store, "kept"), wkbPoint, 4326, 5);
+                    copy_corpus_class(world, store, source);
+                },
+                [tool, store](const World& world) {
+                    Command command{VELKORGP_PATH,
+                                    {"run", tool.tool, "in_features=" + (world.root() / class_path(store, tool.layer)).string()}};
+                    command.arguments.insert(command.arguments.end(), tool.fields.begin(), tool.fields.end());
+                    return command;
+                },
+                [tool, store](const World& world) {
+                    const fs::path path = world.root() / class_path(store, tool.layer);
+                    if (!*store.container)
+                        return std::vector<Written>{{Written::shapefile, path, ""}};
+                    return std::vector<Written>{{Written::container_class, path.parent_path(), tool.layer}};
+                }};
+    row.parts = 1;
+    // The calls are those of the small rows, which take every sweep; what a
+    // real size adds is the state each call meets, which a kill after it, a
+    // failure of it or of one write call, and a kill of the repair reach,
+    // at points spread over the whole run.
+    row.sweeps = tool.sweeps;
+    row.most_points = corpus_points;
+    if (!velkor::test::corpus_ready())
+        row.unavailable = velkor::test::corpus_missing_message();
+    return row;
+}
+
+// The corpus's counties appended to their own class: 6,461 rows after.
+// The append refuses a row without a shape, so the one county whose
+// polygon is empty is left out of what is appended.
+PathRow corpus_append_row(const InPlaceStore& store)
+{
+    PathRow row = corpus_row(
+        {"append_counties", "VelkorPro_TransferConvertFeatures", {}, "counties", {"kill_after", "write_eio"}}, store);
+    const fs::path source = velkor::test::corpus_layer(velkor::test::CorpusStore::geopackage, "counties");
+    row.make = [make = row.make, source](const World& world) {
+        make(world);
+        fs::create_directories(world.root() / "in");
+        translate(source, world.root() / "in/counties.shp", "ESRI Shapefile", {"-where", "NOT ST_IsEmpty(geom)"});
+    };
+    row.run = [store](const World& world) {
+        return Command{VELKORGP_PATH,
+                       {"run", "VelkorPro_TransferConvertFeatures", (world.root() / "in/counties.shp").string(),
+                        (world.root() / class_path(store, "counties")).string()}};
+    };
+    return row;
+}
+
 }  // namespace
 
 std::vector<PathRow> in_place_rows()
@@ -121,6 +248,11 @@ std::vector<PathRow> in_place_rows()
         for (const InPlaceStore& store : stores)
             rows.push_back(in_place_row(tool, store));
     rows.push_back(layer_row());
+    for (const InPlaceStore& store : stores) {
+        for (const CorpusTool& tool : corpus_tools)
+            rows.push_back(corpus_row(tool, store));
+        rows.push_back(corpus_append_row(store));
+    }
     return rows;
 }
 

@@ -3,6 +3,7 @@
 // kind of store, with the data it starts from, the run, and what the run
 // writes.
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,17 @@ struct PathRow {
     // What it writes are outputs made one after another (Extract Map's
     // classes, then its layer file): a kill between them leaves those made.
     bool outputs_apart = false;
+    // Why the row cannot run ("" when it can): it is made from the
+    // real-data corpus, which is missing. Told before a test moves HOME.
+    std::string unavailable{};
+    // The sweeps the row takes, by name ("kill_after", "eio", ...); every
+    // sweep when empty.
+    std::set<std::string> sweeps{};
+    // The most points a sampled sweep acts at (0: no limit), spread over
+    // every step of the run, or over its distinct write calls, and the most
+    // kills of repairs: a real-size row's calls are those of a small row,
+    // which takes each of them; what it adds is the state met between them.
+    int most_points = 0;
 
     std::string name() const { return path + "_" + store; }
 };

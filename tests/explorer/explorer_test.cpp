@@ -17,6 +17,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
+#include <tuple>
 
 #include "tests/explorer/explorer_axis.h"
 #include "tests/explorer/explorer_paths.h"
@@ -123,8 +124,9 @@ std::vector<Case> cases()
     std::vector<Case> all;
     for (std::size_t row = 0; row < path_rows().size(); ++row)
         for (const Sweep sweep : sweeps)
-            for (int part = 0; part < path_rows()[row].parts; ++part)
-                all.push_back({row, sweep, part});
+            if (path_rows()[row].sweeps.empty() || path_rows()[row].sweeps.contains(sweep_name(sweep)))
+                for (int part = 0; part < path_rows()[row].parts; ++part)
+                    all.push_back({row, sweep, part});
     const auto rank = [](const Case& c) {
         return (path_rows()[c.row].store == "file_gdb" ? 0 : 2) + (c.sweep == Sweep::repair_kill ? 0 : 1);
     };
@@ -253,6 +255,10 @@ protected:
         if (whole_table()) {
             for (int n = 1; n <= static_cast<int>(steps.size()); ++n)
                 chosen.push_back(n);
+        } else if (row().most_points > 0) {
+            std::vector<int> all(steps.size());
+            std::iota(all.begin(), all.end(), 1);
+            chosen = spread(all, row().most_points);
         } else {
             std::vector<std::string> texts;
             for (const auto& step : steps)
@@ -373,6 +379,26 @@ protected:
                 const auto [s, m] = at[r][static_cast<std::size_t>(point - 1)];
                 repairs[r].kill_points[s].push_back(m);
             }
+        }
+    }
+
+    // At most `most` of the kill points of `repairs` (0: all), spread over
+    // them in the order they come.
+    static void keep_at_most(std::vector<Repair>& repairs, int most)
+    {
+        std::vector<std::tuple<std::size_t, std::size_t, int>> points;
+        for (std::size_t r = 0; r < repairs.size(); ++r)
+            for (std::size_t s = 0; s < repairs[r].kill_points.size(); ++s)
+                for (const int m : repairs[r].kill_points[s])
+                    points.emplace_back(r, s, m);
+        std::vector<int> all(points.size());
+        std::iota(all.begin(), all.end(), 0);
+        for (Repair& repair : repairs)
+            for (auto& of_start : repair.kill_points)
+                of_start.clear();
+        for (const int kept : spread(all, most)) {
+            const auto [r, s, m] = points[static_cast<std::size_t>(kept)];
+            repairs[r].kill_points[s].push_back(m);
         }
     }
 
@@ -507,6 +533,8 @@ protected:
             found.push_back(std::move(repair));
         }
         choose_kill_points(found);
+        if (!whole_table())
+            keep_at_most(found, row().most_points);
         repairs_found_ = found.size();
         if (!repairs_dealt_by_kind())
             return found;
@@ -575,6 +603,8 @@ TEST_P(Explorer, EveryStepHolds)
         GTEST_SKIP() << "the shim is preloaded into programs built without the sanitizers' runtime";
     if (const char* finding = known_finding(row().name(), sweep_name(sweep())))
         GTEST_SKIP() << "known finding: " << finding;
+    if (!row().unavailable.empty())
+        GTEST_SKIP() << row().unavailable;
     const Finished registered = world_.start_velkorgp();
     ASSERT_EQ(registered.exit_code, 0) << registered.err;
     row().make(world_);
@@ -598,10 +628,14 @@ TEST_P(Explorer, EveryStepHolds)
 
     Findings findings;
     std::map<std::string, AfterStarts> states;
-    // The write sweep takes its distinct write calls, cut into the row's parts.
+    // The write sweep takes its distinct write calls (at most the row's
+    // `most_points` of them, sampled), cut into the row's parts.
     std::vector<int> swept;
     if (sweep() == Sweep::write_eio)
-        swept = part_of(std::vector<int>(write_calls.begin(), write_calls.end()), part(), row().parts);
+        swept = part_of(whole_table() ? std::vector<int>(write_calls.begin(), write_calls.end())
+                                      : spread(std::vector<int>(write_calls.begin(), write_calls.end()),
+                                               row().most_points),
+                        part(), row().parts);
     else
         swept = steps_of_part(reference_steps);
     std::size_t repairs_killed = 0;

@@ -32,6 +32,20 @@ std::vector<std::vector<int>> first_of_each_step_across(const std::vector<std::v
     return chosen;
 }
 
+std::vector<int> spread(const std::vector<int>& chosen, int most)
+{
+    const std::size_t count = chosen.size();
+    if (most <= 0 || count <= static_cast<std::size_t>(most))
+        return chosen;
+    if (most == 1)
+        return {chosen[count / 2]};
+    std::vector<int> taken;
+    const std::size_t gaps = static_cast<std::size_t>(most - 1);
+    for (std::size_t i = 0; i <= gaps; ++i)
+        taken.push_back(chosen[i * (count - 1) / gaps]);
+    return taken;
+}
+
 std::vector<int> part_of(const std::vector<int>& chosen, int part, int parts)
 {
     std::vector<int> taken;

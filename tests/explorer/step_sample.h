@@ -21,6 +21,10 @@ std::vector<int> first_of_each_step(const std::vector<std::string>& steps);
 // its first steps of each text, so that every run is still acted in.
 std::vector<std::vector<int>> first_of_each_step_across(const std::vector<std::vector<std::string>>& runs);
 
+// At most `most` of `chosen`, evenly spaced from its first to its last, so
+// that a long run is still acted at from its start to its end.
+std::vector<int> spread(const std::vector<int>& chosen, int most);
+
 // Part `part` (from 0) of `parts` of the steps `chosen`: every parts-th,
 // so that each part's steps spread over the whole run.
 std::vector<int> part_of(const std::vector<int>& chosen, int part, int parts);

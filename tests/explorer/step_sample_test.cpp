@@ -50,6 +50,26 @@ TEST(StepSample, PartsTakeEveryStepChosenOnce)
     EXPECT_EQ(all, chosen);
 }
 
+TEST(StepSample, SpreadTakesAtMostSoManyFromTheFirstToTheLast)
+{
+    const std::vector<int> chosen{2, 3, 5, 7, 11, 13, 17};
+    const struct {
+        int most;
+        std::vector<int> taken;
+    } cases[] = {
+        {0, chosen},
+        {7, chosen},
+        {9, chosen},
+        {1, {7}},
+        {2, {2, 17}},
+        {3, {2, 7, 17}},
+        {4, {2, 5, 11, 17}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(spread(chosen, c.most), c.taken) << "at most " << c.most;
+    EXPECT_EQ(spread({}, 3), std::vector<int>{});
+}
+
 TEST(StepSample, DealsTheHeaviestFirstToTheLightestPart)
 {
     const struct {

@@ -7,8 +7,10 @@
 file(GLOB explorer_tests_files "${explorer_tests_folder}/test_explorer*_tests.cmake")
 # The first pattern a test's name matches gives its cost, about its
 # seconds as measured on 2026-12-17 (19:15, at --parallel 8 beside two
-# builds); the others keep the cost of their velkor_test call.
+# builds; the real-size rows on 2026-12-18); the others keep the cost of
+# their velkor_test call.
 set(explorer_costs
+  "_(counties|centroids)_(shapefile|geopackage|file_gdb)_" 20
   "^Paths/SecondProgram\\..*/tool_replace_geopackage_" 60
   "/(calculate_area|calculate_area_layer|calculate_length|add_xyz|add_lat_long)_(shapefile|file_gdb)_repair_kill_" 30
   "/(tool_replace|dialog_output|tool_new|kml_import|extract_map)_file_gdb_repair_kill_" 22

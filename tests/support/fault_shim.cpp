@@ -56,7 +56,10 @@ std::vector<long> distinct_write_calls(const std::vector<WriteCall>& writes)
         const bool at_start = write.position == 0;
         if (!at_start && !write.zeros && write.size > small_write)
             continue;
-        if (kinds.emplace(write.path, write.size, write.zeros, at_start).second)
+        // Zeros blanking a row that moved or went are one kind whatever the
+        // row's size, as a page of offsets made ready is.
+        const std::size_t size = write.zeros && !at_start ? 0 : write.size;
+        if (kinds.emplace(write.path, size, write.zeros, at_start).second)
             chosen.insert(number);
     }
     for (const auto& [path, number] : last_of_file)

@@ -32,6 +32,12 @@ inline constexpr const char* mode_variable = "VELKOR_FAULT_MODE";
 // mode, eio or enospc, while no step does.
 inline constexpr const char* write_log_variable = "VELKOR_FAULT_WRITE_LOG";
 inline constexpr const char* write_at_variable = "VELKOR_FAULT_WRITE_AT";
+// Openings of watched folders to read their names (opendir, or an open of
+// a folder), counted on their own, apart from the steps: a file each is
+// appended to ("opendir PATH"), and the opening (from 1) that fails once
+// with the mode, eio or enospc.
+inline constexpr const char* folder_log_variable = "VELKOR_FAULT_FOLDER_LOG";
+inline constexpr const char* folder_at_variable = "VELKOR_FAULT_FOLDER_AT";
 // The shell command line of the second_program mode.
 inline constexpr const char* second_program_variable = "VELKOR_FAULT_SECOND_PROGRAM";
 
@@ -100,9 +106,10 @@ std::vector<WriteCall> read_write_log(const std::filesystem::path& log);
 
 // The write calls (numbered from 1) to fail each on its own: the first of
 // each kind that is no bulk row write (one at the start of its file, as a
-// header is; one of 64 bytes or fewer; a page of zeros), told apart by file,
-// size and kind, and the last write to each file. Few, and the same for
-// the same run.
+// header is; one of 64 bytes or fewer; zeros, as a page made ready for row
+// offsets or a row blanked), told apart by file, size (not for zeros past
+// the start) and kind, and the last write to each file. Few, and the same
+// for the same run.
 std::vector<long> distinct_write_calls(const std::vector<WriteCall>& writes);
 
 }  // namespace velkor::test::fault_shim

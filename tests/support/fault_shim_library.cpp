@@ -44,6 +44,9 @@ struct Settings {
     long write_at = 0;
     // The shell command line another program runs by at the step.
     std::string second_program;
+    // Each opening of a watched folder to read its names, counted on its own.
+    int folder_log = -1;
+    long folder_at = 0;
 };
 
 template <class Function>
@@ -96,6 +99,11 @@ Settings read_settings()
         s.second_program = line;
     if (const char* at = std::getenv("VELKOR_FAULT_WRITE_AT"))
         s.write_at = std::atol(at);
+    if (const char* at = std::getenv("VELKOR_FAULT_FOLDER_AT"))
+        s.folder_at = std::atol(at);
+    if (const char* log = std::getenv("VELKOR_FAULT_FOLDER_LOG"))
+        s.folder_log = static_cast<int>(
+            ::syscall(SYS_openat, AT_FDCWD, log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
     if (const char* log = std::getenv("VELKOR_FAULT_WRITE_LOG"))
         s.write_log = static_cast<int>(
             ::syscall(SYS_openat, AT_FDCWD, log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
@@ -161,6 +169,7 @@ struct State {
     std::mutex lock;
     long steps = 0;
     long writes = 0;
+    long folder_opens = 0;
     // The files written since the last step that was no write.
     std::vector<int> writing;
     bool read_only = false;
@@ -303,6 +312,34 @@ bool write_call_fails(const char* call, const std::string& path, const WriteCall
     return true;
 }
 
+// Counts an opening of the watched folder `path` to read its names, on its
+// own, and says whether it fails, setting `error`.
+bool folder_open_fails(const std::string& path, int& error)
+{
+    const Settings& s = settings();
+    if ((s.folder_log < 0 && s.folder_at == 0) || watched(path) < 0)
+        return false;
+    State& shared = state();
+    long number = 0;
+    {
+        const std::lock_guard hold(shared.lock);
+        number = ++shared.folder_opens;
+    }
+    if (s.folder_log >= 0) {
+        const std::string line = "opendir " + path + "\n";
+        ::syscall(SYS_write, s.folder_log, line.data(), line.size());
+    }
+    if (number != s.folder_at)
+        return false;
+    if (s.mode == Mode::eio)
+        error = EIO;
+    else if (s.mode == Mode::enospc)
+        error = ENOSPC;
+    else
+        return false;
+    return true;
+}
+
 // Runs `go` as a step on `path` unless the step says otherwise.
 template <class Result, class Go>
 Result step(const char* call, const std::string& path, Change change, int fd, Result failed, Go go)
@@ -417,6 +454,11 @@ int open_step(const char* call, int at, const char* path, int flags, Go go)
         return go();
     const std::string full = absolute(at, path);
     int fd = -1;
+    int error = 0;
+    if ((flags & O_DIRECTORY) != 0 && folder_open_fails(full, error)) {
+        errno = error;
+        return -1;
+    }
     if ((flags & (O_CREAT | O_TRUNC)) != 0 && watched(full) >= 0) {
         struct stat seen {};
         const bool exists = ::stat(full.c_str(), &seen) == 0;
@@ -478,11 +520,14 @@ __attribute__((visibility("default"))) void velkor_fault_shim_reload()
         ::syscall(SYS_close, s.log);
     if (s.write_log >= 0)
         ::syscall(SYS_close, s.write_log);
+    if (s.folder_log >= 0)
+        ::syscall(SYS_close, s.folder_log);
     s = read_settings();
     State& shared = state();
     const std::lock_guard hold(shared.lock);
     shared.steps = 0;
     shared.writes = 0;
+    shared.folder_opens = 0;
     shared.writing.clear();
     shared.read_only = false;
     shared.files.clear();
@@ -594,6 +639,18 @@ int mkostemp64(char* path, int flags)
 int mkstemps(char* path, int suffix)
 {
     return mkostemps(path, suffix, 0);
+}
+
+// An opening of a folder to read its names: counted apart from the steps.
+DIR* opendir(const char* path)
+{
+    VELKOR_REAL("opendir", DIR* (*)(const char*));
+    int error = 0;
+    if (!settings().folders.empty() && folder_open_fails(absolute(AT_FDCWD, path), error)) {
+        errno = error;
+        return nullptr;
+    }
+    return next(path);
 }
 
 int closedir(DIR* folder)

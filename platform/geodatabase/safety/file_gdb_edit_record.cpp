@@ -98,10 +98,16 @@ FileGdbEditRecord read_file_gdb_edit_record(const fs::path& gdb)
 {
     FileGdbEditRecord record;
     const int descriptor = ::open((gdb / file_gdb_edit_record_name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (descriptor < 0)
+    if (descriptor < 0) {
+        record.unreadable = errno != ENOENT;
+        record.found = record.unreadable;
         return record;
+    }
     record.found = true;
+    errno = 0;
     const std::optional<std::string> text = win::read_at_most(descriptor, record_limit);
+    // Longer than the limit it is no record of ours, and proves nothing.
+    record.unreadable = !text && errno != 0;
     ::close(descriptor);
     if (!text)
         return record;
@@ -123,20 +129,28 @@ FileGdbEditRecord read_file_gdb_edit_record(const fs::path& gdb)
     return record;
 }
 
-std::map<std::string, bool> backup_tables(const fs::path& gdb, const FileGdbEditRecord& record)
+std::map<std::string, bool> backup_tables(const fs::path& gdb, const FileGdbEditRecord& record,
+                                          std::error_code& error)
 {
     std::map<std::string, std::map<std::string, FileMark>> copies;
-    std::error_code error;
+    error.clear();
     for (fs::directory_iterator it(gdb / transaction_backup_folder, error), end; !error && it != end;
          it.increment(error)) {
         const std::string table = table_of_file(it->path());
         if (table.empty())
             continue;
         auto& of_table = copies[table];
-        if (const auto mark = it->is_regular_file() ? file_mark(it->path()) : std::nullopt)
+        const bool regular = it->is_regular_file();
+        errno = 0;
+        if (const auto mark = regular ? file_mark(it->path()) : std::nullopt) {
             of_table[it->path().filename().string()] = *mark;
-        else
+        } else if (regular && errno != 0 && errno != ELOOP) {
+            // A copy that could not be read is not shown to be cut short.
+            error = std::error_code(errno, std::generic_category());
+            break;
+        } else {
             of_table[it->path().filename().string()] = FileMark{~std::uintmax_t(0), 0};
+        }
     }
     std::map<std::string, bool> tables;
     for (const auto& [table, files] : copies) {

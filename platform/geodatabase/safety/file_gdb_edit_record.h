@@ -33,6 +33,8 @@ bool sync_file(const std::filesystem::path& file);
 // The record as a start reads it back; lines cut short by a kill are not read.
 struct FileGdbEditRecord {
     bool found = false;
+    // There, but it could not be opened or read.
+    bool unreadable = false;
     bool saving = false;
     std::map<std::string, FileMark> files;
 };
@@ -45,7 +47,9 @@ std::string table_of_file(const std::filesystem::path& file);
 // The tables the backup folder holds copies of, each with whether the
 // record proves its copies whole: the record lists the table, and each of
 // its files listed has a copy of that size and checksum, and nothing else.
-std::map<std::string, bool> backup_tables(const std::filesystem::path& gdb, const FileGdbEditRecord& record);
+// `error` is set when the folder could not be read whole.
+std::map<std::string, bool> backup_tables(const std::filesystem::path& gdb, const FileGdbEditRecord& record,
+                                          std::error_code& error);
 
 // Writes the record of one edit; raises when it cannot be written, as the
 // edit could then not be told apart from a half-removed backup.

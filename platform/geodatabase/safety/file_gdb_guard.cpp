@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "platform/com/path_text.h"
@@ -52,6 +53,8 @@ void restore_table(const fs::path& gdb, const std::string& table, const std::wst
         if (it->is_regular_file() && table_of_file(it->path()) == table &&
             !fs::exists(backup / it->path().filename()))
             gained.push_back(it->path());
+    if (error)
+        raise(E_FAIL, failed + L"its folder could not be read: " + from_utf8(error.message()));
     for (const fs::path& file : gained)
         if (::unlink(file.c_str()) != 0 && errno != ENOENT)
             raise_with(failed + L"'" + com::path_text(file) + L"' could not be removed: ", errno);
@@ -70,14 +73,19 @@ void restore_table(const fs::path& gdb, const std::string& table, const std::wst
         raise(E_FAIL, failed + L"its backup could not be read: " + from_utf8(error.message()));
 }
 
-// Tables restored, tables kept as they are.
+// Tables restored, tables kept as they are. Nothing is restored, and the
+// backup stays, when the backup cannot be read.
 std::pair<std::vector<std::string>, std::vector<std::string>> restore_proven_tables(const fs::path& gdb,
                                                                                    const FileGdbEditRecord& record,
                                                                                    const std::wstring& failed)
 {
     std::vector<std::string> restored;
     std::vector<std::string> kept;
-    for (const auto& [table, whole] : backup_tables(gdb, record))
+    std::error_code error;
+    const std::map<std::string, bool> tables = backup_tables(gdb, record, error);
+    if (error)
+        raise(E_FAIL, failed + L"its backup could not be read: " + from_utf8(error.message()));
+    for (const auto& [table, whole] : tables)
         (whole ? restored : kept).push_back(table);
     for (const std::string& table : restored)
         restore_table(gdb, table, failed);
@@ -95,10 +103,17 @@ std::wstring listed(const std::vector<std::string>& tables)
 
 }  // namespace
 
-std::wstring recover_interrupted_transaction(const fs::path& gdb)
+namespace {
+
+// `discarding`: the edit is being discarded by its own run, which knows it
+// was not saved whatever its record says.
+std::wstring restore_from_backup(const fs::path& gdb, bool discarding)
 {
     const fs::path backup = gdb / transaction_backup_folder;
     const FileGdbEditRecord record = read_file_gdb_edit_record(gdb);
+    if (record.unreadable)
+        raise(E_FAIL, L"The file geodatabase '" + com::path_text(gdb) + L"' holds the record '" +
+                          com::path_text(gdb / file_gdb_edit_record_name) + L"' of an edit, which could not be read.");
     std::error_code error;
     if (!fs::exists(backup, error) && fs::is_directory(gdb / held_backup_folder, error) &&
         ::rename((gdb / held_backup_folder).c_str(), backup.c_str()) != 0)
@@ -119,8 +134,10 @@ std::wstring recover_interrupted_transaction(const fs::path& gdb)
         remove_file_gdb_edit_record(gdb);
         return {};
     }
-    const std::wstring failed = where + L"holds the backup of an edit that was interrupted, and ";
-    if (record.saving) {
+    const std::wstring failed =
+        where + (discarding ? L"holds the backup of the edit being discarded, and "
+                            : L"holds the backup of an edit that was interrupted, and ");
+    if (record.saving && !discarding) {
         // The tables hold the saved edit; the backup was being removed.
         remove_backup(backup, failed + L"what is left of that backup could not be removed: ");
         remove_file_gdb_edit_record(gdb);
@@ -143,6 +160,41 @@ std::wstring recover_interrupted_transaction(const fs::path& gdb)
     return note + L".";
 }
 
+}  // namespace
+
+std::wstring recover_interrupted_transaction(const fs::path& gdb)
+{
+    return restore_from_backup(gdb, false);
+}
+
+std::wstring restore_discarded_edit(const fs::path& gdb)
+{
+    return restore_from_backup(gdb, true);
+}
+
+std::set<std::string> file_gdb_tables(const fs::path& gdb)
+{
+    std::set<std::string> tables;
+    std::error_code error;
+    for (fs::directory_iterator it(gdb, error), end; !error && it != end; it.increment(error))
+        if (const std::string table = table_of_file(it->path()); !table.empty())
+            tables.insert(table);
+    return tables;
+}
+
+void remove_tables_made_since(const fs::path& gdb, const std::set<std::string>& before) noexcept
+{
+    std::error_code error;
+    std::vector<fs::path> made;
+    for (fs::directory_iterator it(gdb, error), end; !error && it != end; it.increment(error))
+        if (const std::string table = table_of_file(it->path()); !table.empty() && !before.contains(table))
+            made.push_back(it->path());
+    for (const fs::path& file : made)
+        ::unlink(file.c_str());
+    if (!made.empty())
+        win::sync_folder(gdb);
+}
+
 bool remove_empty_transaction_backup(const fs::path& gdb)
 {
     const fs::path backup = gdb / transaction_backup_folder;
@@ -152,7 +204,8 @@ bool remove_empty_transaction_backup(const fs::path& gdb)
 
 bool backup_has_cut_copies(const fs::path& gdb, const std::set<std::string>& noted)
 {
-    for (const auto& [table, whole] : backup_tables(gdb, read_file_gdb_edit_record(gdb)))
+    std::error_code error;
+    for (const auto& [table, whole] : backup_tables(gdb, read_file_gdb_edit_record(gdb), error))
         if (!whole && noted.contains(table))
             return true;
     return false;

@@ -24,6 +24,21 @@ inline constexpr std::chrono::milliseconds file_gdb_lock_timeout{60000};
 // when nothing was.
 std::wstring recover_interrupted_transaction(const std::filesystem::path& gdb);
 
+// The same for an edit its own run discards, once the driver no longer
+// holds it: the tables the record proves are put back from their copies,
+// each synced, before the backup and the record go. Raises, leaving the
+// backup and the record for the next opening, when a table cannot be put
+// back or the backup or the record cannot be read.
+std::wstring restore_discarded_edit(const std::filesystem::path& gdb);
+
+// The tables ("a" and eight hexadecimal digits) whose files lie in `gdb`.
+std::set<std::string> file_gdb_tables(const std::filesystem::path& gdb);
+
+// Removes the files of the tables made in `gdb` since it held `before`
+// (the classes an edit made and discards). One that cannot be removed is
+// left: the catalog no longer names it.
+void remove_tables_made_since(const std::filesystem::path& gdb, const std::set<std::string>& before) noexcept;
+
 // Removes the backup folder when it holds nothing: an edit saved or
 // discarded in a folder that could not be written leaves it behind, and the
 // driver would refuse the next edit for it. False when it is not there, or

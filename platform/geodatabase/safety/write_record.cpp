@@ -266,9 +266,11 @@ WriteRecord::~WriteRecord()
     // rolls it back.
     if (!made_ && journal_is_hot(file_.native() + "-journal"))
         return;
-    // Likewise a geodatabase's edit backup that could not be removed: the
-    // next start settles it, as the geodatabase's next opening would.
-    if (std::error_code error; !made_ && fs::is_directory(file_ / transaction_backup_folder, error))
+    // Likewise a geodatabase's edit backup that could not be removed, or
+    // put back from where a discarded edit held it: the next start settles
+    // it, as the geodatabase's next opening would.
+    if (std::error_code error; !made_ && (fs::is_directory(file_ / transaction_backup_folder, error) ||
+                                          fs::is_directory(file_ / held_backup_folder, error)))
         return;
     // Only the file this run made goes: its name may have gone to another
     // since (the temporary took a document's place). One that stays leaves

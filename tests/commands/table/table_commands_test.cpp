@@ -31,7 +31,10 @@
 #include "platform/framework/desktop_ids.h"
 #include "platform/framework/map_canvas.h"
 #include "platform/geodatabase/query_filter.h"
+#include "platform/geodatabase/workspace_factory.h"
+#include "tests/support/corpus.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/gdal_answers.h"
 #include "platform/ui/progress_window.h"
 #include "res/dialog_ids.h"
 #include "tests/commands/desktop_fixture.h"
@@ -96,6 +99,18 @@ protected:
         ILayerPtr layer(carto::make_feature_layer(IFeatureClassPtr(table).get()));
         layer->put_Name(name);
         map()->AddLayer(layer.get());
+    }
+
+    // A layer over a class of a copy of the corpus's file geodatabase; the
+    // copy's folder.
+    std::filesystem::path add_corpus_gdb_layer(const std::string& name, const std::wstring& layer_name)
+    {
+        const std::filesystem::path gdb =
+            std::filesystem::path(copy_corpus_layer(CorpusStore::file_gdb, name, dir_.path() / "corpus")).parent_path();
+        IWorkspacePtr workspace = gdb::new_file_gdb_workspace_factory()->OpenFromFile(gdb.wstring());
+        add_layer(IFeatureWorkspacePtr(workspace)->OpenFeatureClass(std::wstring(name.begin(), name.end())),
+                  layer_name);
+        return gdb;
     }
 
     using step = std::function<void(ui::window_probe&)>;
@@ -233,6 +248,88 @@ TEST_F(TableCommands, CalculateWritesAreaAndPerimeterInTheChosenUnits)
         EXPECT_NEAR(perimeter.dblVal(), 0.04, 1e-12);
     EXPECT_LT(zones_->FindField(L"Acres"), 0);
     EXPECT_LT(zones_->FindField(L"Length"), 0);
+}
+
+// GDAL's own answer over the rows of `layer` that `where` keeps: how many
+// there are, and the largest difference between `field` and `measure`
+// ("{g}" standing for the shape column).
+std::pair<long long, double> largest_difference(const std::filesystem::path& gdb, const std::string& layer,
+                                                const std::string& field, const std::string& measure,
+                                                const std::string& where)
+{
+    const std::string shape = geometry_column(gdb, layer);
+    auto with_shape = [&](std::string text) {
+        for (std::size_t at = 0; (at = text.find("{g}", at)) != std::string::npos; at += shape.size())
+            text.replace(at, 3, shape);
+        return text;
+    };
+    const auto rows = gdal_rows(gdb, with_shape("SELECT COUNT(*), MAX(ABS(" + field + " - (" + measure + "))) FROM " +
+                                                layer + " WHERE {g} IS NOT NULL AND " + where));
+    if (rows.size() != 1 || rows[0].size() != 2 || rows[0][1].empty()) {
+        ADD_FAILURE() << "GDAL did not answer: " << CPLGetLastErrorMsg();
+        return {0, HUGE_VAL};
+    }
+    return {std::stoll(rows[0][0]), std::stod(rows[0][1])};
+}
+
+// What GDAL reads of a class written in place: every row, and a free-space
+// list that matches the table.
+void expect_read_whole(const std::filesystem::path& gdb, const std::string& layer)
+{
+    EXPECT_EQ(file_gdb_free_list_check(gdb, layer), "1");
+    const RowsRead read = rows_read_by_gdal(gdb, layer);
+    EXPECT_EQ(read.rows, corpus_count(CorpusStore::file_gdb, layer));
+    EXPECT_EQ(read.error, "");
+}
+
+// Calculate and Add X,Y,Z on layers over the corpus counties and their
+// centroids in a file geodatabase (3,231 rows each): every row gets GDAL's
+// own measure, GDAL reads the class back whole, and the layer reads the
+// new values.
+TEST_F(TableCommands, CalculateOnAFileGeodatabaseLayerOfTheCorpusCountiesWritesGdalsMeasures)
+{
+    VELKOR_REQUIRE_CORPUS();
+    const std::filesystem::path gdb = add_corpus_gdb_layer("counties", L"Counties");
+    const auto boxes = click(L"CalcSize", {[](ui::window_probe& w) {
+                                 w.choose(10002, L"Counties");
+                                 w.choose(10005, L"Kilometer");
+                                 w.tick(10022, false);
+                                 w.tick(10025, false);
+                                 w.press(IDOK);
+                             }});
+    EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+    expect_read_whole(gdb, "counties");
+    const long long rows = corpus_count(CorpusStore::file_gdb, "counties");
+    for (const auto& [field, measure] : {std::pair<const char*, const char*>{"Area", "ST_Area({g}) / 1e6"},
+                                         {"Perimeter", "ST_Perimeter({g}) / 1e3"}}) {
+        const auto [valid, difference] = largest_difference(gdb, "counties", field, measure, "ST_IsValid({g}) = 1");
+        EXPECT_GT(valid * 10, rows * 9) << field;
+        EXPECT_LE(difference, 1e-9) << field;
+    }
+    const values areas = column_values(ITablePtr(IFeatureLayerPtr(named_layer(L"Counties"))->FeatureClass()).get(), L"Area");
+    ASSERT_EQ(static_cast<long long>(areas.size()), rows);
+    EXPECT_EQ(std::count_if(areas.begin(), areas.end(), [](const VARIANT& v) { return v.vt() == VT_R8; }), rows - 1)
+        << "one county has no shape";
+}
+
+TEST_F(TableCommands, AddXYZOnAFileGeodatabaseLayerOfTheCorpusCentroidsWritesTheirCoordinates)
+{
+    VELKOR_REQUIRE_CORPUS();
+    const std::filesystem::path gdb = add_corpus_gdb_layer("county_centroids", L"Centroids");
+    const auto boxes = click(L"AddXYZ", {[](ui::window_probe& w) {
+                                 w.choose(10101, L"Centroids");
+                                 w.press(IDOK);
+                             }});
+    EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+    expect_read_whole(gdb, "county_centroids");
+    const long long rows = corpus_count(CorpusStore::file_gdb, "county_centroids");
+    for (const auto& [field, measure] : {std::pair<const char*, const char*>{"X", "ST_X({g})"}, {"Y", "ST_Y({g})"}}) {
+        const auto [points, difference] = largest_difference(gdb, "county_centroids", field, measure, "1");
+        EXPECT_GT(points * 10, rows * 9) << field;
+        EXPECT_EQ(difference, 0) << field;
+    }
+    const values xs = column_values(ITablePtr(IFeatureLayerPtr(named_layer(L"Centroids"))->FeatureClass()).get(), L"X");
+    EXPECT_EQ(static_cast<long long>(xs.size()), rows);
 }
 
 // The name and bytes of each file in the folder.
