@@ -84,11 +84,15 @@ void refuse_case_twin(IFeatureWorkspace* workspace, const std::wstring& name, ID
         return;
     // The driver finds a shapefile by its name whatever the case: with two
     // spellings beside each other, the old one could be set aside but
-    // neither could take the name again.
+    // neither could take the name again. A spelling is a dataset by its
+    // main file (a .shp, or a table's .dbf); a stray .prj or .cpg is none.
     const std::wstring base_name = gdb::shapefile_base_name(name);
     std::vector<std::wstring> spellings;
     for (const fs::path& file : gdb::shapefile_member_files(folder, base_name)) {
-        const std::wstring spelling = com::path_text(file.filename()).substr(0, base_name.size());
+        const std::wstring file_name = com::path_text(file.filename());
+        if (gdb::shapefile_base_name(file_name).size() != base_name.size())
+            continue;
+        const std::wstring spelling = file_name.substr(0, base_name.size());
         if (std::find(spellings.begin(), spellings.end(), spelling) == spellings.end())
             spellings.push_back(spelling);
     }
