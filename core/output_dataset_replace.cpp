@@ -121,7 +121,14 @@ std::wstring replaced_name(IFeatureWorkspace* workspace, const std::wstring& nam
 
 void take_name(IDataset* created, const std::wstring& name, gdb::ReplacementRecord& record)
 {
-    record.take_name();
+    // A folder's files are noted closed: the driver writes a shapefile's
+    // headers again as it lets go of its files to rename them, and a file
+    // it wrote after the note would seem another program's change.
+    gdb::WorkspaceCore* core = gdb::workspace_core_of(created->Workspace());
+    if (core && core->kind() == gdb::WorkspaceKind::ShapefileFolder && !core->is_being_edited())
+        core->close_folder_while([&] { record.take_name(true); });
+    else
+        record.take_name();
     try {
         created->Rename(name);
     } catch (const _com_error&) {
