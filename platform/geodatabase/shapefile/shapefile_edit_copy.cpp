@@ -254,6 +254,12 @@ void ShapefileEditCopy::write_new_files(ShapefileSaveRecord& record, const std::
         record.update();
         for (std::size_t i = 0; i < save.files.size(); ++i)
             write_synced(sources[i], save.written_path(i), mode_of(folder_ / save.files[i].name, 0644));
+        // As written: a start that takes the save back leaves a new file
+        // that was changed after it had the name.
+        for (std::size_t i = 0; i < save.files.size(); ++i)
+            if (const auto written = win::regular_file_identity(save.written_path(i)))
+                save.files[i].after = written;
+        record.update();
     } catch (...) {
         std::vector<std::wstring> ignored;  // only files of this save; the error at hand is the one to report
         record.settle(ignored);
