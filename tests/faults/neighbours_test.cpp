@@ -183,6 +183,53 @@ TEST_F(Neighbours, TwoAppendsIntoOneShapefileTakeTurns)
     EXPECT_EQ(rows("dest"), 600);
 }
 
+// Two runs appending 200 counties each into the same 200: the second starts
+// once the first's record is gone, as the first closes its files, which
+// writes their headers again. The second waits for it: 600 rows. It had
+// taken its turn at once, and the first's headers, written over the
+// second's, hid the second's rows, both runs saying they succeeded.
+TEST_F(Neighbours, AnAppendKeepsItsTurnUntilItsFilesAreClosed)
+{
+    VELKOR_REQUIRE_CORPUS();
+    if (velkor::test::sanitized_build)
+        GTEST_SKIP() << "the shim is preloaded into programs built without the sanitizers' runtime";
+    register_tools();
+    const ScopedEnv temporary("TMPDIR", tmp().string());
+    corpus_rows("counties", "dest", 0, 200);
+    corpus_rows("counties", "first", 200, 200);
+    corpus_rows("counties", "second", 400, 200);
+    fs::copy(data(), dir_ / "pristine");
+    const std::vector<std::string> first{"run", "VelkorPro_TransferConvertFeatures", shapefile("first"),
+                                         shapefile("dest")};
+    const Finished reference = shimmed_velkorgp(first, logs() / "reference.log");
+    ASSERT_EQ(reference.exit_code, 0) << reference.out << reference.err;
+    // The first step in data/ once the append's record is removed.
+    const auto steps = velkor::test::fault_shim::read_log(logs() / "reference.log");
+    int at = 0;
+    bool record_gone = false;
+    for (std::size_t i = 0; i < steps.size() && at == 0; ++i) {
+        if (contains(steps[i].call, "unlink") && steps[i].path.ends_with(".append"))
+            record_gone = true;
+        else if (record_gone && steps[i].path.starts_with(data().string()))
+            at = static_cast<int>(i) + 1;
+    }
+    ASSERT_GT(at, 0) << "the append writes nothing once its record is removed";
+    fs::remove_all(data());
+    fs::copy(dir_ / "pristine", data());
+
+    const std::string out = (logs() / "second.txt").string();
+    const std::string second = "(" + std::string(VELKORGP_PATH) + " run VelkorPro_TransferConvertFeatures '" +
+        shapefile("second") + "' '" + shapefile("dest") + "' >'" + out + "' 2>&1; echo \"ended $?\" >>'" + out +
+        "') & while ! grep -q 'Waiting for\\|^ended' '" + out + "' 2>/dev/null; do sleep 0.01; done";
+    const Finished first_end =
+        shimmed_velkorgp(first, logs() / "point.log", velkor::test::fault_shim::Mode::second_program, at, false, second);
+    EXPECT_EQ(first_end.exit_code, 0) << first_end.out << first_end.err;
+    ASSERT_TRUE(wait_until([&] { return contains(file_bytes(out), "ended"); }));
+    EXPECT_TRUE(contains(file_bytes(out), "Waiting for")) << file_bytes(out);
+    EXPECT_TRUE(contains(file_bytes(out), "ended 0")) << file_bytes(out);
+    EXPECT_EQ(rows("dest"), 600);
+}
+
 // A desktop session holds unsaved edits of 200 counties (one deleted): a
 // tool that changes its input, an append and a replacement are refused,
 // saying so, and change nothing; the session's save then goes through.

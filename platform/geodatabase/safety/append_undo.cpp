@@ -74,8 +74,13 @@ void AppendUndo::keep()
         // power cut must not leave headers counting rows that never got there.
         sync_shapefile_files(core->workspace().files_folder(core->layer_name()), from_utf8(core->layer_name()));
     }
-    table_ = nullptr;
     record_.reset();
+    // The driver writes its headers again as it closes the files, with the
+    // counts it holds: in our turn, or they would hide the rows a run that
+    // took the next turn appended.
+    if (TableCore* core = table_ && lock_ ? shapefile_core(table_) : nullptr; core && !core->deleted())
+        core->workspace().close_folder_while([] {});
+    table_ = nullptr;
 }
 
 AppendUndo::~AppendUndo()
