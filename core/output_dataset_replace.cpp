@@ -18,6 +18,8 @@
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/existing_dataset.h"
 #include "platform/geodatabase/geopackage/held_table.h"
+#include "platform/geodatabase/safety/shapefile_run_lock.h"
+#include "platform/geodatabase/shapefile/edit_scratch.h"
 #include "platform/geodatabase/shapefile/shapefile_members.h"
 #include "platform/geodatabase/workspace_object.h"
 #include "platform/win/file_operations.h"
@@ -94,11 +96,15 @@ void refuse_case_twin(IFeatureWorkspace* workspace, const std::wstring& name, ID
         return;
     // The driver finds a shapefile by its name whatever the case: with two
     // spellings beside each other, the old one could be set aside but
-    // neither could take the name again.
+    // neither could take the name again. A spelling is a dataset by its
+    // main file (a .shp, or a table's .dbf); a stray .prj or .cpg is none.
     const std::wstring base_name = gdb::shapefile_base_name(name);
     std::vector<std::wstring> spellings;
     for (const fs::path& file : gdb::shapefile_member_files(folder, base_name)) {
-        const std::wstring spelling = com::path_text(file.filename()).substr(0, base_name.size());
+        const std::wstring file_name = com::path_text(file.filename());
+        if (gdb::shapefile_base_name(file_name).size() != base_name.size())
+            continue;
+        const std::wstring spelling = file_name.substr(0, base_name.size());
         if (std::find(spellings.begin(), spellings.end(), spelling) == spellings.end())
             spellings.push_back(spelling);
     }
@@ -127,7 +133,14 @@ std::wstring replaced_name(IFeatureWorkspace* workspace, const std::wstring& nam
 
 void take_name(IDataset* created, const std::wstring& name, gdb::ReplacementRecord& record)
 {
-    record.take_name();
+    // A folder's files are noted closed: the driver writes a shapefile's
+    // headers again as it lets go of its files to rename them, and a file
+    // it wrote after the note would seem another program's change.
+    gdb::WorkspaceCore* core = gdb::workspace_core_of(created->Workspace());
+    if (core && core->kind() == gdb::WorkspaceKind::ShapefileFolder && !core->is_being_edited())
+        core->close_folder_while([&] { record.take_name(true); });
+    else
+        record.take_name();
     try {
         created->Rename(name);
     } catch (const _com_error&) {
@@ -257,10 +270,21 @@ IDatasetPtr staged_replacement::create_recorded(const std::function<IDatasetPtr(
     return made;
 }
 
-void staged_replacement::keep(IWorkspaceEditPtr run_session)
+void staged_replacement::keep(IWorkspaceEditPtr run_session, const std::function<void()>& before_set_aside)
 {
     if (!created_)
         return;
+    // A shapefile is swapped in its turn from our other runs' writes of it
+    // (an append into the old files would go aside with them), and never
+    // under an edit session's edits of it, which would have nothing to be
+    // saved over.
+    std::unique_ptr<gdb::FileLock> turn;
+    if (const fs::path folder = folder_of(workspace_); replaced_ && !folder.empty()) {
+        turn = gdb::lock_shapefile(folder, name_);
+        if (gdb::edited_in_live_session(folder, name_))
+            throw velkor::exception(velkor::format_string_1(res::str::dataset_being_edited, name_) +
+                                    L": save or discard its edits first.");
+    }
     // The old dataset's step aside and the new one's rename are one edit:
     // a run killed between them leaves the old one in its place.
     IWorkspaceEditPtr edit{workspace_};
@@ -279,7 +303,7 @@ void staged_replacement::keep(IWorkspaceEditPtr run_session)
     try {
         if (replaced_) {
             try {
-                aside_ = std::make_unique<dataset_set_aside>(workspace_, replaced_, record_.get());
+                aside_ = std::make_unique<dataset_set_aside>(workspace_, replaced_, record_.get(), before_set_aside);
             } catch (const _com_error& error) {
                 // The standard text says a lock; any other cause is named.
                 if (error.Error() == STG_E_LOCKVIOLATION || error.Description().empty())
@@ -380,7 +404,8 @@ void staged_replacement::keep(IWorkspaceEditPtr run_session)
         throw velkor::exception(saved_but);
 }
 
-dataset_set_aside::dataset_set_aside(IFeatureWorkspace* workspace, IDataset* dataset, gdb::ReplacementRecord* record)
+dataset_set_aside::dataset_set_aside(IFeatureWorkspace* workspace, IDataset* dataset, gdb::ReplacementRecord* record,
+                                     const std::function<void()>& before_rename)
     : dataset_(dataset), original_name_(dataset->Name()), record_(record)
 {
     refuse_unrenamable(dataset_);
@@ -392,6 +417,14 @@ dataset_set_aside::dataset_set_aside(IFeatureWorkspace* workspace, IDataset* dat
     if (name_taken(workspace, aside_name_))
         _com_issue_errorex(E_FAIL, L"'" + aside_name_ + L"' already exists.");
     record_->set_aside(aside_name_);
+    if (before_rename) {
+        try {
+            before_rename();
+        } catch (...) {
+            dataset_ = nullptr;
+            throw;
+        }
+    }
     try {
         dataset_->Rename(aside_name_);
     } catch (const _com_error&) {

@@ -23,7 +23,10 @@ public:
     // untouched (files a cut-short rename moved go back). `record` is the
     // replacement's record when the caller keeps one; otherwise the
     // set-aside keeps its own.
-    dataset_set_aside(IFeatureWorkspace* workspace, IDataset* dataset, gdb::ReplacementRecord* record = nullptr);
+    // `before_rename` runs once the step aside is recorded, before the
+    // rename; what it raises leaves the dataset as it was.
+    dataset_set_aside(IFeatureWorkspace* workspace, IDataset* dataset, gdb::ReplacementRecord* record = nullptr,
+                      const std::function<void()>& before_rename = {});
     // Still held: the dataset gets its own name back.
     ~dataset_set_aside();
     dataset_set_aside(const dataset_set_aside&) = delete;
@@ -108,7 +111,8 @@ public:
     // caller holds for the whole run: it is committed with the renames, or
     // taken back with everything in it when they fail. Raises
     // velkor::exception, the old dataset under its name, when a step fails.
-    void keep(IWorkspaceEditPtr run_session = nullptr);
+    // `before_set_aside` runs just before the old dataset's rename.
+    void keep(IWorkspaceEditPtr run_session = nullptr, const std::function<void()>& before_set_aside = {});
     // The transaction that held the creation was taken back: nothing of
     // the new dataset is left to delete.
     void forget_created() { created_ = nullptr; }

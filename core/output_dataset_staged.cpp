@@ -25,11 +25,11 @@ staged_output& staged_output::operator=(staged_output&& other) noexcept
 
 staged_output::~staged_output() = default;
 
-void staged_output::keep()
+void staged_output::keep(const std::function<void()>& before_set_aside)
 {
     if (!replacement_)
         return;
-    replacement_->keep();
+    replacement_->keep(nullptr, before_set_aside);
     replacement_.reset();
 }
 

@@ -38,7 +38,9 @@ public:
     // session and transaction of its writes closed: the new dataset takes
     // its name and the old one goes. Raises velkor::exception, the old
     // dataset under its name and the new one deleted, when it cannot.
-    void keep();
+    // `before_set_aside` raises to stop the swap at its last moment, with
+    // the old dataset's step aside recorded and nothing renamed.
+    void keep(const std::function<void()>& before_set_aside = {});
 
 private:
     ITablePtr dataset_;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cwctype>
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "core/output_dataset_replace.h"
 #include "core/exception.h"
+#include "core/resource_text.h"
 #include "core/workspace_utils.h"
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
@@ -20,10 +22,13 @@
 #include "operations/layer_table_swap.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/desktop_edit_session.h"
+#include "platform/geodatabase/safety/shapefile_run_lock.h"
+#include "platform/geodatabase/shapefile/edit_scratch.h"
 #include "platform/geodatabase/shapefile/shapefile_members.h"
 #include "platform/geodatabase/shapefile/shapefile_read_back.h"
 #include "platform/win/file_descriptor.h"
 #include "platform/win/synced_copy.h"
+#include "res/string_ids.h"
 
 namespace {
 
@@ -96,6 +101,17 @@ bool is_staged(const ConverterInput& input)
     return !edit || !edit->IsBeingEdited();
 }
 
+// The files a swap moves, by name.
+std::vector<fs::path> moved_files(const fs::path& folder, const std::wstring& name)
+{
+    std::vector<fs::path> moved;
+    for (const fs::path& member : gdb::shapefile_own_files(folder, name))
+        if (moves_with_rename(member.filename().wstring().substr(name.size())))
+            moved.push_back(member);
+    std::sort(moved.begin(), moved.end());
+    return moved;
+}
+
 }  // namespace
 
 InPlaceInput::InPlaceInput(const ConverterInput& input) : input_(input)
@@ -106,10 +122,22 @@ InPlaceInput::InPlaceInput(const ConverterInput& input) : input_(input)
     const IFeatureWorkspacePtr workspace(dataset->Workspace());
     const fs::path folder = com::to_path(IWorkspacePtr(workspace)->PathName());
     name_ = gdb::shapefile_base_name(dataset->Name());
+    // Our other runs of the shapefile wait until this one has swapped, and
+    // an edit session's edits would have nothing to be saved over.
+    lock_ = gdb::lock_shapefile(folder, name_);
+    if (gdb::edited_in_live_session(folder, name_))
+        throw velkor::exception(velkor::format_string_1(res::str::dataset_being_edited, name_) +
+                                L": save or discard its edits first.");
+    // Stamped before the copy: a change made while it is copied shows too.
+    read_files_ = moved_files(folder, name_);
+    read_ = gdb::DiskStamp(read_files_);
     copy_ = utils::stage_dataset(workspace, name_, dataset, [&](const std::wstring& under) {
         copy_shapefile(folder, name_, under);
         return workspace->OpenTable(under);
     });
+    // A copy of files another program was writing would not be whole; it
+    // goes with this.
+    refuse_if_changed(folder);
     if (!input.layer()) {
         input_ = ConverterInput(copy_.table());
         return;
@@ -121,15 +149,28 @@ InPlaceInput::InPlaceInput(const ConverterInput& input) : input_(input)
                             input.definition_expression());
 }
 
+void InPlaceInput::refuse_if_changed(const fs::path& folder) const
+{
+    if (read_.changed() || moved_files(folder, name_) != read_files_)
+        throw velkor::exception(L"Cannot change '" + name_ +
+                                L"': another program changed it during the run. It was left as that program left it; "
+                                L"run the tool again.");
+}
+
 void InPlaceInput::keep()
 {
     if (copy_) {
         const IDatasetPtr copy(copy_.table());
         const fs::path folder = com::to_path(copy->Workspace()->PathName());
+        // Another program wrote the shapefile during the run (our own runs
+        // wait for this one): the copy would take the place of its change.
+        refuse_if_changed(folder);
         if (const std::wstring problem = gdb::shapefile_copy_problem(folder, name_, copy->Name()); !problem.empty())
             throw velkor::exception(L"Cannot change '" + name_ + L"': " + problem + L" (is the disk full?).");
+        refuse_if_changed(folder);
+        // Once more at the swap's last moment: the record of it is written.
+        copy_.keep([&] { refuse_if_changed(folder); });
     }
-    copy_.keep();
     if (!layer_)
         return;
     // The layer still reads the old files, now gone: it shows the new ones.

@@ -7,24 +7,32 @@
 // A geodatabase's input is written in place, inside the run's edit. A
 // layer's copy is read with its selection and definition query, and once
 // kept the layer shows the new files.
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/output_dataset_staged.h"
 #include "operations/converter_input.h"
+#include "platform/geodatabase/disk_stamp.h"
+#include "platform/geodatabase/safety/file_lock.h"
 
 class InPlaceInput {
 public:
     // Copies a shapefile, given as a table or shown by a layer, outside an
-    // edit session; any other input is used as it is. Raises when the copy cannot be made,
-    // the shapefile untouched.
+    // edit session, once our other runs of it are done; any other input is
+    // used as it is. Raises when the copy cannot be made, or an edit session
+    // has edits of the shapefile, the shapefile untouched.
     explicit InPlaceInput(const ConverterInput& input);
 
     // The rows to write: the copy's, or the input's own.
     const ConverterInput& input() const noexcept { return input_; }
 
     // The run succeeded: the copy, once it reads back with the shapefile's
-    // rows, takes its name and the old files go. Raises velkor::exception,
-    // the shapefile as it was, when it does not or the swap fails. Without
+    // rows and the shapefile is still as the copy was made from it, takes
+    // its name and the old files go. Raises velkor::exception, the
+    // shapefile as it was, when it does not, when another program changed
+    // the shapefile meanwhile, or when the swap fails. Without
     // keep() the copy is deleted. A layer given moves onto the new files.
     void keep();
 
@@ -33,8 +41,18 @@ public:
     ITablePtr changed_table() const { return changed_; }
 
 private:
+    // Raises, naming the change, when another program changed the files
+    // the copy was made from.
+    void refuse_if_changed(const std::filesystem::path& folder) const;
+
+    // Held from before the copy until the swap: our other runs of the
+    // shapefile wait.
+    std::unique_ptr<gdb::FileLock> lock_;
     ConverterInput input_;
     std::wstring name_;
+    // The files the copy was made from, as they were.
+    std::vector<std::filesystem::path> read_files_;
+    gdb::DiskStamp read_;
     utils::staged_output copy_;
     IUnknownPtr layer_;
     IFeatureWorkspacePtr workspace_;

@@ -19,6 +19,7 @@
 #include "platform/geodatabase/filegdb/file_gdb_row_rewrite.h"
 #include "platform/geodatabase/filegdb/file_gdb_shape_bound.h"
 #include "platform/geodatabase/safety/file_gdb_table_check.h"
+#include "platform/geodatabase/safety/shapefile_run_lock.h"
 #include "platform/geodatabase/geometry_bridge.h"
 #include "platform/geodatabase/ogr_field_value.h"
 #include "platform/geodatabase/ogr_schema.h"
@@ -53,7 +54,15 @@ TableCore::TableCore(WorkspaceCore& workspace, OGRLayer& layer)
         // the files.
         GdalErrorScope quiet;
         layer.SyncToDisk();
-        file_problem_ = shapefile_file_problem(workspace_.files_folder(layer_name_), name());
+        const std::filesystem::path folder = workspace_.files_folder(layer_name_);
+        file_problem_ = shapefile_file_problem(folder, name());
+        // Another run of ours writes it now: the rows its headers count are
+        // whole, and what lies past them is that run's, until it ends.
+        if (!file_problem_.empty() && shapefile_run_lock_held(folder, name())) {
+            file_problem_ = shapefile_file_problem(folder, name(), true);
+            if (!file_problem_.empty())
+                file_problem_ = L"another run is writing it; try again when it has finished";
+        }
     } else if (workspace_.kind() == WorkspaceKind::FileGdb) {
         // The driver fails every search of such a table without a reason.
         if (const std::filesystem::path table = gdb_table_file(workspace_, layer_name_); !table.empty()) {

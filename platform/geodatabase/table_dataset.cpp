@@ -220,10 +220,12 @@ void rename_table(TableCore& core, const std::wstring& name)
             raise_gdal(E_FAIL, cannot_rename);
         sync_shapefile_files(core.workspace().path(), from_utf8(core.layer_name()));
         // Nor may files that read back otherwise than the driver holds them.
+        bool more_rows = false;
         if (const std::wstring problem =
-                shapefile_read_back_problem(core.workspace().path(), core.layer_name(), core.layer());
+                shapefile_read_back_problem(core.workspace().path(), core.layer_name(), core.layer(), &more_rows);
             !problem.empty())
-            raise(E_FAIL, cannot_rename + L": " + problem + L" (is the disk full?).");
+            raise(E_FAIL, cannot_rename + L": " + problem +
+                              (more_rows ? L": another program wrote it meanwhile." : L" (is the disk full?)."));
     }
     CatalogChange catalog(core.workspace(), cannot_rename, core.layer_name());
     {

@@ -262,6 +262,21 @@ Whole Checker::whole_now() const
 
 std::vector<std::string> Checker::faults_after_starts() const
 {
+    return faults_after_starts(nullptr);
+}
+
+std::vector<std::string> Checker::faults_after_starts(const std::vector<std::vector<Contents>>& acceptable) const
+{
+    return faults_after_starts(&acceptable);
+}
+
+std::vector<Contents> Checker::written_now() const
+{
+    return contents_now();
+}
+
+std::vector<std::string> Checker::faults_after_starts(const std::vector<std::vector<Contents>>* acceptable) const
+{
     std::vector<std::string> faults;
     const auto files = files_under(world_.root(), {world_.in(), world_.data()});
     for (const auto& [path, bytes] : bytes_before_) {
@@ -291,8 +306,21 @@ std::vector<std::string> Checker::faults_after_starts() const
         if (!classes_before_.contains(name))
             faults.push_back("the class " + name + " was left");
 
-    const Whole whole = whole_now();
-    if (whole == Whole::neither) {
+    if (acceptable) {
+        const std::vector<Contents> now = contents_now();
+        if (std::find(acceptable->begin(), acceptable->end(), now) == acceptable->end()) {
+            std::string states;
+            for (const auto& contents : now)
+                states.append(" ").append(state_text(contents));
+            states.append(" (may be:");
+            for (const auto& state : *acceptable) {
+                for (const auto& contents : state)
+                    states.append(" ").append(state_text(contents));
+                states.append(";");
+            }
+            faults.push_back("what the run wrote is in none of the states it may be in:" + states + ")");
+        }
+    } else if (const Whole whole = whole_now(); whole == Whole::neither) {
         std::string states;
         for (const auto& contents : contents_now())
             states.append(" ").append(state_text(contents));

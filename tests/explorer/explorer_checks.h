@@ -56,6 +56,12 @@ public:
     // The faults found once both starts ran, each a line, but for what
     // the starts said.
     std::vector<std::string> faults_after_starts() const;
+    // The same where another program changed what the run wrote too: what
+    // it wrote must be in one of the `acceptable` states (each the
+    // contents of every written dataset) instead of whole and old or new.
+    std::vector<std::string> faults_after_starts(const std::vector<std::vector<Contents>>& acceptable) const;
+    // The contents of every written dataset now.
+    std::vector<Contents> written_now() const;
     // The starts' notes (`notes`) that claim what is not so, when what the
     // run wrote ended `whole`.
     static std::vector<std::string> false_claims(const std::string& notes, Whole whole);
@@ -68,6 +74,7 @@ public:
     static bool says_outputs_left(const std::string& words);
 
 private:
+    std::vector<std::string> faults_after_starts(const std::vector<std::vector<Contents>>* acceptable) const;
     std::vector<Contents> contents_now() const;
     bool written_file(const fs::path& relative) const;
     std::map<std::string, Contents> every_class() const;

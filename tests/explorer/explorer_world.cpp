@@ -148,6 +148,7 @@ faults::test::Finished World::run(const Command& command, const Fault& fault, co
     }
     if (!fault.second_program.empty())
         shim.push_back(std::string(fault_shim::second_program_variable) + "=" + fault.second_program);
+    shim.insert(shim.end(), fault.environment.begin(), fault.environment.end());
     return start(command, shim, "run");
 }
 

@@ -31,6 +31,8 @@ struct Fault {
     bool write_call = false;
     // The second_program mode's shell command line.
     std::string second_program = {};
+    // More of the run's environment, NAME=VALUE each.
+    std::vector<std::string> environment = {};
 };
 
 class World {

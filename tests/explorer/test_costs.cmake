@@ -18,6 +18,8 @@ set(explorer_costs
   "_file_gdb_" 13
   "_shapefile_repair_kill_" 12
   "_repair_kill_" 6
+  "^Paths/Neighbours\\.NothingIsLost/append_(geopackage|file_gdb)_" 45
+  "^Paths/Neighbours\\." 25
   "^Paths/(SecondProgram|Sequences)\\." 6
   "^Paths/Explorer\\." 5)
 set(added "")

@@ -53,7 +53,7 @@ protected:
     // In a child: a session that deletes road `row` once `ready` exists,
     // marks `edited`, and saves once `go` exists; `before_first_record`
     // runs when the save first renames in the folder of records. Exits 0
-    // when saved; the text of a refusal goes to `report`.
+    // when saved; the text of a refused edit or save goes to `report`.
     Child session_deleting(int row, const fs::path& ready, const fs::path& edited, const fs::path& go,
                            const fs::path& report, std::function<void()> before_first_record = nullptr)
     {
@@ -67,7 +67,12 @@ protected:
                 IWorkspaceEditPtr session = gdb::desktop_edit_session(workspace);
                 session->StartEditing(false);
                 session->StartEditOperation();
-                roads->GetRow(row)->Delete();
+                try {
+                    roads->GetRow(row)->Delete();
+                } catch (const _com_error& error) {
+                    std::ofstream(report) << com::utf8_from_wide(error.Description());
+                    return 1;
+                }
                 session->StopEditOperation();
                 mark(edited);
                 if (!go.empty() && !wait_until([&] { return fs::exists(go); }))
@@ -96,32 +101,25 @@ protected:
     }
 };
 
-// Each session copies the roads before the other saves; the first save
-// pauses after its check of the originals while the second one saves.
-TEST_F(ConcurrentSave, ASecondSessionSavingTheSameShapefileIsRefused)
+// One session holds an edit of the roads; a second session's first edit of
+// them is refused at once, before it has anything to lose, and the first
+// one's save goes through. Both edits were made, and the second save was
+// refused: its edits were lost.
+TEST_F(ConcurrentSave, ASecondSessionIsRefusedItsFirstEditOfAShapefileAnotherSessionHoldsEditsOf)
 {
     register_tools();
-    const fs::path first_edited = marker("first-edited");
-    const fs::path second_edited = marker("second-edited");
-    const fs::path first_paused = marker("first-paused");
-    Child first = session_deleting(0, second_edited, first_edited, {}, marker("first-report"), [&] {
-        mark(first_paused);
-        // Long enough for the second save to run whole, were it let. Its
-        // wait for the folder's lock has no outside sign (it retries a lock
-        // that does not block, and tells no one), so time stands in for it:
-        // with the lock sound the second waits however long this pause is,
-        // and the pause only bounds how surely a missing lock is caught.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    });
-    Child second = session_deleting(2, {}, second_edited, first_paused, marker("second-report"));
-    const Finished first_end = first.wait();
+    const fs::path go = marker("go");
+    Child first = session_deleting(0, {}, marker("first-edited"), go, marker("first-report"));
+    ASSERT_TRUE(wait_until([&] { return fs::exists(marker("first-edited")); }));
+    Child second = session_deleting(2, {}, marker("second-edited"), {}, marker("second-report"));
     const Finished second_end = second.wait();
-
-    EXPECT_EQ(first_end.exit_code, 0) << file_bytes(marker("first-report"));
-    EXPECT_EQ(second_end.exit_code, 1);
-    EXPECT_NE(file_bytes(marker("second-report")).find("was changed by another program"), std::string::npos)
+    EXPECT_NE(second_end.exit_code, 0);
+    EXPECT_FALSE(fs::exists(marker("second-edited")));
+    EXPECT_NE(file_bytes(marker("second-report")).find("is being edited in another edit session"), std::string::npos)
         << file_bytes(marker("second-report"));
-    // The first session's deletion, and only it, is saved.
+    mark(go);
+    const Finished first_end = first.wait();
+    EXPECT_EQ(first_end.exit_code, 0) << file_bytes(marker("first-report"));
     EXPECT_EQ(labels(), "bc");
     expect_nothing_left();
 }

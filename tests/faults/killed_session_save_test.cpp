@@ -141,11 +141,16 @@ TEST_P(KilledSessionSave, TheNextStartLeavesEachTableWhollyBeforeOrWhollyAfter)
     for (std::istringstream lines(log); std::getline(lines, steps.emplace_back());)
         ;
     steps.pop_back();
-    // The save stands once its record is renamed from ".save".
+    // The save is finished once its last file is in place, before its
+    // record is renamed from ".save" to say so.
     const auto stands =
         std::find_if(steps.begin(), steps.end(), [](const std::string& path) { return path.ends_with(".save"); });
     EXPECT_NE(stands, steps.end()) << log;
-    const int first_standing_step = static_cast<int>(stands - steps.begin()) + 2;
+    const auto last_in_place = std::find_if(std::make_reverse_iterator(stands), steps.rend(), [&](const std::string& path) {
+        return !path.starts_with(saves().string());
+    });
+    ASSERT_NE(last_in_place, steps.rend()) << log;
+    const int first_standing_step = static_cast<int>(last_in_place.base() - steps.begin()) + 1;
 
     for (int step = 1; step <= static_cast<int>(steps.size()); ++step) {
         SCOPED_TRACE("killed before the step on " + steps[static_cast<std::size_t>(step - 1)]);

@@ -718,6 +718,38 @@ TEST_F(Velkorgp, ARecordOfAnotherShapeKindFailsTheRunNamingItsRow)
     }
 }
 
+// A stray file of another spelling beside the counties (a lone
+// "Counties.prj", a lone "COUNTIES.cpg") is no second shapefile: a run that
+// changes the counties in place, or replaces centroids beside a stray
+// "Cent.cpg", goes through and leaves the stray file as it was. They were
+// refused as twins differing only in letter case.
+TEST_F(Velkorgp, AStraySidecarOfAnotherSpellingIsNoTwin)
+{
+    VELKOR_REQUIRE_CORPUS();
+    velkor::test::copy_corpus_layer(velkor::test::CorpusStore::shapefile, "counties", dir_.path());
+    const Output made = velkorgp({"run", "VelkorPro_Features2Centroids", path("counties.shp"), path("cent.shp")});
+    ASSERT_EQ(made.exit_code, 0) << made.out << made.err;
+    const struct {
+        const char* stray;
+        std::vector<std::string> run;
+    } cases[] = {
+        {"Counties.prj", {"run", "VelkorPro_CalculateArea", path("counties.shp"), "AREA"}},
+        {"COUNTIES.cpg", {"run", "VelkorPro_CalculateArea", path("counties.shp"), "AREA2"}},
+        {"Cent.cpg",
+         {"run", "VelkorPro_Features2Centroids", "--overwrite", path("counties.shp"), path("cent.shp")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stray);
+        std::ofstream(dir_ / c.stray) << "a stray file";
+        const Output output = velkorgp(c.run);
+        EXPECT_EQ(output.exit_code, 0) << output.out << output.err;
+        EXPECT_FALSE(contains(output.out, "differ only in letter case")) << output.out;
+        std::ifstream stray(dir_ / c.stray);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stray), {}), "a stray file");
+    }
+    EXPECT_EQ(gp::test::read_layer(dir_.path(), "cent.shp").features.size(), 3231u);
+}
+
 // An output shapefile whose file is a link, a pipe, a folder or a read-only
 // file is refused before the run with what it is, not with words about a
 // rename at its end; nothing is written.

@@ -284,12 +284,16 @@ bool all_zero(const void* buffer, std::size_t size)
     return buffer && size > 0 && bytes[0] == 0 && std::memcmp(bytes, bytes + 1, size - 1) == 0;
 }
 
-// Counts a write call on its own and says whether it fails, setting `error`.
-bool write_call_fails(const char* call, const std::string& path, const WriteCall& write, int& error)
+// What becomes of a write call counted on its own.
+enum class WriteFate { go, fail, go_then_die };
+
+// Counts a write call on its own and says whether it fails, setting
+// `error`, or the process dies at it (before it, here, or after it).
+WriteFate write_call_fate(const char* call, const std::string& path, const WriteCall& write, int& error)
 {
     const Settings& s = settings();
     if (s.write_log < 0 && s.write_at == 0)
-        return false;
+        return WriteFate::go;
     State& shared = state();
     long number = 0;
     {
@@ -302,14 +306,14 @@ bool write_call_fails(const char* call, const std::string& path, const WriteCall
         ::syscall(SYS_write, s.write_log, line.data(), line.size());
     }
     if (number != s.write_at)
-        return false;
-    if (s.mode == Mode::eio)
-        error = EIO;
-    else if (s.mode == Mode::enospc)
-        error = ENOSPC;
-    else
-        return false;
-    return true;
+        return WriteFate::go;
+    switch (s.mode) {
+    case Mode::eio: error = EIO; return WriteFate::fail;
+    case Mode::enospc: error = ENOSPC; return WriteFate::fail;
+    case Mode::kill_before: ::kill(::getpid(), SIGKILL); return WriteFate::go;
+    case Mode::kill_after: return WriteFate::go_then_die;
+    default: return WriteFate::go;
+    }
 }
 
 // Counts an opening of the watched folder `path` to read its names, on its
@@ -426,11 +430,15 @@ Result write_step(const char* call, int fd, const WriteCall& write, Result faile
     if (path.empty())
         return go();
     int error = 0;
-    if (write_call_fails(call, path, write, error)) {
+    const WriteFate fate = write_call_fate(call, path, write, error);
+    if (fate == WriteFate::fail) {
         errno = error;
         return failed;
     }
-    return step(call, path, Change::data, fd, failed, go);
+    const Result result = step(call, path, Change::data, fd, failed, go);
+    if (fate == WriteFate::go_then_die)
+        ::kill(::getpid(), SIGKILL);
+    return result;
 }
 
 long long position_of(int fd)

@@ -148,24 +148,95 @@ bool write_back(const AppendedFile& recorded, bool head, std::vector<std::wstrin
     return true;
 }
 
-// Cuts the file back to its recorded size and tail, noting in `cut` that it
-// did; false, with a note, when it is not as the append left it.
-bool cut_back(const AppendedFile& recorded, bool& cut, std::vector<std::wstring>& notes)
+bool has_extension(const fs::path& path, std::wstring_view extension)
 {
+    std::wstring own = com::path_text(path.extension());
+    for (wchar_t& c : own)
+        c = static_cast<wchar_t>(c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c);
+    return own == extension;
+}
+
+// The bytes of the file at `at` now; nothing when they cannot be read.
+std::optional<std::string> bytes_now(const fs::path& path, std::size_t size, std::int64_t at)
+{
+    win::file_descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    return fd.get() < 0 ? std::nullopt : bytes_at(fd.get(), size, at);
+}
+
+// The old end of the file is as the append left it: the append wrote only
+// past it, and over a .dbf's end mark.
+bool old_end_as_left(const AppendedFile& recorded)
+{
+    const std::int64_t tail_at = recorded.id.size - static_cast<std::int64_t>(recorded.tail.size());
+    const auto now = bytes_now(recorded.path, recorded.tail.size(), tail_at);
+    if (!now)
+        return false;
+    std::size_t compared = recorded.tail.size();
+    if (compared > 0 && has_extension(recorded.path, L".DBF") && recorded.tail.back() == '\x1a')
+        --compared;
+    return now->compare(0, compared, recorded.tail, 0, compared) == 0;
+}
+
+std::uint32_t big_endian_at(const std::string& bytes, std::size_t at)
+{
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) << 24 |
+        static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16 |
+        static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 8 |
+        static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3]));
+}
+
+// A .shx the append began to write at its end (its header counting the new
+// rows) whose old part still indexes the .shp as it was recorded: its
+// header differs only in the file's length and extent, and each old entry
+// points at the record of its number in the old .shp. The index holds
+// nothing but where the .shp's records lie, so putting its old header
+// back loses nothing.
+bool index_of_old_shapes(const AppendedFile& shx, const AppendedFile& shp)
+{
+    const auto head = bytes_now(shx.path, shx.head.size(), 0);
+    constexpr std::size_t header = 100;
+    if (!head || shx.head.size() != header || head->compare(0, 24, shx.head, 0, 24) != 0 ||
+        head->compare(28, 8, shx.head, 28, 8) != 0 || !old_end_as_left(shx))
+        return false;
+    const auto entries = bytes_now(shx.path, static_cast<std::size_t>(shx.id.size) - header, header);
+    if (!entries || entries->size() % 8 != 0)
+        return false;
+    win::file_descriptor shapes(::open(shp.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (shapes.get() < 0)
+        return false;
+    for (std::size_t at = 0; at < entries->size(); at += 8) {
+        const std::uint64_t offset = std::uint64_t{big_endian_at(*entries, at)} * 2;
+        const std::uint32_t length = big_endian_at(*entries, at + 4);
+        if (offset + 8 + std::uint64_t{length} * 2 > static_cast<std::uint64_t>(shp.id.size))
+            return false;
+        const auto record = bytes_at(shapes.get(), 8, static_cast<std::int64_t>(offset));
+        if (!record || big_endian_at(*record, 0) != at / 8 + 1 || big_endian_at(*record, 4) != length)
+            return false;
+    }
+    return true;
+}
+
+enum class Cut { none, back, written_since };
+
+// What the start does to a file the append wrote: nothing (it is as it
+// was, or gone), cut it back, or leave it, as it was written since.
+// `shp`: the .shp as recorded, which an .shx must index, when the .shp is
+// cut back too.
+Cut cut_of(const AppendedFile& recorded, const AppendedFile* shp, bool& head)
+{
+    head = false;
     const std::optional<AppendedFile> now = file_now(recorded.path);
     if (!now)
-        return true;  // gone, or no file: nothing of the append to cut
+        return Cut::none;  // gone, or no file: nothing of the append to cut
     if (now->id.size == recorded.id.size && now->tail == recorded.tail)
-        return true;
-    if (!win::same_file(recorded.id, now->id) || now->head != recorded.head || now->id.size < recorded.id.size) {
-        notes.push_back(com::quoted_path(recorded.path) +
-                        L" was written since an append that did not finish; it was left as it is.");
-        return false;
-    }
-    if (!write_back(recorded, false, notes))
-        return false;
-    cut = true;
-    return true;
+        return Cut::none;
+    if (!win::same_file(recorded.id, now->id) || now->id.size < recorded.id.size)
+        return Cut::written_since;
+    if (now->head == recorded.head)
+        return old_end_as_left(recorded) ? Cut::back : Cut::written_since;
+    head = true;
+    return shp && has_extension(recorded.path, L".SHX") && index_of_old_shapes(recorded, *shp) ? Cut::back
+                                                                                               : Cut::written_since;
 }
 
 void finish_record(RecordEntry& entry, std::vector<std::wstring>& notes)
@@ -189,9 +260,36 @@ void finish_record(RecordEntry& entry, std::vector<std::wstring>& notes)
     }
     bool whole = true;
     bool cut = false;
-    if (!appended->finished)
+    if (!appended->finished) {
+        // The .shp first: the .shx is an index of it.
+        std::vector<const AppendedFile*> files;
+        const AppendedFile* shp = nullptr;
         for (const AppendedFile& file : appended->files)
-            whole = cut_back(file, cut, notes) && whole;
+            if (has_extension(file.path, L".SHX"))
+                files.push_back(&file);
+            else
+                files.insert(files.begin(), &file);
+        for (const AppendedFile* file : files) {
+            bool head = false;
+            bool as_before = true;
+            switch (cut_of(*file, shp, head)) {
+            case Cut::none:
+                break;
+            case Cut::back:
+                as_before = write_back(*file, head, notes);
+                cut |= as_before;
+                break;
+            case Cut::written_since:
+                notes.push_back(com::quoted_path(file->path) +
+                                L" was written since an append that did not finish; it was left as it is.");
+                as_before = false;
+                break;
+            }
+            whole = whole && as_before;
+            if (as_before && has_extension(file->path, L".SHP"))
+                shp = file;
+        }
+    }
     if (whole && cut)
         notes.push_back(L"The rows an append that did not finish had written into " +
                         com::quoted_path(appended->files.front().path.parent_path()) + L" were taken out again.");

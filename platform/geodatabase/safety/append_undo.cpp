@@ -5,8 +5,10 @@
 
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/safety/shapefile_run_lock.h"
 #include "platform/geodatabase/safety/shapefile_sync.h"
 #include "platform/geodatabase/safety/shapefile_write_gathering.h"
+#include "platform/geodatabase/shapefile/edit_scratch.h"
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/table_object.h"
 #include "platform/geodatabase/utf8.h"
@@ -34,6 +36,18 @@ long long record_count(TableCore& core)
 AppendUndo::AppendUndo(ITable* table)
 {
     if (TableCore* core = shapefile_core(table)) {
+        const std::filesystem::path folder = core->workspace().files_folder(core->layer_name());
+        const std::wstring name = from_utf8(core->layer_name());
+        // A session's copy is its own; the folder's files take turns with
+        // our other runs, and are left to a session that edits them.
+        if (!core->workspace().is_being_edited()) {
+            lock_ = lock_shapefile(folder, name);
+            if (edited_in_live_session(folder, name))
+                raise(E_FAIL, L"Cannot append to '" + name + L"': it is being edited in an edit session. Save or "
+                                                              L"discard its edits first.");
+            // Another run may have appended since the table read the files.
+            core->notice_disk_changes();
+        }
         table_ = table;
         // A shapefile this process made has its writes gathered; an append's
         // rows must reach the files before any header does.
@@ -44,8 +58,7 @@ AppendUndo::AppendUndo(ITable* table)
             GdalErrorScope quiet;
             core->layer().SyncToDisk();
         }
-        record_ = std::make_unique<AppendRecord>(core->workspace().files_folder(core->layer_name()),
-                                                 from_utf8(core->layer_name()));
+        record_ = std::make_unique<AppendRecord>(folder, name);
     }
 }
 
@@ -61,8 +74,13 @@ void AppendUndo::keep()
         // power cut must not leave headers counting rows that never got there.
         sync_shapefile_files(core->workspace().files_folder(core->layer_name()), from_utf8(core->layer_name()));
     }
-    table_ = nullptr;
     record_.reset();
+    // The driver writes its headers again as it closes the files, with the
+    // counts it holds: in our turn, or they would hide the rows a run that
+    // took the next turn appended.
+    if (TableCore* core = table_ && lock_ ? shapefile_core(table_) : nullptr; core && !core->deleted())
+        core->workspace().close_folder_while([] {});
+    table_ = nullptr;
 }
 
 AppendUndo::~AppendUndo()

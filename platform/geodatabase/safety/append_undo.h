@@ -6,15 +6,19 @@
 #include <memory>
 
 #include "platform/geodatabase/safety/append_record.h"
+#include "platform/geodatabase/safety/file_lock.h"
 #include "platform/geodatabase/table.h"
 
 namespace gdb {
 
 class AppendUndo {
 public:
-    // Notes how many records the table holds, and records its files; other
+    // Takes the shapefile's turn from our other runs (waiting for one that
+    // writes it), reads the files again when another run changed them, and
+    // notes how many records the table holds, and records its files; other
     // formats roll back through their transactions and are left alone.
-    // Raises when the record cannot be written.
+    // Raises when the record cannot be written, when another run keeps the
+    // shapefile too long, or when an edit session has edits of it.
     explicit AppendUndo(ITable* table);
     // Not kept: the folder's files are put back as they were (the workspace
     // lets go of them meanwhile); inside a session, the records from the
@@ -28,6 +32,8 @@ public:
     void keep();
 
 private:
+    // Held until the append ended: our other runs of the shapefile wait.
+    std::unique_ptr<FileLock> lock_;
     ITablePtr table_;
     long long records_ = 0;
     std::unique_ptr<AppendRecord> record_;

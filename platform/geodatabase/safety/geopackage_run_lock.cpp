@@ -7,58 +7,20 @@
 #include <sqlite3.h>
 
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
 #include <string>
 #include <utility>
 
 #include "platform/geodatabase/safety/geopackage_read_guard.h"
+#include "platform/geodatabase/safety/run_lock_file.h"
 #include "platform/win/file_descriptor.h"
-#include "platform/win/temp_files.h"
 
 namespace gdb {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The user's folder of lock files, made private on first use; empty when a
-// folder of that name is not a private folder of this user's.
-fs::path own_lock_folder()
-{
-    const fs::path folder = win::user_temp_directory() / ("velkor-locks-" + std::to_string(::geteuid()));
-    ::mkdir(folder.c_str(), 0700);
-    struct stat status {};
-    if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() ||
-        (status.st_mode & 077) != 0)
-        return {};
-    return folder;
-}
-
-// FNV-1a: the same name in every process for one path.
-std::uint64_t path_hash(const std::string& text)
-{
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : text) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
-
-}  // namespace
-
 fs::path geopackage_run_lock_file(const fs::path& gpkg)
 {
-    const fs::path folder = own_lock_folder();
-    if (folder.empty())
-        return {};
-    std::error_code ignored;
-    const fs::path whole = fs::weakly_canonical(fs::absolute(gpkg), ignored);
-    char name[32];
-    std::snprintf(name, sizeof name, "%016llx.lock",
-                  static_cast<unsigned long long>(path_hash(whole.empty() ? gpkg.string() : whole.string())));
-    return folder / name;
+    return run_lock_file(gpkg);
 }
 
 std::unique_ptr<FileLock> lock_geopackage(const fs::path& gpkg, std::chrono::milliseconds timeout,

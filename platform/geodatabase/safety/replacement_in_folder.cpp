@@ -18,7 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using Stage = ReplacementState::Stage;
 
-enum class Owner { made, old, other };
+// made_changed: a file the run made, written to since it last recorded it
+// (the files it wrote under its unfinished name, once they had the name).
+enum class Owner { made, made_changed, old, other };
 
 struct Found {
     fs::path path;
@@ -35,15 +37,19 @@ bool recorded(const std::vector<RecordedFile>& files, const std::wstring& extens
     return false;
 }
 
-// The new files were written to after they were recorded; the old ones
-// were not.
-Owner owner_of(const ReplacementState& pending, const std::wstring& extension, const fs::path& path)
+// The old files were not written to since they were recorded. The new
+// ones were, until the run noted them closed as they took the name: from
+// then on, a file that differs was changed by someone else.
+Owner owner_of(const ReplacementState& pending, const std::wstring& extension, const fs::path& path,
+               bool made_noted_last)
 {
     const auto now = win::regular_file_identity(path);
     if (!now)
         return Owner::other;
     if (recorded(pending.made, extension, *now, win::same_file))
-        return Owner::made;
+        return !made_noted_last || recorded(pending.made, extension, *now, win::same_unchanged_file)
+            ? Owner::made
+            : Owner::made_changed;
     if (recorded(pending.old, extension, *now, win::same_unchanged_file))
         return Owner::old;
     return Owner::other;
@@ -54,9 +60,13 @@ std::vector<Found> found_under(const ReplacementState& pending, const std::wstri
     std::vector<Found> found;
     if (base_name.empty())
         return found;
+    // Where a run wrote under the name itself (in a folder being edited),
+    // or was killed before it noted its files closed, it may have written
+    // them since.
+    const bool made_noted_last = base_name == pending.name && pending.made_final;
     for (const auto& path : shapefile_own_files(pending.workspace, base_name)) {
         std::wstring extension = com::path_text(path.filename()).substr(base_name.size());
-        const Owner owner = owner_of(pending, extension, path);
+        const Owner owner = owner_of(pending, extension, path, made_noted_last);
         found.push_back({path, std::move(extension), owner});
     }
     return found;
@@ -104,6 +114,32 @@ std::wstring what_differs(const ReplacementState& pending, const std::vector<Fou
                 add(com::path_text(file.path.filename()));
     return names;
 }
+
+// The names of the files of that owner, quoted and joined.
+std::wstring names_of(const std::vector<Found>& files, Owner owner)
+{
+    std::wstring names;
+    for (const auto& file : files)
+        if (file.owner == owner)
+            names += (names.empty() ? L"'" : L", '") + com::path_text(file.path.filename()) + L"'";
+    return names;
+}
+
+bool has(const std::vector<Found>& files, Owner owner, const std::wstring& extension)
+{
+    return std::any_of(files.begin(), files.end(),
+                       [&](const Found& file) { return file.owner == owner && file.extension == extension; });
+}
+
+// Some file of the old dataset is neither set aside nor under the name as
+// it was recorded.
+bool old_lost(const ReplacementState& pending, const std::vector<Found>& aside, const std::vector<Found>& named)
+{
+    return std::any_of(pending.old.begin(), pending.old.end(), [&](const RecordedFile& old) {
+        return !has(aside, Owner::old, old.extension) && !has(named, Owner::old, old.extension);
+    });
+}
+
 
 // Deletes and renames, telling what failed; files in the way are named
 // once at the end.
@@ -177,6 +213,41 @@ private:
     bool done_ = true;
 };
 
+// The new dataset takes the name whole: the new files still under the
+// unfinished name take it, and an old file under the name they need moves
+// aside first. False, touching nothing, when a recorded new file is missing
+// or a file that is not the run's is in the way.
+bool finish_new(const ReplacementState& pending, const std::vector<Found>& unfinished, const std::vector<Found>& named,
+                FolderRepair& repair)
+{
+    for (const auto& made : pending.made) {
+        const bool found = has(named, Owner::made, made.extension) ||
+            std::any_of(unfinished.begin(), unfinished.end(), [&](const Found& file) {
+                const auto now = win::regular_file_identity(file.path);
+                return file.extension == made.extension && now && win::same_file(made.identity, *now);
+            });
+        if (!found)
+            return false;
+    }
+    std::vector<const Found*> stepping_aside;
+    for (const auto& file : unfinished)
+        for (const auto& there : named) {
+            if (there.extension != file.extension)
+                continue;
+            std::error_code error;
+            if (there.owner != Owner::old ||
+                fs::exists(fs::symlink_status(pending.workspace / com::to_path(pending.aside + there.extension), error)))
+                return false;
+            stepping_aside.push_back(&there);
+        }
+    bool moved = true;
+    for (const Found* file : stepping_aside)
+        moved = moved && repair.move(*file, pending.aside);
+    for (const auto& file : unfinished)
+        moved = moved && repair.move(file, pending.name);
+    return moved;
+}
+
 }  // namespace
 
 std::vector<RecordedFile> shapefile_identities(const fs::path& folder, const std::wstring& base_name)
@@ -201,10 +272,33 @@ bool finish_in_folder(const ReplacementState& pending, std::vector<std::wstring>
     switch (pending.stage) {
     case Stage::writing: new_deleted = repair.remove_all(unfinished, Owner::made); break;
     case Stage::swapping: {
+        // The new dataset had its name and was changed since the kill: it
+        // is someone's data now, and nothing of the run's is touched.
+        if (const std::wstring changed = names_of(named, Owner::made_changed); !changed.empty()) {
+            notes.push_back(changed_since_text(pending, changed));
+            break;
+        }
+        // The old dataset cannot come back whole (its set-aside files were
+        // deleted or changed): the new one, all written, takes the name.
+        if (!pending.unfinished.empty() && old_lost(pending, aside, named)) {
+            if (finish_new(pending, unfinished, named, repair)) {
+                notes.push_back(new_kept_text(pending));
+            } else {
+                notes.push_back(neither_whole_text(pending));
+                repair.keep();
+            }
+            break;
+        }
+        const std::wstring differs = what_differs(pending, aside, named, true);
+        if (!differs.empty() && !aside.empty()) {
+            notes.push_back(differs_text(pending, differs));
+            repair.keep();
+            break;
+        }
         // The new files go wherever the rename left them: under the run's
         // own name all of them, under the user's name only those recorded.
         // The old ones still under the name stay; those set aside take it
-        // back only when all of them are as recorded.
+        // back.
         for (const auto* files : {&unfinished, &named})
             for (const auto& file : *files) {
                 if (file.owner == Owner::made)
@@ -212,12 +306,6 @@ bool finish_in_folder(const ReplacementState& pending, std::vector<std::wstring>
                 else if (files == &unfinished || file.owner != Owner::old)
                     repair.leave(file);
             }
-        const std::wstring differs = what_differs(pending, aside, named, true);
-        if (!differs.empty() && !aside.empty()) {
-            notes.push_back(differs_text(pending, differs));
-            repair.keep();
-            break;
-        }
         for (const auto& file : aside) {
             ++old_aside;
             moved += repair.move(file, pending.name) ? 1 : 0;

@@ -311,11 +311,19 @@ void ReplacementRecord::set_aside(std::wstring aside)
     write();
 }
 
-void ReplacementRecord::take_name()
+void ReplacementRecord::take_name(bool closed)
 {
     // Files made since the set-aside (an index) move with the others.
-    if (state_.kind == WorkspaceKind::ShapefileFolder && !state_.unfinished.empty())
+    if (state_.kind == WorkspaceKind::ShapefileFolder && !state_.unfinished.empty()) {
         note_new_files();
+        if (closed) {
+            for (auto& file : shapefile_identities(state_.workspace, state_.unfinished))
+                for (auto& made : state_.made)
+                    if (made.extension == file.extension && win::same_file(made.identity, file.identity))
+                        made.identity = file.identity;
+            state_.made_final = true;
+        }
+    }
     note_new_table();
     state_.stage = Stage::swapping;
     write();

@@ -46,7 +46,10 @@ public:
     void set_aside(std::wstring aside);
     // The new dataset is about to take the name, the old one (if any) set
     // aside. Until stand(), the next start deletes it under either name.
-    void take_name();
+    // `closed`: nothing holds the new files open to write them again, so
+    // they are noted as they will stay, and the next start leaves one under
+    // the name that differs (someone changed it after a kill).
+    void take_name(bool closed = false);
     // The new dataset has the name: the set-aside one goes next.
     void stand();
     // The rename of the old dataset to `aside`, or of the new one to the

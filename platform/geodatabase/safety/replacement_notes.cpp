@@ -40,6 +40,26 @@ std::wstring as_it_was_text(const ReplacementState& pending)
     return L"'" + pending.name + L"' in '" + where(pending) + L"' is as it was before a run that did not finish.";
 }
 
+std::wstring new_kept_text(const ReplacementState& pending)
+{
+    return L"'" + pending.name + L"' in '" + where(pending) + L"' holds what a run that did not finish wrote: the data it "
+        L"replaced, set aside as '" + pending.aside + L"', is no longer whole.";
+}
+
+std::wstring neither_whole_text(const ReplacementState& pending)
+{
+    return L"In '" + where(pending) + L"', neither '" + pending.name + L"' as it was before a run that did not finish "
+        L"nor what the run wrote is whole; nothing was touched.";
+}
+
+std::wstring changed_since_text(const ReplacementState& pending, const std::wstring& names)
+{
+    return L"In '" + where(pending) + L"', " + names + L" of '" + pending.name +
+        L"' changed after a run that did not finish wrote them; they were left as they are" +
+        (pending.old.empty() ? std::wstring(L".")
+                             : L", and so was '" + pending.aside + L"', the data the run replaced.");
+}
+
 std::wstring differs_text(const ReplacementState& pending, const std::wstring& names)
 {
     return L"In '" + where(pending) + L"', nothing of '" + pending.aside + L"', which a run that did not finish set aside, "

@@ -14,6 +14,13 @@ std::wstring unfinished_deleted_text(const ReplacementState& pending);
 std::wstring aside_deleted_text(const ReplacementState& pending);
 std::wstring put_back_text(const ReplacementState& pending);
 std::wstring as_it_was_text(const ReplacementState& pending);
+// The old dataset could not come back whole, so the new one took the name.
+std::wstring new_kept_text(const ReplacementState& pending);
+// Neither could be made whole: nothing was touched.
+std::wstring neither_whole_text(const ReplacementState& pending);
+// The new dataset was changed after the run was killed: `names`, quoted and
+// joined, are what changed; nothing was touched.
+std::wstring changed_since_text(const ReplacementState& pending, const std::wstring& names);
 // The set-aside dataset was left whole: `names`, quoted and joined, are
 // what differs from the record.
 std::wstring differs_text(const ReplacementState& pending, const std::wstring& names);

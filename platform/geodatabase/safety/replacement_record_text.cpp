@@ -88,6 +88,8 @@ std::string record_text(const ReplacementState& pending)
         text += "made_table=" + table_text(*pending.made_table) + '\n';
     if (pending.old_table)
         text += "old_table=" + table_text(*pending.old_table) + '\n';
+    if (pending.made_final)
+        text += "made_final=1\n";
     return text + "stage=" + stage_names[static_cast<int>(pending.stage)] + "\nend\n";
 }
 
@@ -135,6 +137,8 @@ std::optional<ReplacementState> parse_record(std::string_view text)
             (key == "made_table" ? pending.made_table : pending.old_table) = *table;
         } else if (key == "run") {
             pending.run = value;
+        } else if (key == "made_final") {
+            pending.made_final = value == "1";
         } else if (key == "stage") {
             for (int stage = 0; stage < 4; ++stage)
                 if (value == stage_names[stage]) {

@@ -173,6 +173,9 @@ bool settle_file(const ShapefileSave& save, std::size_t index, std::vector<std::
     const Identity& kept = save.standing ? file.after : file.before;
     const Identity& dropped = save.standing ? file.before : file.after;
     const bool kept_unchanged = !save.standing;
+    // Under the save's own names, a new file is the save's whatever was
+    // written to it; under the user's name only as the save last noted it:
+    // a change made there since is someone else's, and stays.
     const bool dropped_unchanged = save.standing;
     // A file that kept its name all along is the one to keep, even where
     // another program has written to it since.
@@ -187,7 +190,7 @@ bool settle_file(const ShapefileSave& save, std::size_t index, std::vector<std::
             return false;
         }
         // The name is free, or holds the file that goes.
-        if (something_at(target) && !holds(target, dropped, dropped_unchanged)) {
+        if (something_at(target) && !holds(target, dropped, true)) {
             notes.push_back(com::quoted_path(target) +
                             L" was changed since a save of edits did not finish there; it and " +
                             com::quoted_path(*from) + L" were left as they are.");
@@ -201,10 +204,19 @@ bool settle_file(const ShapefileSave& save, std::size_t index, std::vector<std::
     }
     bool removed = true;
     for (const fs::path& place : {target, written, aside})
-        if (holds(place, dropped, dropped_unchanged) ||
+        if (holds(place, dropped, place == target || dropped_unchanged) ||
             (place == written && !file.after && is_run_id(save.id) && empty_regular_file(place)))
             removed = remove_file(place, notes) && removed;
     return removed;
+}
+
+// Every new file has its name: the save was killed after its last rename,
+// before its record said it stood. Changes made to them since stay.
+bool all_in_place(const ShapefileSave& save)
+{
+    return !save.files.empty() && std::all_of(save.files.begin(), save.files.end(), [&](const SavedFile& file) {
+        return file.after && holds(save.folder / file.name, file.after, false);
+    });
 }
 
 std::wstring settled_text(const ShapefileSave& save)
@@ -252,6 +264,9 @@ void finish_record(RecordEntry& entry, std::vector<std::wstring>& notes)
         entry.remove();
         return;
     }
+    // Every new file in place, the save is finished as if its record said so.
+    if (!save->standing && all_in_place(*save))
+        save->standing = true;
     if (!settle_shapefile_save(*save, notes))
         return;
     notes.push_back(settled_text(*save));

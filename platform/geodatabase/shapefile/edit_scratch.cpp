@@ -11,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/com/path_text.h"
 #include "platform/win/temp_files.h"
@@ -31,7 +32,9 @@ constexpr const char* originals_name = ".originals";
 // A folder without its lock file yet is being made, unless it is older.
 constexpr auto making = std::chrono::seconds(60);
 
-// The folder is a session's, and no session holds it.
+// The folder is a session's, by a mark of its own that only a session
+// makes, and no session holds it. A folder of the name without one is
+// never taken for a session's: its files may be anyone's.
 bool dead_session_folder(const fs::path& folder)
 {
     struct stat info {};
@@ -43,14 +46,38 @@ bool dead_session_folder(const fs::path& folder)
     if (errno != ENOENT)
         return false;
     std::error_code error;
-    // A session being made holds only its making file; one whose clean-up
-    // was cut short holds its copies without a lock file, or the ended one.
-    if (fs::exists(folder / ended_name, error))
+    // A session whose clean-up was cut short holds its ended mark, which
+    // goes last.
+    if (fs::is_regular_file(fs::symlink_status(folder / ended_name, error)))
         return true;
-    if (!fs::exists(folder / making_name, error) && !fs::is_empty(folder, error) && !error)
-        return true;
+    // A session being made holds only its making file, or nothing yet,
+    // until it is older; an empty folder holds nothing of anyone's.
+    if (!fs::is_regular_file(fs::symlink_status(folder / making_name, error)) &&
+        !(fs::is_empty(folder, error) && !error))
+        return false;
     const auto age = std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(info.st_mtime);
     return age > making;
+}
+
+// Removes a session's folder, its mark last: a kill before the end leaves
+// a folder the next start still knows as a dead session's. The mark is
+// the ended one by then.
+void remove_session_folder(const fs::path& folder)
+{
+    for (const char* mark : {held_name, making_name})
+        ::rename((folder / mark).c_str(), (folder / ended_name).c_str());
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    std::vector<fs::path> content;
+    for (fs::directory_iterator end; !error && entries != end; entries.increment(error))
+        if (entries->path().filename() != ended_name)
+            content.push_back(entries->path());
+    for (const fs::path& entry : content) {
+        std::error_code ignored;
+        fs::remove_all(entry, ignored);
+    }
+    ::unlink((folder / ended_name).c_str());
+    ::rmdir(folder.c_str());
 }
 
 // Whether the session of `folder` is alive: it holds its lock file.
@@ -95,12 +122,9 @@ EditScratch::EditScratch()
 
 EditScratch::~EditScratch()
 {
-    std::error_code error;
-    // Marked ended first: a kill during the removal leaves a folder that the
-    // next start knows as dead. Removal failing leaves only scratch files
-    // behind; the next start takes them.
-    ::rename((folder_ / held_name).c_str(), (folder_ / ended_name).c_str());
-    fs::remove_all(folder_, error);
+    // Removal failing leaves only scratch files behind, with the mark: the
+    // next start takes them.
+    remove_session_folder(folder_);
 }
 
 void EditScratch::note_original(const fs::path& folder, const std::wstring& base_name)
@@ -118,10 +142,8 @@ void remove_dead_edit_scratch()
     fs::directory_iterator entries(win::user_temp_directory(), error);
     for (fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
         const fs::path folder = entries->path();
-        if (!folder.filename().native().starts_with(stem) || !dead_session_folder(folder))
-            continue;
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
+        if (folder.filename().native().starts_with(stem) && dead_session_folder(folder))
+            remove_session_folder(folder);
     }
 }
 

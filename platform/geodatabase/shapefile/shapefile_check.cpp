@@ -77,7 +77,7 @@ std::wstring dbf_header_problem(const fs::path& file, const DbfHeader& header)
     return {};
 }
 
-std::wstring dbf_problem(const fs::path& file, const DbfHeader& header)
+std::wstring dbf_problem(const fs::path& file, const DbfHeader& header, bool appended_to)
 {
     if (std::wstring damaged = dbf_header_problem(file, header); !damaged.empty())
         return damaged;
@@ -88,7 +88,7 @@ std::wstring dbf_problem(const fs::path& file, const DbfHeader& header)
     if (actual < expected)
         return name_of(file) + L" is shorter than the " + counted + L" its header counts";
     // One end-of-file byte may follow the records.
-    if (header.record_size > 0 && actual > expected + 1)
+    if (header.record_size > 0 && actual > expected + 1 && !appended_to)
         return name_of(file) + L" holds more than the " + counted + L" its header counts";
     return {};
 }
@@ -175,7 +175,7 @@ fs::path unreadable_projection_file(const fs::path& folder, const std::wstring& 
     return *prj;
 }
 
-std::wstring shapefile_file_problem(const fs::path& folder, const std::wstring& base_name)
+std::wstring shapefile_file_problem(const fs::path& folder, const std::wstring& base_name, bool appended_to)
 {
     const auto dbf = shapefile_member(folder, base_name, L".dbf");
     std::optional<DbfHeader> header;
@@ -184,7 +184,7 @@ std::wstring shapefile_file_problem(const fs::path& folder, const std::wstring& 
         // closes it; a file that cannot be opened at all fails on its own.
         header = read_dbf_header(*dbf);
         if (header)
-            if (std::wstring problem = dbf_problem(*dbf, *header); !problem.empty())
+            if (std::wstring problem = dbf_problem(*dbf, *header, appended_to); !problem.empty())
                 return problem;
     }
     const auto shp = shapefile_member(folder, base_name, L".shp");

@@ -9,8 +9,11 @@
 namespace gdb {
 
 // What is wrong with the files of the shapefile or dBASE table `base_name`
-// in the folder; "" when their sizes and counts agree.
-std::wstring shapefile_file_problem(const std::filesystem::path& folder, const std::wstring& base_name);
+// in the folder; "" when their sizes and counts agree. `appended_to`: a run
+// appends to it now, whose rows past the ends its headers count are not
+// the table's yet.
+std::wstring shapefile_file_problem(const std::filesystem::path& folder, const std::wstring& base_name,
+                                   bool appended_to = false);
 
 // How many records of the table's .dbf carry dBASE's deletion mark (another
 // program deleted them and did not pack the file): the driver counts them

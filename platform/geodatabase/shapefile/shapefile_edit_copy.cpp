@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <iostream>
+#include <memory>
 #include <system_error>
 
 #include <gdal_priv.h>
@@ -18,6 +20,7 @@
 #include "platform/geodatabase/shapefile/edit_scratch.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/safety/folder_save_lock.h"
+#include "platform/geodatabase/safety/shapefile_run_lock.h"
 #include "platform/geodatabase/shapefile/shapefile_members.h"
 #include "platform/geodatabase/shapefile/shapefile_packing.h"
 #include "platform/geodatabase/safety/shapefile_save_record.h"
@@ -118,6 +121,14 @@ OGRLayer& ShapefileEditCopy::copy_of(OGRLayer& original)
     }
     Copy copy;
     copy.base_name = from_utf8(name);
+    // Not while a run of ours writes it; and a run that begins once this
+    // lets go finds it noted as edited.
+    const std::unique_ptr<FileLock> turn = lock_shapefile(folder_, copy.base_name, std::chrono::milliseconds(0));
+    // Another session's edits of it could not both be saved: the second
+    // save would be refused.
+    if (edited_in_live_session(folder_, copy.base_name))
+        raise(E_FAIL, L"'" + copy.base_name + L"' in " + com::quoted_path(folder_) +
+                          L" is being edited in another edit session; save or discard the edits there first.");
     fs::path opened;
     for (const fs::path& member : shapefile_member_files(folder_, copy.base_name)) {
         const fs::path target = scratch_folder() / member.filename();
@@ -254,6 +265,12 @@ void ShapefileEditCopy::write_new_files(ShapefileSaveRecord& record, const std::
         record.update();
         for (std::size_t i = 0; i < save.files.size(); ++i)
             write_synced(sources[i], save.written_path(i), mode_of(folder_ / save.files[i].name, 0644));
+        // As written: a start that takes the save back leaves a new file
+        // that was changed after it had the name.
+        for (std::size_t i = 0; i < save.files.size(); ++i)
+            if (const auto written = win::regular_file_identity(save.written_path(i)))
+                save.files[i].after = written;
+        record.update();
     } catch (...) {
         std::vector<std::wstring> ignored;  // only files of this save; the error at hand is the one to report
         record.settle(ignored);

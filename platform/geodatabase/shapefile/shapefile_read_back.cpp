@@ -102,7 +102,8 @@ std::wstring shapefile_copy_problem(const fs::path& folder, const std::wstring& 
     return {};
 }
 
-std::wstring shapefile_read_back_problem(const fs::path& folder, const std::string& layer_name, OGRLayer& writer)
+std::wstring shapefile_read_back_problem(const fs::path& folder, const std::string& layer_name, OGRLayer& writer,
+                                         bool* more_rows)
 {
     fs::path file = folder / (layer_name + ".shp");
     std::error_code error;
@@ -131,6 +132,8 @@ std::wstring shapefile_read_back_problem(const fs::path& folder, const std::stri
     }
     const GIntBig rows = layer->GetFeatureCount(TRUE);
     const GIntBig expected_rows = writer.GetFeatureCount(TRUE);
+    if (more_rows)
+        *more_rows = rows > expected_rows;
     if (rows != expected_rows)
         return what + L"with " + std::to_wstring(rows) + L" rows instead of " + std::to_wstring(expected_rows);
     return {};

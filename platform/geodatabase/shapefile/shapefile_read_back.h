@@ -11,9 +11,10 @@ namespace gdb {
 
 // "" when the shapefile or dBASE table `layer_name` of `folder`, opened
 // afresh, has the fields of `writer` (names, types, widths) and its number
-// of rows; else what differs.
+// of rows; else what differs. `more_rows` is set when the files hold more
+// rows than the writer: no full disk makes them, another program does.
 std::wstring shapefile_read_back_problem(const std::filesystem::path& folder, const std::string& layer_name,
-                                         OGRLayer& writer);
+                                         OGRLayer& writer, bool* more_rows = nullptr);
 
 // "" when the shapefile `copy` of `folder`, opened afresh, holds the rows of
 // the shapefile `original` beside it (their shapes, and the values of every

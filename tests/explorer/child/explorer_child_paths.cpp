@@ -13,6 +13,16 @@
 //                                other in this process
 //   layer_area SHAPEFILE         Calculate Area into the field AREA of a map
 //                                layer over SHAPEFILE, as the desktop runs it
+//   hold_session WORKSPACE CLASS SIGNALS  a desktop session that sets the id of
+//                                CLASS's first row to 9000 and holds the edit
+//                                unsaved until SIGNALS/go exists, then saves
+//   hold_transaction CONTAINER CLASS SIGNALS  another program's GDAL
+//                                transaction (emulated in a file geodatabase)
+//                                adding a row of id 9001 to CLASS, held until
+//                                SIGNALS/go exists, then committed
+// The holders write SIGNALS/ready ("edited", or "refused: " and why) once
+// they hold their edit, and SIGNALS/result ("saved", or "refused: " and why)
+// at their end.
 // Exits 0 when the path went through, 1 when it failed, 2 on misuse.
 #include "tests/explorer/child/explorer_child_paths.h"
 
@@ -20,12 +30,15 @@
 #include <ogrsf_frmts.h>
 #include <ogr_geometry.h>
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -220,6 +233,109 @@ void extract_map(int type, const std::filesystem::path& shapefile, const std::ws
     job.run(tracker);
 }
 
+// The folder a holder tells its state through, and waits in for its go.
+struct Signals {
+    std::filesystem::path folder;
+
+    void say(const char* name, const std::string& text) const
+    {
+        const std::filesystem::path draft = folder / (std::string(name) + ".draft");
+        std::ofstream(draft) << text;
+        std::filesystem::rename(draft, folder / name);
+    }
+
+    // The test says go; a holder left without one after ten minutes ends.
+    bool wait_for_go() const
+    {
+        for (int i = 0; i < 60000; ++i) {
+            if (std::filesystem::exists(folder / "go"))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+};
+
+std::string described(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const _com_error& error) {
+        return com::utf8_from_wide(error.Description());
+    } catch (const velkor::exception& error) {
+        return com::utf8_from_wide(error.message());
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return "unknown";
+    }
+}
+
+int hold_session(const std::wstring& workspace_path, const std::wstring& name, const Signals& signals)
+{
+    IWorkspaceEditPtr session;
+    try {
+        IFeatureWorkspacePtr workspace = utils::open_workspace(workspace_path);
+        session = gdb::desktop_edit_session(workspace);
+        session->StartEditing(false);
+        session->StartEditOperation();
+        ITablePtr table = workspace->OpenTable(name);
+        IRowPtr first = table->GetRow(0);
+        first->put_Value(table->FindField(L"id"), VARIANT(std::int32_t{9000}));
+        first->Store();
+        session->StopEditOperation();
+    } catch (...) {
+        signals.say("ready", "refused: " + described(std::current_exception()));
+        return 1;
+    }
+    signals.say("ready", "edited");
+    if (!signals.wait_for_go())
+        return 1;
+    try {
+        session->StopEditing(true);
+    } catch (...) {
+        signals.say("result", "refused: " + described(std::current_exception()));
+        return 1;
+    }
+    signals.say("result", "saved");
+    return 0;
+}
+
+// GDAL's own API, as another program uses it.
+int hold_transaction(const std::string& container, const std::string& name, const Signals& signals)
+{
+    GDALAllRegister();
+    std::unique_ptr<GDALDataset> dataset(
+        GDALDataset::Open(container.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr));
+    OGRLayer* layer = dataset ? dataset->GetLayerByName(name.c_str()) : nullptr;
+    if (!layer || dataset->StartTransaction(TRUE) != OGRERR_NONE) {
+        signals.say("ready", std::string("refused: ") + CPLGetLastErrorMsg());
+        return 1;
+    }
+    OGRFeature row(layer->GetLayerDefn());
+    row.SetField("id", 9001);
+    if (layer->GetGeomType() != wkbNone) {
+        OGRPoint point(3, 4);
+        row.SetGeometry(&point);
+    }
+    if (layer->CreateFeature(&row) != OGRERR_NONE) {
+        const std::string why = CPLGetLastErrorMsg();
+        dataset->RollbackTransaction();
+        signals.say("ready", "refused: " + why);
+        return 1;
+    }
+    signals.say("ready", "edited");
+    if (!signals.wait_for_go())
+        return 1;
+    if (dataset->CommitTransaction() != OGRERR_NONE) {
+        signals.say("result", std::string("refused: ") + CPLGetLastErrorMsg());
+        return 1;
+    }
+    dataset.reset();
+    signals.say("result", "saved");
+    return 0;
+}
+
 int run(const std::vector<std::string>& arguments)
 {
     const auto wide = [&](std::size_t i) { return com::path_text(arguments.at(i)); };
@@ -245,6 +361,10 @@ int run(const std::vector<std::string>& arguments)
         layer_area(arguments[1]);
     } else if (command == "tools" && arguments.size() >= 2) {
         return tools(arguments);
+    } else if (command == "hold_session" && arguments.size() == 4) {
+        return hold_session(wide(1), wide(2), Signals{arguments[3]});
+    } else if (command == "hold_transaction" && arguments.size() == 4) {
+        return hold_transaction(arguments[1], arguments[2], Signals{arguments[3]});
     } else {
         std::cerr << "unknown command\n";
         return 2;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <vector>
 
 #include "platform/geodatabase/shapefile/edit_scratch.h"
 #include "tests/support/scoped_tmpdir.h"
@@ -28,25 +29,33 @@ TEST(EditScratch, AStartRemovesTheFoldersOfEndedSessionsAndKeepsTheLiveOnes)
     const velkor::test::ScopedTmpdir temporary(dir.path());
     const EditScratch live;
     touch(live.folder() / "roads.shp");
-    // As a kill during a session's clean-up leaves it: its lock file gone
-    // first, or marked ended, copies still there.
+    // As a kill leaves a session: its lock file no longer held, or its
+    // clean-up cut short with the ended mark (which goes last) and copies
+    // still there.
     const struct {
         const char* name;
-        const char* left;
-    } ended[] = {{"velkor-edit-copies", "roads.dbf"}, {"velkor-edit-marked", ".session-ended"}};
+        std::vector<const char*> left;
+    } ended[] = {{"velkor-edit-killed", {".session", "roads.dbf"}},
+                 {"velkor-edit-marked", {".session-ended", "roads.dbf"}}};
     for (const auto& c : ended) {
         fs::create_directory(dir.path() / c.name);
-        touch(dir.path() / c.name / c.left);
+        for (const char* file : c.left)
+            touch(dir.path() / c.name / file);
     }
     // A session being made holds only its making file.
     fs::create_directory(dir.path() / "velkor-edit-making");
     touch(dir.path() / "velkor-edit-making" / ".session-making");
+    // A folder of the user's under a session's name, without a session's
+    // mark: only its name is like a session's.
+    fs::create_directory(dir.path() / "velkor-edit-notes");
+    touch(dir.path() / "velkor-edit-notes" / "roads.dbf");
 
     remove_dead_edit_scratch();
     for (const auto& c : ended)
         EXPECT_FALSE(fs::exists(dir.path() / c.name)) << c.name;
     EXPECT_TRUE(fs::exists(live.folder() / "roads.shp"));
     EXPECT_TRUE(fs::exists(dir.path() / "velkor-edit-making"));
+    EXPECT_TRUE(fs::exists(dir.path() / "velkor-edit-notes" / "roads.dbf"));
 }
 
 TEST(EditScratch, ALiveSessionsChangedShapefilesAreKnownToOthersUntilItEnds)
