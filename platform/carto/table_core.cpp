@@ -51,7 +51,19 @@ bool TableCore::connect(IName* name, PersistContext* context)
     return table_ != nullptr;
 }
 
-void TableCore::build_field_infos()
+void TableCore::follow_fields() const
+{
+    if (!table_)
+        return;
+    IFieldsPtr fields = table_->Fields();
+    bool same = static_cast<std::size_t>(fields->FieldCount()) == info_names_.size();
+    for (long i = 0; same && i < fields->FieldCount(); ++i)
+        same = fields->Field(i)->Name() == info_names_[static_cast<std::size_t>(i)];
+    if (!same)
+        build_field_infos();
+}
+
+void TableCore::build_field_infos() const
 {
     std::vector<com::ptr<FieldInfo>> infos;
     std::vector<std::wstring> names;
@@ -138,6 +150,7 @@ void TableCore::clear_selection()
 
 long TableCore::field_count() const
 {
+    follow_fields();
     return static_cast<long>(infos_.size());
 }
 
@@ -170,6 +183,7 @@ void TableCore::save(PersistNode& record, PersistContext& context)
     if (table_) {
         auto infos = PersistNode::list();
         auto fields = table_->Fields();
+        follow_fields();
         for (long i = 0; i < field_count(); ++i) {
             auto info = save_object(infos_[i].get(), context);
             info.set("field", fields->Field(i)->Name());

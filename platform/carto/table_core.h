@@ -51,15 +51,20 @@ public:
     void load(const PersistReader& record, PersistContext& context);
 
 private:
-    void build_field_infos();
+    void build_field_infos() const;
+    // Builds the infos again when a tool added or deleted fields of the
+    // table in place since they were built: new fields get default infos,
+    // the others keep theirs.
+    void follow_fields() const;
     void apply_stored_infos(const PersistNode& infos, PersistContext& context);
 
     ITablePtr table_;
     INamePtr source_;
     std::wstring definition_;
     ISelectionSetPtr selection_;
-    std::vector<com::ptr<FieldInfo>> infos_;
-    std::vector<std::wstring> info_names_;
+    // In step with the table's fields (follow_fields).
+    mutable std::vector<com::ptr<FieldInfo>> infos_;
+    mutable std::vector<std::wstring> info_names_;
     std::wstring display_field_;
     PersistNode kept_infos_;
     std::vector<long long> kept_selection_;

@@ -18,6 +18,18 @@ namespace framework {
 
 namespace {
 
+// The names of the table's fields, in order; none without a table.
+std::vector<std::wstring> field_names(const ITablePtr& table)
+{
+    std::vector<std::wstring> names;
+    if (!table)
+        return names;
+    IFieldsPtr fields = table->Fields();
+    for (long i = 0; i < fields->FieldCount(); ++i)
+        names.push_back(fields->Field(i)->Name());
+    return names;
+}
+
 constexpr int block_rows = 100;
 
 ISelectionSetPtr selection_of(IUnknown* source)
@@ -88,6 +100,7 @@ void AttributeTableModel::read_fields()
 {
     table_ = shown_table(source_);
     columns_.clear();
+    field_names_ = field_names(table_);
     if (!table_)
         return;
     IFieldsPtr fields = table_->Fields();
@@ -112,9 +125,10 @@ void AttributeTableModel::read_fields()
 void AttributeTableModel::refresh()
 {
     beginResetModel();
-    // The layer moved onto other files (a tool swapped in a changed copy):
-    // their fields are read too, and nothing holds the old table.
-    if (IUnknownPtr(shown_table(source_)) != IUnknownPtr(table_))
+    // The layer moved onto other files (a tool swapped in a changed copy),
+    // or a tool added or deleted fields of its table in place: the fields
+    // are read again, and nothing holds the old table.
+    if (IUnknownPtr(shown_table(source_)) != IUnknownPtr(table_) || field_names(table_) != field_names_)
         read_fields();
     oids_.clear();
     blocks_.clear();

@@ -6,6 +6,7 @@
 // (numbers as numbers, empty values first) and keep that order on refresh.
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -56,6 +57,8 @@ private:
     IUnknownPtr source_;
     ITablePtr table_;
     std::vector<Column> columns_;
+    // The table's fields when the columns were read.
+    std::vector<std::wstring> field_names_;
     std::vector<long long> oids_;
     std::set<long long> selected_;
     mutable std::map<int, std::vector<std::vector<QString>>> blocks_;

@@ -17,12 +17,9 @@ constexpr const char* corpus_folder_name = "corpus-1";
 const char* store_file(CorpusStore store)
 {
     switch (store) {
-    case CorpusStore::shapefile:
-        return "shp";
-    case CorpusStore::geopackage:
-        return "corpus.gpkg";
-    case CorpusStore::file_gdb:
-        return "corpus.gdb";
+    case CorpusStore::shapefile: return "shp";
+    case CorpusStore::geopackage: return "corpus.gpkg";
+    case CorpusStore::file_gdb: return "corpus.gdb";
     }
     return "";
 }
@@ -39,14 +36,16 @@ const std::vector<CorpusStore>& corpus_stores()
 std::string corpus_store_name(CorpusStore store)
 {
     switch (store) {
-    case CorpusStore::shapefile:
-        return "shapefile";
-    case CorpusStore::geopackage:
-        return "geopackage";
-    case CorpusStore::file_gdb:
-        return "file_gdb";
+    case CorpusStore::shapefile: return "shapefile";
+    case CorpusStore::geopackage: return "geopackage";
+    case CorpusStore::file_gdb: return "file_gdb";
     }
     return "";
+}
+
+void PrintTo(CorpusStore store, std::ostream* out)
+{
+    *out << corpus_store_name(store);
 }
 
 fs::path corpus_dir()
@@ -68,7 +67,7 @@ bool corpus_ready()
 std::string corpus_missing_message()
 {
     return "REAL-DATA CORPUS MISSING: " + corpus_dir().string() +
-           " is not there (scripts/corpus fetches it from the npm registry); this test did not run";
+        " is not there (scripts/corpus fetches it from the npm registry); this test did not run";
 }
 
 std::string corpus_layer(CorpusStore store, const std::string& name)

@@ -5,6 +5,7 @@
 // starts with VELKOR_REQUIRE_CORPUS(), which skips it, saying why, when the
 // corpus could not be fetched.
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ enum class CorpusStore { shapefile, geopackage, file_gdb };
 const std::vector<CorpusStore>& corpus_stores();
 // "shapefile", "geopackage", "file_gdb": for test names.
 std::string corpus_store_name(CorpusStore store);
+// The same, for a test's parameters.
+void PrintTo(CorpusStore store, std::ostream* out);
 
 // The corpus folder, whether or not it is there.
 std::filesystem::path corpus_dir();
@@ -36,8 +39,8 @@ std::string copy_corpus_layer(CorpusStore store, const std::string& name, const 
 
 }  // namespace velkor::test
 
-#define VELKOR_REQUIRE_CORPUS()                                          \
-    do {                                                                 \
-        if (!::velkor::test::corpus_ready())                             \
-            GTEST_SKIP() << ::velkor::test::corpus_missing_message();    \
+#define VELKOR_REQUIRE_CORPUS()                                                                                        \
+    do {                                                                                                               \
+        if (!::velkor::test::corpus_ready())                                                                           \
+            GTEST_SKIP() << ::velkor::test::corpus_missing_message();                                                  \
     } while (false)

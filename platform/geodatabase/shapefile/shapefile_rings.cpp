@@ -2,18 +2,38 @@
 
 #include <ogr_geometry.h>
 
+#include <cstddef>
+#include <utility>
+
 namespace gdb {
 namespace {
 
 // Twice the signed area in the plane: negative for clockwise rings. Z takes
-// no part.
+// no part. Summed about the first vertex: products of whole coordinates far
+// from the origin lose more than the area of a thin ring, and an overlay's
+// sliver of a hair's width would turn into a hole.
+template <typename Vertices>
+double signed_area(const Vertices& at, std::size_t n)
+{
+    if (n == 0)
+        return 0;
+    const auto [ox, oy] = at(0);
+    double sum = 0;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const auto [x0, y0] = at(i);
+        const auto [x1, y1] = at(i + 1);
+        sum += (x0 - ox) * (y1 - oy) - (x1 - ox) * (y0 - oy);
+    }
+    return sum;
+}
+
 double signed_area(const OGRLinearRing& ring)
 {
-    double sum = 0;
-    const int n = ring.getNumPoints();
-    for (int i = 0; i + 1 < n; ++i)
-        sum += ring.getX(i) * ring.getY(i + 1) - ring.getX(i + 1) * ring.getY(i);
-    return sum;
+    const auto at = [&](std::size_t i) {
+        const int k = static_cast<int>(i);
+        return std::pair{ring.getX(k), ring.getY(k)};
+    };
+    return signed_area(at, static_cast<std::size_t>(ring.getNumPoints()));
 }
 
 bool turns(double area, bool exterior)
@@ -35,10 +55,8 @@ void orient(OGRPolygon& polygon)
 
 bool shapefile_turns_ring(const std::vector<geometry::Vertex>& ring, bool exterior)
 {
-    double sum = 0;
-    for (std::size_t i = 0; i + 1 < ring.size(); ++i)
-        sum += ring[i].x * ring[i + 1].y - ring[i + 1].x * ring[i].y;
-    return turns(sum, exterior);
+    const auto at = [&](std::size_t i) { return std::pair{ring[i].x, ring[i].y}; };
+    return turns(signed_area(at, ring.size()), exterior);
 }
 
 void orient_rings_for_shapefile(OGRGeometry& shape)

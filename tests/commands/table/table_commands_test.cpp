@@ -43,6 +43,10 @@
 #include "tests/commands/progress_canceller.h"
 #include "tests/support/ogrinfo.h"
 #include "tests/support/unmappable_points.h"
+#include "platform/com/text_encoding.h"
+#include "tests/host/corpus_tools/independent_measures.h"
+#include "tests/host/corpus_tools/real_layer.h"
+#include "tests/support/corpus.h"
 
 namespace velkor::test {
 namespace {
@@ -555,6 +559,85 @@ TEST_F(TableCommands, CalculateOnAShapefileMovesEveryOtherLayerAndTableOverItOnt
     EXPECT_TRUE(window_->canvas()->layer_errors().empty());
     window_->save_picture(QString::fromStdString(
         (std::filesystem::path(VELKOR_SCREENSHOT_DIR) / "calculate_area_every_layer_follows.png").string()));
+}
+
+// A GeoPackage layer takes the new fields in place: its open table window
+// shows them at once, with their values.
+TEST_F(TableCommands, CalculateOnAGeoPackageLayerShowsTheNewFieldsInItsOpenTableWindow)
+{
+    window_->setAttribute(Qt::WA_DontShowOnScreen);
+    window_->show();
+    window_->settle();
+    framework::AttributeWindow* table = window_->open_attribute_table(named_layer(L"Zones").get());
+    ASSERT_TRUE(table);
+    const auto boxes = calculate_area_in_meters(L"Zones");
+    EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+    EXPECT_EQ(window_rows(*table, QStringLiteral("Area")).column, (std::vector<std::wstring>{L"100", L"100"}));
+    EXPECT_EQ(window_rows(*table, QStringLiteral("Perimeter")).column, (std::vector<std::wstring>{L"40", L"40"}));
+}
+
+// Calculate Area and Perimeter on the real counties, a shapefile and a
+// GeoPackage layer of 3,231 rows whose records and table run over many
+// pages: every row gets GEOS's area and perimeter of its county, and the
+// layer's open table window shows every row with them, down to the last.
+TEST_F(TableCommands, CalculateOnTheRealCountiesGivesEveryRowItsMeasuresAndItsTableWindowShowsThemAll)
+{
+    VELKOR_REQUIRE_CORPUS();
+    for (const wchar_t* other : {L"Lakes", L"Zones", L"Wells"})
+        named_layer(other)->put_Visible(false);
+    window_->setAttribute(Qt::WA_DontShowOnScreen);
+    window_->show();
+    for (const CorpusStore store : {CorpusStore::shapefile, CorpusStore::geopackage}) {
+        const std::string store_name = corpus_store_name(store);
+        SCOPED_TRACE(store_name);
+        const std::string path = copy_corpus_layer(store, "counties", dir_.path() / store_name);
+        const std::wstring name = L"Counties " + com::wide_from_utf8_replacing(store_name);
+        add_layer(utils::open_table(com::wide_from_utf8_replacing(path)), name);
+        window_->settle();
+        framework::AttributeWindow* table = window_->open_attribute_table(named_layer(name).get());
+        ASSERT_TRUE(table);
+
+        // The layer's units come from its projection: the box that would ask
+        // for them is off.
+        const auto boxes = click(L"CalcSize", {[&name](ui::window_probe& w) {
+                                     w.choose(10002, name);
+                                     EXPECT_FALSE(w.state(10004).enabled);
+                                     EXPECT_EQ(w.state(10004).text, L"Meter");
+                                     w.choose(10005, L"Meter");
+                                     w.tick(10022, false);
+                                     w.tick(10025, false);
+                                     w.press(IDOK);
+                                 }});
+        EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+
+        const corpus_tools::test::Layer counties = corpus_tools::test::read_layer(path);
+        ASSERT_EQ(static_cast<long long>(counties.rows.size()), corpus_count(store, "counties"));
+        corpus_tools::test::Deviations measures("Area and Perimeter against GEOS's of the county, relative", 1e-6);
+        std::vector<std::wstring> areas;
+        for (const corpus_tools::test::Row& row : counties.rows) {
+            areas.push_back(com::wide_from_utf8_replacing(row.value("Area")));
+            if (corpus_tools::test::shapeless(row.shape.get()))
+                continue;
+            const auto county = corpus_tools::test::made_valid(*row.shape);
+            const std::unique_ptr<OGRGeometry> outline(county->Boundary());
+            const double area = std::stod(row.value("Area"));
+            const double perimeter = std::stod(row.value("Perimeter"));
+            measures.add(row.value("id"), std::max(std::abs(area / corpus_tools::test::area(*county) - 1),
+                                                   std::abs(perimeter / corpus_tools::test::length(*outline) - 1)));
+        }
+        EXPECT_TRUE(measures.within()) << measures;
+        // The window shows the file's rows as they now are, in its order.
+        const WindowRows shown = window_rows(*table, QStringLiteral("Area"));
+        ASSERT_EQ(shown.column.size(), counties.rows.size());
+        for (std::size_t i = 0; i < areas.size(); ++i) {
+            if (!areas[i].empty()) {
+                EXPECT_NEAR(std::stod(shown.column[i]), std::stod(areas[i]), 1e-6 * std::stod(areas[i])) << i;
+            }
+        }
+        named_layer(name)->put_Visible(false);
+    }
+    window_->canvas()->finish_drawing();
+    EXPECT_TRUE(window_->canvas()->layer_errors().empty());
 }
 
 TEST_F(TableCommands, AddXYZFailingPartWayThroughAShapefileLayerLeavesItsFilesByteForByte)

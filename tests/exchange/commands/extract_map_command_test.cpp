@@ -39,6 +39,10 @@
 #include "tests/support/command_output.h"
 #include "tests/support/corpus.h"
 #include "tests/support/ogrinfo.h"
+#include "tests/host/corpus_tools/independent_measures.h"
+#include "tests/host/corpus_tools/real_layer.h"
+#include "core/output_dataset.h"
+#include "platform/geometry/geometry_factory.h"
 
 namespace velkor::test {
 namespace {
@@ -644,6 +648,133 @@ TEST_F(ExtractMapOfAWorldView, CountriesInDegreesDrawAsTheViewShowedThem)
 TEST_F(ExtractMapOfAWorldView, CountriesInMollweideDrawAsTheViewShowedThem)
 {
     extract_view_of("countries_mollweide");
+
+// What GEOS finds under a rectangle of the Albers map: the features of the
+// source layer that its outline, densified and projected into the source's
+// system, meets, and the area of their pieces cut at it. Shapes
+// are repaired first: Russia's rings, crossing themselves at the 180th
+// meridian, would meet every rectangle in nothing.
+struct UnderRectangle {
+    long features = 0;
+    double area = 0;
+};
+
+UnderRectangle under_albers_rectangle(const std::string& layer_path, const ThreeSystemsData::Rectangle& r)
+{
+    OGRLinearRing ring;
+    ring.addPoint(r.xmin, r.ymin);
+    ring.addPoint(r.xmax, r.ymin);
+    ring.addPoint(r.xmax, r.ymax);
+    ring.addPoint(r.xmin, r.ymax);
+    ring.closeRings();
+    OGRPolygon outline;
+    outline.addRing(&ring);
+    OGRSpatialReference albers;
+    albers.importFromEPSG(5070);
+    albers.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    outline.assignSpatialReference(&albers);
+    outline.segmentize(1000.0);
+    const corpus_tools::test::Layer layer = corpus_tools::test::read_layer(layer_path);
+    if (layer.reference)
+        outline.transformTo(layer.reference.get());
+    OGREnvelope around;
+    outline.getEnvelope(&around);
+    UnderRectangle found;
+    for (const corpus_tools::test::Row& row : layer.rows) {
+        OGREnvelope envelope;
+        if (!corpus_tools::test::shapeless(row.shape.get()))
+            row.shape->getEnvelope(&envelope);
+        if (corpus_tools::test::shapeless(row.shape.get()) || !envelope.Intersects(around))
+            continue;
+        const std::unique_ptr<OGRGeometry> shape = corpus_tools::test::made_valid(*row.shape);
+        if (!shape->Intersects(&outline))
+            continue;
+        ++found.features;
+        const std::unique_ptr<OGRGeometry> piece(shape->Intersection(&outline));
+        found.area += piece ? corpus_tools::test::area(*piece) : 0;
+    }
+    return found;
+}
+
+// The real counties and states in Albers and the world's countries in
+// longitude and latitude, from a shapefile, a GeoPackage and a file
+// geodatabase, in the Albers map of the counties, extracted by a view over
+// the Great Lakes: each output holds what GDAL finds under the view, and
+// the counties' pieces are GEOS's cut of them.
+TEST_F(ExtractMapCommandArea, RealLayersOfThreeStoresAreCutAtTheViewAsGdalCutsThem)
+{
+    VELKOR_REQUIRE_CORPUS();
+    const struct {
+        const char* layer;
+        CorpusStore store;
+    } sources[] = {
+        {"counties", CorpusStore::shapefile},
+        {"states", CorpusStore::geopackage},
+        {"countries", CorpusStore::file_gdb},
+    };
+    IMapPtr map = window_->document()->FocusMap();
+    std::vector<std::string> paths;
+    for (const auto& source : sources) {
+        paths.push_back(copy_corpus_layer(source.store, source.layer, dir_ / "data" / source.layer));
+        IFeatureLayerPtr layer =
+            carto::make_feature_layer(IFeatureClassPtr(utils::open_table(com::wide_from_utf8_replacing(paths.back()))));
+        ASSERT_TRUE(layer) << paths.back();
+        ILayerPtr(layer)->put_Name(com::wide_from_utf8_replacing(source.layer));
+        map->AddLayer(ILayerPtr(layer).get());
+    }
+    map->putref_SpatialReference(create_spatial_reference_environment()->CreateSpatialReference(5070).get());
+    IActiveViewPtr view = window_->document()->ActiveView();
+    const ThreeSystemsData::Rectangle lakes{600000, 2100000, 1500000, 2800000};
+    IEnvelopePtr wanted = create_geometry(esriGeometryEnvelope);
+    wanted->PutCoords(lakes.xmin, lakes.ymin, lakes.xmax, lakes.ymax);
+    view->put_Extent(wanted.get());
+    IEnvelopePtr shown = view->Extent();
+    const ThreeSystemsData::Rectangle extent{shown->XMin(), shown->YMin(), shown->XMax(), shown->YMax()};
+
+    const fs::path out = dir_ / "out";
+    fs::create_directories(out);
+    QAction* action = window_->command_bars().find(L"ExtractMap");
+    ASSERT_TRUE(action);
+    window_->command_bars().update();
+    ui::dialog_driver driver;
+    bool opened = false;
+    driver.on_next_window([&](ui::window_probe& w) {
+        opened = true;
+        EXPECT_EQ(w.state(area::current_extent).checked, BST_CHECKED);
+        w.press(frame::next_button);
+        w.press(frame::next_button);
+        w.press(storage::folder_browse);
+        w.press(frame::next_button);
+        w.press(frame::next_button);
+    });
+    driver.answer_next_folder(out);
+    driver.answer_next_message_box(IDOK);
+    action->trigger();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(driver.pending(), 0u) << testing::PrintToString(driver.messages());
+    // The county and the country without a shape (Falls Church, and the
+    // Vatican at this scale) are named as left out.
+    const auto boxes = driver.messages();
+    ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
+    EXPECT_EQ(boxes[0].rfind(L"The map was extracted, with warnings:", 0), 0u) << com::utf8_from_wide(boxes[0]);
+    for (const wchar_t* layer : {L"'countries' has 1 feature(s) without a shape", L"'counties' has 1 feature(s) without a shape"})
+        EXPECT_NE(boxes[0].find(layer), std::wstring::npos) << com::utf8_from_wide(boxes[0]);
+
+    for (std::size_t i = 0; i < std::size(sources); ++i) {
+        SCOPED_TRACE(sources[i].layer);
+        const UnderRectangle expected = under_albers_rectangle(paths[i], extent);
+        const corpus_tools::test::Layer output =
+            corpus_tools::test::read_layer((out / (std::string(sources[i].layer) + ".shp")).string());
+        EXPECT_EQ(static_cast<long>(output.rows.size()), expected.features);
+        // The counties' and states' pieces, in Albers as the map is; the
+        // countries' were measured in degrees of their own system.
+        if (sources[i].store == CorpusStore::file_gdb)
+            continue;
+        double pieces = 0;
+        for (const corpus_tools::test::Row& row : output.rows)
+            pieces += corpus_tools::test::shapeless(row.shape.get()) ? 0 : corpus_tools::test::area(*row.shape);
+        EXPECT_NEAR(pieces, expected.area, 1e-6 * expected.area);
+    }
 }
 
 }  // namespace

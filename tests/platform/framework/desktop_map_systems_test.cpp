@@ -36,6 +36,7 @@
 #include "platform/framework/map_canvas.h"
 #include "platform/ui/scripted_answers.h"
 #include "tests/platform/framework/desktop_window_fixture.h"
+#include "tests/support/corpus.h"
 
 namespace framework::test {
 namespace {
@@ -683,6 +684,64 @@ TEST_F(DesktopMapSystemsTest, ARasterOfOneValueDrawsGreyNotBlack)
     EXPECT_GT(centre.value(), 60) << "not black";
     EXPECT_LT(centre.value(), 200) << "nor the white of the background";
     EXPECT_EQ(centre.red(), centre.green());
+    close_without_saving(*window);
+}
+
+// The real counties in Albers and the world's countries in longitude and
+// latitude, each from another store, in the Mollweide map of the world's
+// countries from a third (3,231 and twice 255 features; the countries have
+// 545,000 vertices, and a fifth of them rings that cross themselves), over
+// the United States: each layer alone draws where its features are, and
+// the seas keep the background. (Shapes reaching across the 180th
+// meridian in a map of another system, Russia left out and the Aleutians
+// drawn across the map, are mended elsewhere.)
+TEST_F(DesktopMapSystemsTest, RealCountiesAndCountriesOfOtherSystemsDrawWhereTheyAreInAMollweideMap)
+{
+    VELKOR_REQUIRE_CORPUS();
+    using velkor::test::CorpusStore;
+    const std::string mollweide =
+        velkor::test::copy_corpus_layer(CorpusStore::file_gdb, "countries_mollweide", dir_ / "gdb");
+    const std::string counties = velkor::test::copy_corpus_layer(CorpusStore::shapefile, "counties", dir_ / "shp");
+    const std::string countries =
+        velkor::test::copy_corpus_layer(CorpusStore::geopackage, "countries", dir_ / "gpkg");
+    auto window = make_window();
+    ASSERT_TRUE(window->add_data({com::path_text(mollweide), com::path_text(counties), com::path_text(countries)})
+                    .empty());
+    // Kansas, Canada, Mexico, the Gulf of Mexico and the Atlantic off the Carolinas.
+    std::vector<double> x{-98.5, -100, -102, -90, -72}, y{38.5, 55, 23, 25, 33};
+    auto mollweide_system = std::make_unique<OGRSpatialReference>();
+    ASSERT_EQ(mollweide_system->SetFromUserInput("ESRI:54009"), OGRERR_NONE);
+    mollweide_system->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    {
+        auto geographic = system_of(4326);
+        std::unique_ptr<OGRCoordinateTransformation> transform(
+            OGRCreateCoordinateTransformation(geographic.get(), mollweide_system.get()));
+        ASSERT_TRUE(transform && transform->Transform(x.size(), x.data(), y.data()));
+    }
+    window->canvas()->navigation()->zoom_to({-11500000, 2000000, -5000000, 7000000});
+    window->settle();
+    // Nothing of the counties, nor of the countries in the map's own system, is left out.
+    const QString status = window->status_text(ids::status_message);
+    for (const char* layer : {"\"counties\"", "\"countries_mollweide\""})
+        EXPECT_FALSE(status.contains(QLatin1String(layer))) << status.toStdString();
+    const struct {
+        const wchar_t* shown;
+        std::vector<bool> drawn;
+    } layers[] = {
+        {L"counties", {true, false, false, false, false}},
+        {L"countries", {true, true, true, false, false}},
+        {L"countries_mollweide", {true, true, true, false, false}},
+    };
+    for (const auto& layer : layers) {
+        SCOPED_TRACE(QString::fromWCharArray(layer.shown).toStdString());
+        for (const auto& other : layers)
+            tick_layer(*window, QString::fromWCharArray(other.shown), std::wstring(other.shown) == layer.shown);
+        save_picture(*window,
+                     ("velkormap_real_" + QString::fromWCharArray(layer.shown).toStdString() + "_in_mollweide.png").c_str());
+        EXPECT_TRUE(window->canvas()->layer_errors().empty());
+        for (std::size_t i = 0; i < x.size(); ++i)
+            EXPECT_EQ(drawn_at(*window, x[i], y[i]), layer.drawn[i]) << i;
+    }
     close_without_saving(*window);
 }
 

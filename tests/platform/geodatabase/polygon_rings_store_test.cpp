@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <iomanip>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -162,6 +164,59 @@ TEST(PolygonRingsPut, RingsPutIntoAShapefileAreTurnedThereAndTheirCoordinatesChe
             file = entry.path();
     const std::string turned = "POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2))";
     EXPECT_EQ(shapefile_wkt(file), std::vector<std::string>(3, turned));
+}
+
+// A sliver an overlay of real boundaries leaves: 190 km long, 0.00003 m²
+// (clockwise), far from the origin of its projection.
+const std::vector<std::pair<double, double>> sliver = {{-1674558.5992198347, 2484702.0124213682},
+                                                       {-1715762.0899050834, 2301532.2700860063},
+                                                       {-1671424.4527151943, 2498634.8321448639},
+                                                       {-1674558.5992198347, 2484702.0124213682}};
+
+TEST(PolygonRingsPut, ASliverKeepsItsTurnInAShapefile)
+{
+    // Stored as a second polygon beside a square, and put as the hole of a
+    // square around it: GDAL reads each back as what it was.
+    velkor::test::TempDir folder;
+    {
+        IFeatureWorkspacePtr workspace = create_workspace(Kind::Shapefile, folder.path());
+        IFeatureClassPtr polygons = create_feature_class(workspace, L"parcels", esriGeometryPolygon);
+        std::ostringstream wkt;
+        wkt << std::setprecision(17) << "MULTIPOLYGON (((0 0,0 1,1 1,1 0,0 0)),((" << sliver[0].first << " "
+            << sliver[0].second;
+        for (std::size_t i = 1; i < sliver.size(); ++i)
+            wkt << "," << sliver[i].first << " " << sliver[i].second;
+        wkt << ")))";
+        IFeaturePtr feature = polygons->CreateFeature();
+        feature->putref_Shape(velkor::test::from_wkt(wkt.str()));
+        feature->Store();
+        IFeatureCursorPtr cursor = polygons->Insert(true);
+        IFeatureBufferPtr buffer = polygons->CreateFeatureBuffer();
+        const geometry::PathData shell = ring_of(
+            {{-1800000, 2200000}, {-1800000, 2600000}, {-1600000, 2600000}, {-1600000, 2200000}, {-1800000, 2200000}});
+        geometry::PathData hole = ring_of(sliver);
+        hole.reverse();
+        ASSERT_TRUE(put_polygon_rings(buffer, {&shell, &hole}));
+        cursor->InsertFeature(buffer);
+        cursor->Flush();
+    }
+    GDALDatasetUniquePtr dataset(GDALDataset::Open((folder.path() / "data" / "parcels.shp").c_str(), GDAL_OF_VECTOR));
+    ASSERT_TRUE(dataset);
+    std::vector<std::string> kinds;
+    for (auto& feature : *dataset->GetLayer(0)) {
+        const OGRGeometry* shape = feature->GetGeometryRef();
+        ASSERT_TRUE(shape);
+        EXPECT_TRUE(shape->IsValid()) << shape->exportToWkt();
+        const OGRPolygon* first = wkbFlatten(shape->getGeometryType()) == wkbPolygon
+            ? shape->toPolygon()
+            : shape->toMultiPolygon()->getGeometryRef(0);
+        kinds.push_back(std::string(shape->getGeometryName()) + " of " +
+                        std::to_string(wkbFlatten(shape->getGeometryType()) == wkbPolygon
+                                           ? 1
+                                           : shape->toMultiPolygon()->getNumGeometries()) +
+                        ", holes " + std::to_string(first->getNumInteriorRings()));
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"MULTIPOLYGON of 2, holes 0", "POLYGON of 1, holes 1"}));
 }
 
 }  // namespace
