@@ -648,6 +648,7 @@ TEST_F(ExtractMapOfAWorldView, CountriesInDegreesDrawAsTheViewShowedThem)
 TEST_F(ExtractMapOfAWorldView, CountriesInMollweideDrawAsTheViewShowedThem)
 {
     extract_view_of("countries_mollweide");
+}
 
 // What GEOS finds under a rectangle of the Albers map: the features of the
 // source layer that its outline, densified and projected into the source's
