@@ -2,11 +2,13 @@
 // run of writes to one file (a header, the page that starts a block of row
 // offsets, the catalog's free-space list, a file's last write), and tools
 // that change their input, failed or killed part way: afterwards the store
-// reads whole and old, or whole and new.
+// reads whole and old, or whole and new. A replacement killed once it stood leaves its old class to the
+// next start, which deletes it only as it was.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -14,7 +16,9 @@
 #include <vector>
 
 #include "tests/faults/fault_fixture.h"
+#include "tests/support/corpus.h"
 #include "tests/support/fault_shim.h"
+#include "tests/support/ogrinfo.h"
 #include "tests/support/sanitized_build.h"
 #include "tests/support/scoped_env.h"
 
@@ -41,13 +45,14 @@ protected:
         fs::create_directories(dir_.path() / "data");
     }
 
-    // `arguments` run under the shim watching data/, its write calls and
-    // steps logged.
+    // `arguments` run under the shim watching data/ and the journal of
+    // replacements, its write calls and steps logged.
     Finished run(const std::vector<std::string>& arguments, const Fault& fault = {})
     {
         std::vector<std::unique_ptr<ScopedEnv>> env;
         env.push_back(std::make_unique<ScopedEnv>("LD_PRELOAD", shim::library().string()));
-        env.push_back(std::make_unique<ScopedEnv>(shim::watch_variable, at("data")));
+        env.push_back(std::make_unique<ScopedEnv>(shim::watch_variable,
+                                                  at("data") + ":" + (registry() / "replacements").string()));
         fs::remove(write_log());
         fs::remove(step_log());
         env.push_back(std::make_unique<ScopedEnv>(shim::write_log_variable, write_log().string()));
@@ -191,6 +196,80 @@ TEST_F(WriteCallFaults, ARefusedWriteToARowIndexOrFreeListNeverPassesAsSuccess)
         else
             EXPECT_TRUE(now == old_rows || now == new_rows) << failed.out << failed.err;
     }
+}
+
+// A replacement of the counties' centroids killed once its record said
+// that it stood, before its old class went; another program then edits
+// one value of that old class, its rows as many as before. The next start
+// deletes no class that is not as the run recorded it: the old one stays
+// with its record, and the start says why.
+TEST_F(WriteCallFaults, ASetAsideClassEditedSinceItsRunWasKilledStaysWithItsRecord)
+{
+    if (velkor::test::sanitized_build)
+        GTEST_SKIP() << "the shim is preloaded into programs built without the sanitizers' runtime";
+    VELKOR_REQUIRE_CORPUS();
+    using velkor::test::CorpusStore;
+    const std::string counties = velkor::test::copy_corpus_layer(CorpusStore::file_gdb, "counties", dir_ / "data");
+    const fs::path gdb = fs::path(counties).parent_path();
+    const long long rows = velkor::test::corpus_count(CorpusStore::file_gdb, "counties");
+    const std::vector<std::string> centroids_of{
+        "run", "VelkorPro_Features2Centroids", "--overwrite", counties, (gdb / "pts").string()};
+    ASSERT_EQ(velkorgp(centroids_of).exit_code, 0);
+    keep();
+    ASSERT_EQ(run(centroids_of).exit_code, 0);
+    // The record's last rewrite says that the run finished; the one before
+    // it, that the replacement stood.
+    const fs::path journal = registry() / "replacements";
+    std::vector<long> rewrites;
+    const auto steps = shim::read_log(step_log());
+    for (std::size_t n = 1; n <= steps.size(); ++n)
+        if (steps[n - 1].call == "rename" && fs::path(steps[n - 1].path).parent_path() == journal)
+            rewrites.push_back(static_cast<long>(n));
+    ASSERT_GE(rewrites.size(), 2u);
+    restore();
+    const Finished killed = run(centroids_of, {{}, rewrites[rewrites.size() - 2], shim::Mode::kill_after});
+    ASSERT_EQ(killed.signal, SIGKILL) << killed.err;
+    std::string aside;
+    for (const auto& [name, count] : velkor::test::ogrinfo_feature_counts(gdb))
+        if (name.starts_with("pts_old_"))
+            aside = name;
+    ASSERT_FALSE(aside.empty()) << velkor::test::ogrinfo(gdb, "-so");
+
+    // Another program's edit: one value of the first row.
+    {
+        GDALAllRegister();
+        gp::test::GdalDatasetPtr other(static_cast<GDALDataset*>(
+            GDALOpenEx(gdb.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr)));
+        ASSERT_TRUE(other);
+        OGRLayer* layer = other->GetLayerByName(aside.c_str());
+        ASSERT_TRUE(layer);
+        const int field = layer->GetLayerDefn()->GetFieldIndex("name");
+        ASSERT_GE(field, 0);
+        OGRFeatureUniquePtr first(layer->GetNextFeature());
+        ASSERT_TRUE(first);
+        first->SetField(field, "Edited elsewhere");
+        ASSERT_EQ(layer->SetFeature(first.get()), OGRERR_NONE);
+    }
+    ASSERT_EQ(velkor::test::ogrinfo_feature_counts(gdb).at(aside), rows);
+
+    for (int start = 0; start < 2; ++start) {
+        const Finished listed = velkorgp({"list"});
+        EXPECT_EQ(listed.exit_code, 0) << listed.err;
+        EXPECT_NE(listed.err.find(aside), std::string::npos) << listed.err;
+        EXPECT_NE(listed.err.find("differ"), std::string::npos) << listed.err;
+    }
+    const std::map<std::string, long long> now = velkor::test::ogrinfo_feature_counts(gdb);
+    EXPECT_EQ(now.count(aside) ? now.at(aside) : -1, rows);
+    EXPECT_EQ(now.count("pts") ? now.at("pts") : -1, rows);
+    {
+        gp::test::GdalDatasetPtr read(static_cast<GDALDataset*>(
+            GDALOpenEx(gdb.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
+        OGRLayer* layer = read ? read->GetLayerByName(aside.c_str()) : nullptr;
+        ASSERT_TRUE(layer);
+        layer->SetAttributeFilter("name = 'Edited elsewhere'");
+        EXPECT_EQ(layer->GetFeatureCount(TRUE), 1);
+    }
+    EXPECT_FALSE(fs::is_empty(journal));
 }
 
 class InPlaceWriteCallFaults : public WriteCallFaults, public ::testing::WithParamInterface<InPlaceStore> {};
