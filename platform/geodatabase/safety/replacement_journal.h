@@ -47,7 +47,7 @@ public:
     // The new dataset is about to take the name, the old one (if any) set
     // aside. Until stand(), the next start deletes it under either name.
     void take_name();
-    // The new dataset has the name: the set-aside one goes next.
+    // The new dataset has the name: the set-aside one, if any, goes next.
     void stand();
     // The rename of the old dataset to `aside`, or of the new one to the
     // name, failed part way: the files it moved go back to the names they
@@ -72,6 +72,8 @@ private:
     std::filesystem::path path_;
     int descriptor_ = -1;
     bool synced_ = false;
+    // The stage the record last said for sure.
+    ReplacementState::Stage recorded_ = ReplacementState::Stage::writing;
 };
 
 // Finishes the replacements that runs no longer alive left, of every
