@@ -389,6 +389,13 @@ void staged_replacement::keep(IWorkspaceEditPtr run_session, const std::function
     } else if (in_folder) {
         // Nothing changed in the folder since its sync above.
         record_->note_synced();
+        // Said before the record goes: a record left saying that the new
+        // files were taking the name would have the next start delete them.
+        try {
+            record_->stand();
+        } catch (const _com_error& error) {
+            throw velkor::exception(error.Description());
+        }
     }
     // What was to last may not: the record stays, and the next start syncs
     // the geodatabase again before it goes.

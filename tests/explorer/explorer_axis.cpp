@@ -39,7 +39,7 @@ std::vector<int> sampled_steps(const World& world, const std::vector<fault_shim:
                 path = journal / path.extension();
         texts.push_back(steps[i].call + " " + path.string());
     }
-    std::vector<int> chosen = first_of_each_step(texts);
+    std::vector<int> chosen = explorer::sampled_steps(texts);
     for (int& n : chosen)
         n += first - 1;
     return chosen;

@@ -36,14 +36,22 @@ using faults::test::Finished;
 using fault_shim::Mode;
 
 // A sweep: a mode of the shim at each step of the run, or kills of the
-// start-up repair after a kill of the run at each step, or EIO at each
-// distinct write call of the run that is no bulk row write
-// (`fault_shim::distinct_write_calls`): a step is a run of writes to one
-// file, whose writes after the first no other sweep fails.
-enum class Sweep { kill_before, kill_after, eio, enospc, read_only, repair_kill, write_eio };
+// start-up repair after a kill of the run at each step, or EIO at write
+// calls of the run, sampled as steps are by their kind
+// (`write_call_text`): a step is a run of writes to one file, whose writes
+// after the first no other sweep fails. The write sweep fails each call at
+// once; the flush sweep fails each write into a stream's buffer (fwrite)
+// as the system fails it, at the later flush that carries its bytes, which
+// the caller may never hear of.
+enum class Sweep { kill_before, kill_after, eio, enospc, read_only, repair_kill, write_eio, flush_eio };
 
-const Sweep sweeps[] = {Sweep::kill_before, Sweep::kill_after,  Sweep::eio,      Sweep::enospc,
-                        Sweep::read_only,   Sweep::repair_kill, Sweep::write_eio};
+const Sweep sweeps[] = {Sweep::kill_before, Sweep::kill_after,  Sweep::eio,       Sweep::enospc,
+                        Sweep::read_only,   Sweep::repair_kill, Sweep::write_eio, Sweep::flush_eio};
+
+bool fails_write_calls(Sweep sweep)
+{
+    return sweep == Sweep::write_eio || sweep == Sweep::flush_eio;
+}
 
 Mode mode_of(Sweep sweep)
 {
@@ -53,6 +61,8 @@ Mode mode_of(Sweep sweep)
     case Sweep::eio:
     case Sweep::write_eio:
         return Mode::eio;
+    case Sweep::flush_eio:
+        return Mode::flush_eio;
     case Sweep::enospc:
         return Mode::enospc;
     case Sweep::read_only:
@@ -68,7 +78,41 @@ const char* sweep_name(Sweep sweep)
 {
     if (sweep == Sweep::write_eio)
         return "write_eio";
+    if (sweep == Sweep::flush_eio)
+        return "flush_eio";
     return sweep == Sweep::repair_kill ? "repair_kill" : fault_shim::mode_name(mode_of(sweep));
+}
+
+// A write call as the write sweep tells them apart: its file, its size
+// (one of more than 64 bytes that writes data past its file's start is a
+// bulk row write of any size), whether it writes zeros and whether it
+// starts its file.
+std::string write_call_text(const fault_shim::WriteCall& write)
+{
+    constexpr std::size_t small_write = 64;
+    const bool at_start = write.position == 0;
+    const bool bulk = !at_start && !write.zeros && write.size > small_write;
+    return (bulk ? std::string("bulk") : std::to_string(write.size)) + (write.zeros ? " zeros" : " data") +
+        (at_start ? " at start " : " ") + write.path;
+}
+
+// The write calls (from 1) a sweep fails, sampled as steps are
+// (`sampled_steps`): each kind where it first comes, where the kinds just
+// before and after it differ, and where it comes last. With `buffered`,
+// of the writes into a stream's buffer only.
+std::vector<int> sampled_write_calls(const std::vector<fault_shim::WriteCall>& writes, bool buffered)
+{
+    std::vector<std::string> texts;
+    std::vector<int> numbers;
+    for (std::size_t i = 0; i < writes.size(); ++i)
+        if (!buffered || writes[i].call == "fwrite") {
+            texts.push_back(write_call_text(writes[i]));
+            numbers.push_back(static_cast<int>(i + 1));
+        }
+    std::vector<int> chosen;
+    for (const int n : sampled_steps(texts))
+        chosen.push_back(numbers[static_cast<std::size_t>(n - 1)]);
+    return chosen;
 }
 
 std::string write_text(const std::vector<fault_shim::WriteCall>& writes, int n)
@@ -124,7 +168,11 @@ std::vector<Case> cases()
     std::vector<Case> all;
     for (std::size_t row = 0; row < path_rows().size(); ++row)
         for (const Sweep sweep : sweeps)
-            if (path_rows()[row].sweeps.empty() || path_rows()[row].sweeps.contains(sweep_name(sweep)))
+            // Lost flushes in the file geodatabase rows only, where the
+            // catalog's rows hide them; SQLite writes through no stream,
+            // and the table's time allows no more.
+            if ((path_rows()[row].sweeps.empty() || path_rows()[row].sweeps.contains(sweep_name(sweep))) &&
+                (sweep != Sweep::flush_eio || path_rows()[row].store == "file_gdb"))
                 for (int part = 0; part < path_rows()[row].parts; ++part)
                     all.push_back({row, sweep, part});
     const auto rank = [](const Case& c) {
@@ -191,7 +239,7 @@ protected:
         fs::remove(log);
         fs::remove(write_log);
         const Mode mode = mode_of(sweep());
-        const bool write_call = sweep() == Sweep::write_eio;
+        const bool write_call = fails_write_calls(sweep());
         const Finished run = world_.run(row().run(world_), {mode, n, write_call}, log,
                                         write_call ? std::optional<fs::path>(write_log) : std::nullopt);
         const auto steps = fault_shim::read_log(log);
@@ -263,7 +311,7 @@ protected:
             std::vector<std::string> texts;
             for (const auto& step : steps)
                 texts.push_back(repair_step_text(step));
-            chosen = first_of_each_step(texts);
+            chosen = sampled_steps(texts);
         }
         return repairs_dealt_by_kind() ? chosen : part_of(chosen, part(), row().parts);
     }
@@ -340,10 +388,11 @@ protected:
     };
 
     // Where each of `repairs` is killed: at every step of each start, or,
-    // sampled, at the first step of each distinct call on each file over
-    // all the repairs of the sweep (`first_of_each_step_across`), a start's
-    // steps told apart by its program: a later kind of repair is killed
-    // only at the calls no earlier one made, and at least once.
+    // sampled over all the repairs of the sweep (`sampled_steps_across`),
+    // a start's steps told apart by its program: each call on each file
+    // where it first comes among the calls around it and where it comes
+    // last in a repair (the end of a rollback); a later kind of repair is
+    // killed only where no earlier one was, and at least once.
     static void choose_kill_points(std::vector<Repair>& repairs)
     {
         if (whole_table()) {
@@ -372,7 +421,7 @@ protected:
                 }
             }
         }
-        const std::vector<std::vector<int>> chosen = first_of_each_step_across(runs);
+        const std::vector<std::vector<int>> chosen = sampled_steps_across(runs);
         for (std::size_t r = 0; r < repairs.size(); ++r) {
             repairs[r].kill_points.assign(repairs[r].taken.size(), {});
             for (const int point : chosen[r]) {
@@ -620,8 +669,9 @@ TEST_P(Explorer, EveryStepHolds)
     const std::vector<fault_shim::Step> reference_steps = fault_shim::read_log(log);
     const int steps = static_cast<int>(reference_steps.size());
     ASSERT_GT(steps, 0);
-    // The write sweep's points: the write calls it fails, in order.
-    const std::vector<long> write_calls = fault_shim::distinct_write_calls(fault_shim::read_write_log(write_log));
+    // The write sweeps' points: the write calls they fail, in order.
+    const std::vector<int> write_calls =
+        sampled_write_calls(fault_shim::read_write_log(write_log), sweep() == Sweep::flush_eio);
     checker.take_new();
     ASSERT_TRUE(checker.changes());
     EXPECT_EQ(start_and_check(checker).faults, std::vector<std::string>{});
@@ -631,11 +681,8 @@ TEST_P(Explorer, EveryStepHolds)
     // The write sweep takes its distinct write calls (at most the row's
     // `most_points` of them, sampled), cut into the row's parts.
     std::vector<int> swept;
-    if (sweep() == Sweep::write_eio)
-        swept = part_of(whole_table() ? std::vector<int>(write_calls.begin(), write_calls.end())
-                                      : spread(std::vector<int>(write_calls.begin(), write_calls.end()),
-                                               row().most_points),
-                        part(), row().parts);
+    if (fails_write_calls(sweep()))
+        swept = part_of(whole_table() ? write_calls : spread(write_calls, row().most_points), part(), row().parts);
     else
         swept = steps_of_part(reference_steps);
     std::size_t repairs_killed = 0;
@@ -659,7 +706,7 @@ TEST_P(Explorer, EveryStepHolds)
     }
 
     std::cout << row().name() << " " << sweep_name(sweep()) << " part " << part() + 1 << ": " << steps
-              << " steps, " << write_calls.size() << " distinct write calls, " << swept.size() << " swept, "
+              << " steps, " << write_calls.size() << " sampled write calls, " << swept.size() << " swept, "
               << (sweep() == Sweep::repair_kill ? std::to_string(repairs_found_) + " repairs found, " +
                                                        std::to_string(repairs_killed) + " killed here at " +
                                                        std::to_string(repair_kills) + " of their " +

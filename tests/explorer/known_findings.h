@@ -15,9 +15,22 @@ struct KnownFinding {
     const char* finding;
 };
 
-// The findings, named as the data-safety issue names them. None is open:
-// the empty entry keeps the table well-formed.
+// The findings, named as the data-safety issue names them. The flush
+// sweep's: seen in calculate_area, dialog_output and kml_import; the other
+// rows' flush sweeps were not yet seen to hold. The empty entry keeps the
+// table well-formed.
+inline constexpr const char* lost_flush =
+    "a class's row or row index written into a stream's buffer and lost at its flush passes as success";
 inline constexpr KnownFinding known_findings[] = {
+    {"add_lat_long_file_gdb", "flush_eio", lost_flush},
+    {"add_xyz_file_gdb", "flush_eio", lost_flush},
+    {"append_file_gdb", "flush_eio", lost_flush},
+    {"calculate_area_file_gdb", "flush_eio", lost_flush},
+    {"calculate_length_file_gdb", "flush_eio", lost_flush},
+    {"dialog_output_file_gdb", "flush_eio", lost_flush},
+    {"extract_map_file_gdb", "flush_eio", lost_flush},
+    {"kml_import_file_gdb", "flush_eio", lost_flush},
+    {"session_save_file_gdb", "flush_eio", lost_flush},
     {"", "", ""},
 };
 

@@ -1,12 +1,24 @@
 #include "tests/explorer/step_sample.h"
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 #include <set>
+#include <tuple>
 
 namespace velkor::test::explorer {
 
-std::vector<int> first_of_each_step(const std::vector<std::string>& steps)
+namespace {
+
+// A step with the steps just before and after it ("" at the run's ends).
+using Among = std::tuple<std::string, std::string, std::string>;
+
+Among among(const std::vector<std::string>& steps, std::size_t i)
+{
+    return {i > 0 ? steps[i - 1] : std::string(), steps[i], i + 1 < steps.size() ? steps[i + 1] : std::string()};
+}
+
+std::vector<int> first_of_each_text(const std::vector<std::string>& steps)
 {
     std::vector<int> chosen;
     std::set<std::string> seen;
@@ -16,18 +28,33 @@ std::vector<int> first_of_each_step(const std::vector<std::string>& steps)
     return chosen;
 }
 
-std::vector<std::vector<int>> first_of_each_step_across(const std::vector<std::vector<std::string>>& runs)
+}  // namespace
+
+std::vector<int> sampled_steps(const std::vector<std::string>& steps)
+{
+    return sampled_steps_across({steps}).front();
+}
+
+std::vector<std::vector<int>> sampled_steps_across(const std::vector<std::vector<std::string>>& runs)
 {
     std::vector<std::vector<int>> chosen;
-    std::set<std::string> seen;
+    std::set<Among> taken_among;
+    std::set<std::string> taken_last;
     for (const std::vector<std::string>& steps : runs) {
         std::vector<int>& taken = chosen.emplace_back();
-        const std::vector<int> own = first_of_each_step(steps);
-        for (const int n : own)
-            if (seen.insert(steps[static_cast<std::size_t>(n - 1)]).second)
-                taken.push_back(n);
-        if (taken.empty() && !own.empty())
+        std::map<std::string, std::size_t> last;
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            last[steps[i]] = i;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const bool new_among = taken_among.insert(among(steps, i)).second;
+            const bool new_last = last[steps[i]] == i && taken_last.insert(steps[i]).second;
+            if (new_among || new_last)
+                taken.push_back(static_cast<int>(i + 1));
+        }
+        if (taken.empty() && !steps.empty()) {
+            const std::vector<int> own = first_of_each_text(steps);
             taken.push_back(own[own.size() / 2]);
+        }
     }
     return chosen;
 }

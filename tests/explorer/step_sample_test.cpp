@@ -7,33 +7,57 @@
 namespace velkor::test::explorer {
 namespace {
 
-TEST(StepSample, TakesTheFirstStepOfEachCallOnEachFile)
+TEST(StepSample, TakesEachCallOnEachFileFirstLastAndAmongOtherCalls)
 {
+    const std::vector<std::string> record{"open /j/.draft", "fsync /j/.draft", "rename /j/.draft"};
+    const auto rewritten = [&](std::vector<std::string> around) {
+        std::vector<std::string> steps{"mkdir /j"};
+        for (std::string& step : around) {
+            steps.insert(steps.end(), record.begin(), record.end());
+            steps.push_back(std::move(step));
+        }
+        steps.insert(steps.end(), record.begin(), record.end());
+        return steps;
+    };
     const struct {
         std::vector<std::string> steps;
         std::vector<int> chosen;
     } cases[] = {
         {{}, {}},
-        // A second transaction copies the same files again: its steps are met already.
-        {{"open /g/a1.gdbtable", "fsync /g/a1.gdbtable", "open /g/a1.gdbtable", "fsync /g/a1.gdbtable"}, {1, 2}},
+        // Three transactions copy the same file in the same order: the
+        // middle one's steps, each among the same calls as before, are left
+        // out; the last one's are each the last of their call.
+        {{"open /g/a1.gdbtable", "write /g/a1.gdbtable", "fsync /g/a1.gdbtable", "open /g/a1.gdbtable",
+          "write /g/a1.gdbtable", "fsync /g/a1.gdbtable", "open /g/a1.gdbtable", "write /g/a1.gdbtable",
+          "fsync /g/a1.gdbtable"},
+         {1, 2, 3, 4, 7, 8, 9}},
+        // A record rewritten at each stage of a run (steps 2, 6, 10 and 14):
+        // each rewrite's first and last step where the calls before or after
+        // it differ, and the last rewrite whole; a call between the rewrites
+        // comes again last (13).
+        {rewritten({"unlink /g/a1", "unlink /g/a2", "unlink /g/a1"}), {1, 2, 3, 4, 5, 6, 8, 9, 10, 13, 14, 15, 16}},
         // Another call on the same file, or the same call on another file, is new.
-        {{"open /g/a1.gdbtable", "unlink /g/a1.gdbtable", "open /g/a2.gdbtable", "unlink /g/a1.gdbtable"}, {1, 2, 3}},
+        {{"open /g/a1.gdbtable", "unlink /g/a1.gdbtable", "open /g/a2.gdbtable", "unlink /g/a1.gdbtable"}, {1, 2, 3, 4}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(first_of_each_step(c.steps), c.chosen);
+        EXPECT_EQ(sampled_steps(c.steps), c.chosen);
 }
 
 TEST(StepSample, AcrossRunsEachStepIsTakenInTheFirstRunThatHasIt)
 {
+    const std::vector<std::string> rollback{"open /g/a1.gdbtable", "write /g/a1.gdbtable", "fsync /g/a1.gdbtable",
+                                            "unlink /g/b/a1.gdbtable", "rmdir /g/b"};
     const std::vector<std::vector<std::string>> runs{
-        {"open /g/a1.gdbtable", "fsync /g/a1.gdbtable", "open /g/a1.gdbtable"},
-        // Its second step is new; its first was taken in the run before.
-        {"open /g/a1.gdbtable", "unlink /g/a2.gdbtable"},
+        rollback,
         // Every step was taken before: the middle of its distinct ones is kept.
-        {"fsync /g/a1.gdbtable", "open /g/a1.gdbtable", "unlink /g/a2.gdbtable", "open /g/a1.gdbtable"},
+        rollback,
+        // Its fsync is followed by another call, and another table is put
+        // back; its end is the first run's.
+        {"open /g/a1.gdbtable", "write /g/a1.gdbtable", "fsync /g/a1.gdbtable", "open /g/a4.gdbtable",
+         "write /g/a4.gdbtable", "fsync /g/a4.gdbtable", "unlink /g/b/a1.gdbtable", "rmdir /g/b"},
         {},
     };
-    EXPECT_EQ(first_of_each_step_across(runs), (std::vector<std::vector<int>>{{1, 2}, {2}, {2}, {}}));
+    EXPECT_EQ(sampled_steps_across(runs), (std::vector<std::vector<int>>{{1, 2, 3, 4, 5}, {3}, {3, 4, 5, 6, 7}, {}}));
 }
 
 TEST(StepSample, PartsTakeEveryStepChosenOnce)

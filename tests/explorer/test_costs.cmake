@@ -14,6 +14,8 @@ set(explorer_costs
   "^Paths/SecondProgram\\..*/tool_replace_geopackage_" 60
   "/(calculate_area|calculate_area_layer|calculate_length|add_xyz|add_lat_long)_(shapefile|file_gdb)_repair_kill_" 30
   "/(tool_replace|dialog_output|tool_new|kml_import|extract_map)_file_gdb_repair_kill_" 22
+  "/(tool_replace|dialog_output|kml_import|extract_map)_file_gdb_flush_eio_" 55
+  "_file_gdb_flush_eio_" 25
   "^Kinds/PlantedRecords\\." 15
   "_file_gdb_" 13
   "_shapefile_repair_kill_" 12

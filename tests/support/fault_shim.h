@@ -29,8 +29,8 @@ inline constexpr const char* mode_variable = "VELKOR_FAULT_MODE";
 // Write calls counted each on its own, apart from the steps: a file each
 // write call to a watched file is appended to ("CALL SIZE POSITION
 // zeros|data PATH"), and the write call (from 1) that fails once with the
-// mode, eio or enospc, or that the process is killed before or after
-// (kill_before, kill_after), while no step does.
+// mode, eio, enospc or flush_eio, or that the process is killed before or
+// after (kill_before, kill_after), while no step does.
 inline constexpr const char* write_log_variable = "VELKOR_FAULT_WRITE_LOG";
 inline constexpr const char* write_at_variable = "VELKOR_FAULT_WRITE_AT";
 // Openings of watched folders to read their names (opendir, or an open of
@@ -57,6 +57,13 @@ enum class Mode {
     // command line, by /bin/sh, without the shim, with VELKOR_RUN_PID set
     // to the run's process) and the step waits for its end.
     second_program,
+    // The write call (VELKOR_FAULT_WRITE_AT) fails with EIO where the
+    // system fails it: a write to a descriptor at once; an fwrite, whose
+    // bytes the C library holds in the stream's buffer, at the flush that
+    // carries them, which drops them: the fwrite goes through, its bytes
+    // never reach the file, and the stream's next fflush, fseek or fclose
+    // fails with EIO.
+    flush_eio,
 };
 
 inline const char* mode_name(Mode mode)
@@ -74,6 +81,8 @@ inline const char* mode_name(Mode mode)
         return "read_only";
     case Mode::second_program:
         return "second_program";
+    case Mode::flush_eio:
+        return "flush_eio";
     }
     return "";
 }

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,7 +30,7 @@
 
 namespace {
 
-enum class Mode { none, kill_before, kill_after, eio, enospc, read_only, second_program };
+enum class Mode { none, kill_before, kill_after, eio, enospc, read_only, second_program, flush_eio };
 
 // What a step does to the folder: changes a name in it, or writes a file.
 enum class Change { name, data };
@@ -70,6 +71,8 @@ Mode mode_of(const char* text)
         return Mode::read_only;
     if (name == "second_program")
         return Mode::second_program;
+    if (name == "flush_eio")
+        return Mode::flush_eio;
     return Mode::none;
 }
 
@@ -177,6 +180,9 @@ struct State {
     // small, as a fork of the explorer's starter clears it at each run and
     // every page a fork touches costs.
     std::unordered_map<int, std::string> files;
+    // A stream whose buffered bytes a failed flush lost: the error its next
+    // flush, seek or close reports, by descriptor.
+    std::unordered_map<int, int> failed_flushes;
 };
 
 State& state()
@@ -258,6 +264,7 @@ Step count(const char* call, const std::string& path, int folder, Change change,
         case Mode::second_program:
             run_second_program(s.second_program);
             break;
+        case Mode::flush_eio:
         case Mode::none:
             break;
         }
@@ -308,7 +315,8 @@ WriteFate write_call_fate(const char* call, const std::string& path, const Write
     if (number != s.write_at)
         return WriteFate::go;
     switch (s.mode) {
-    case Mode::eio: error = EIO; return WriteFate::fail;
+    case Mode::eio:
+    case Mode::flush_eio: error = EIO; return WriteFate::fail;
     case Mode::enospc: error = ENOSPC; return WriteFate::fail;
     case Mode::kill_before: ::kill(::getpid(), SIGKILL); return WriteFate::go;
     case Mode::kill_after: return WriteFate::go_then_die;
@@ -335,13 +343,27 @@ bool folder_open_fails(const std::string& path, int& error)
     }
     if (number != s.folder_at)
         return false;
-    if (s.mode == Mode::eio)
+    if (s.mode == Mode::eio || s.mode == Mode::flush_eio)
         error = EIO;
     else if (s.mode == Mode::enospc)
         error = ENOSPC;
     else
         return false;
     return true;
+}
+
+// The error a failed flush left for the stream on `fd` to report, once; 0
+// when none.
+int take_failed_flush(int fd)
+{
+    State& shared = state();
+    const std::lock_guard hold(shared.lock);
+    const auto failed = shared.failed_flushes.find(fd);
+    if (failed == shared.failed_flushes.end())
+        return 0;
+    const int error = failed->second;
+    shared.failed_flushes.erase(failed);
+    return error;
 }
 
 // Runs `go` as a step on `path` unless the step says otherwise.
@@ -399,6 +421,7 @@ void track(int fd, const std::string& path)
     else
         shared.files.erase(fd);
     std::erase(shared.writing, fd);
+    shared.failed_flushes.erase(fd);
 }
 
 // The path of an open watched file, or "".
@@ -422,9 +445,14 @@ Result file_step(const char* call, int fd, bool write, Result failed, Go go)
     return step(call, path, Change::data, write ? fd : -1, failed, go);
 }
 
-// A write call: a step as above, and a write counted on its own.
+// A write call: a step as above, and a write counted on its own. A write
+// into a stream's buffer (`buffered`, with what the call returns when it
+// goes through) that fails in the flush_eio mode fails as the flush that
+// carries its bytes fails: the call goes through, its bytes never reach the
+// file, and the stream's next flush, seek or close reports the error.
 template <class Result, class Go>
-Result write_step(const char* call, int fd, const WriteCall& write, Result failed, Go go)
+Result write_step(const char* call, int fd, const WriteCall& write, Result failed, Go go,
+                  std::optional<Result> buffered = std::nullopt)
 {
     const std::string path = path_of(fd);
     if (path.empty())
@@ -432,6 +460,12 @@ Result write_step(const char* call, int fd, const WriteCall& write, Result faile
     int error = 0;
     const WriteFate fate = write_call_fate(call, path, write, error);
     if (fate == WriteFate::fail) {
+        if (buffered && settings().mode == Mode::flush_eio) {
+            State& shared = state();
+            const std::lock_guard hold(shared.lock);
+            shared.failed_flushes[fd] = error;
+            return *buffered;
+        }
         errno = error;
         return failed;
     }
@@ -539,6 +573,7 @@ __attribute__((visibility("default"))) void velkor_fault_shim_reload()
     shared.writing.clear();
     shared.read_only = false;
     shared.files.clear();
+    shared.failed_flushes.clear();
 }
 
 int open(const char* path, int flags, ...)
@@ -680,9 +715,14 @@ int close(int fd)
 int fclose(FILE* stream)
 {
     VELKOR_REAL("fclose", int (*)(FILE*));
+    const int failed = stream ? take_failed_flush(::fileno(stream)) : 0;
     if (stream && !settings().folders.empty())
         track(::fileno(stream), {});
-    return next(stream);
+    const int result = next(stream);
+    if (failed == 0)
+        return result;
+    errno = failed;
+    return EOF;
 }
 
 ssize_t write(int fd, const void* buffer, size_t size)
@@ -732,7 +772,54 @@ size_t fwrite(const void* buffer, size_t size, size_t count, FILE* stream)
     const bool watched_file = !path_of(fd).empty();
     const WriteCall call{size * count, watched_file ? static_cast<long long>(::ftello(stream)) : -1,
                          watched_file && all_zero(buffer, size * count)};
-    return write_step("fwrite", fd, call, size_t(0), [&] { return next(buffer, size, count, stream); });
+    return write_step("fwrite", fd, call, size_t(0), [&] { return next(buffer, size, count, stream); },
+                      std::optional<size_t>(count));
+}
+
+// A stream's flush, seek and close report a failed flush of its bytes
+// (flush_eio): the call is made, and fails with the error.
+int fflush(FILE* stream) noexcept
+{
+    VELKOR_REAL("fflush", int (*)(FILE*));
+    const int failed = stream ? take_failed_flush(::fileno(stream)) : 0;
+    const int result = next(stream);
+    if (failed == 0)
+        return result;
+    errno = failed;
+    return EOF;
+}
+
+int fseek(FILE* stream, long offset, int whence) noexcept
+{
+    VELKOR_REAL("fseek", int (*)(FILE*, long, int));
+    const int failed = stream ? take_failed_flush(::fileno(stream)) : 0;
+    const int result = next(stream, offset, whence);
+    if (failed == 0)
+        return result;
+    errno = failed;
+    return -1;
+}
+
+int fseeko(FILE* stream, off_t offset, int whence) noexcept
+{
+    VELKOR_REAL("fseeko", int (*)(FILE*, off_t, int));
+    const int failed = stream ? take_failed_flush(::fileno(stream)) : 0;
+    const int result = next(stream, offset, whence);
+    if (failed == 0)
+        return result;
+    errno = failed;
+    return -1;
+}
+
+int fseeko64(FILE* stream, off64_t offset, int whence) noexcept
+{
+    VELKOR_REAL("fseeko64", int (*)(FILE*, off64_t, int));
+    const int failed = stream ? take_failed_flush(::fileno(stream)) : 0;
+    const int result = next(stream, offset, whence);
+    if (failed == 0)
+        return result;
+    errno = failed;
+    return -1;
 }
 
 int ftruncate(int fd, off_t length) noexcept

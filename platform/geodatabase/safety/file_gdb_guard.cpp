@@ -115,8 +115,8 @@ std::wstring restore_from_backup(const fs::path& gdb, bool discarding)
         raise(E_FAIL, L"The file geodatabase '" + com::path_text(gdb) + L"' holds the record '" +
                           com::path_text(gdb / file_gdb_edit_record_name) + L"' of an edit, which could not be read.");
     std::error_code error;
-    if (!fs::exists(backup, error) && fs::is_directory(gdb / held_backup_folder, error) &&
-        ::rename((gdb / held_backup_folder).c_str(), backup.c_str()) != 0)
+    const bool held = !fs::exists(backup, error) && fs::is_directory(gdb / held_backup_folder, error);
+    if (held && ::rename((gdb / held_backup_folder).c_str(), backup.c_str()) != 0)
         raise_with(L"The file geodatabase '" + com::path_text(gdb) + L"' holds the backup of an edit in '" +
                        com::path_text(gdb / held_backup_folder) + L"', which could not be put back: ",
                    errno);
@@ -126,6 +126,11 @@ std::wstring restore_from_backup(const fs::path& gdb, bool discarding)
             remove_file_gdb_edit_record(gdb);
         return {};
     }
+    // A backup of no edit of ours (no record beside it, not held aside by
+    // us) is another program's: its transaction may be under way, and its
+    // rollback needs every copy.
+    if (!record.found && !held)
+        return {};
     const std::wstring where = L"The file geodatabase '" + com::path_text(gdb) + L"' ";
     if (fs::is_empty(backup, error) && !error) {
         remove_backup(backup,
@@ -199,7 +204,9 @@ bool remove_empty_transaction_backup(const fs::path& gdb)
 {
     const fs::path backup = gdb / transaction_backup_folder;
     std::error_code error;
-    return fs::is_directory(backup, error) && fs::is_empty(backup, error) && fs::remove(backup, error);
+    // Another program's, begun and not yet written to, has no record of ours.
+    return fs::is_regular_file(gdb / file_gdb_edit_record_name, error) && fs::is_directory(backup, error) &&
+        fs::is_empty(backup, error) && fs::remove(backup, error);
 }
 
 bool backup_has_cut_copies(const fs::path& gdb, const std::set<std::string>& noted)

@@ -20,8 +20,9 @@ inline constexpr std::chrono::milliseconds file_gdb_lock_timeout{60000};
 // the edit's record proves the copies whole and the edit was not being
 // saved; what it cannot prove is removed, the tables kept as they are. An
 // empty backup (the edit had not started writing, or was saved in a folder
-// that then could not be written) is removed. Returns what was done, ""
-// when nothing was.
+// that then could not be written) is removed. A backup without the record
+// of an edit of ours is another program's and is left alone. Returns what
+// was done, "" when nothing was.
 std::wstring recover_interrupted_transaction(const std::filesystem::path& gdb);
 
 // The same for an edit its own run discards, once the driver no longer
@@ -40,9 +41,10 @@ std::set<std::string> file_gdb_tables(const std::filesystem::path& gdb);
 void remove_tables_made_since(const std::filesystem::path& gdb, const std::set<std::string>& before) noexcept;
 
 // Removes the backup folder when it holds nothing: an edit saved or
-// discarded in a folder that could not be written leaves it behind, and the
-// driver would refuse the next edit for it. False when it is not there, or
-// not empty, or cannot be removed.
+// discarded in a folder that could not be written leaves it behind, with
+// its record, and the driver would refuse the next edit for it. False when
+// it is not there, or not empty, or has no record of ours beside it, or
+// cannot be removed.
 bool remove_empty_transaction_backup(const std::filesystem::path& gdb);
 
 // Whether the backup holds a copy cut short (a full disk) of a table in

@@ -241,9 +241,17 @@ ReplacementRecord::~ReplacementRecord()
         return;
     }
     // A record whose removal fails must not lead a start to undo a run that
-    // succeeded: it says so first. One that cannot say so is still removed.
+    // succeeded: it says so first. One that cannot say so for sure (its
+    // draft or its folder could not be synced) stays for the next start,
+    // which syncs the workspace again, unless what it said last would lead
+    // that start to take a new dataset in a folder for an unfinished one.
+    const Stage said = recorded_;
     state_.stage = Stage::finished;
-    journal().rewrite(descriptor_, path_, record_text(state_));
+    if (!journal().rewrite(descriptor_, path_, record_text(state_)) &&
+        !(state_.kind == WorkspaceKind::ShapefileFolder && said == Stage::swapping)) {
+        ::close(descriptor_);
+        return;
+    }
     ::unlink(path_.c_str());
     ::close(descriptor_);
 }
@@ -373,6 +381,7 @@ void ReplacementRecord::write()
         return;
     if (!journal().rewrite(descriptor_, path_, record_text(state_)))
         raise_journal_failure(path_, errno);
+    recorded_ = state_.stage;
 }
 
 std::vector<std::wstring> finish_interrupted_replacements()

@@ -50,7 +50,7 @@ public:
     // they are noted as they will stay, and the next start leaves one under
     // the name that differs (someone changed it after a kill).
     void take_name(bool closed = false);
-    // The new dataset has the name: the set-aside one goes next.
+    // The new dataset has the name: the set-aside one, if any, goes next.
     void stand();
     // The rename of the old dataset to `aside`, or of the new one to the
     // name, failed part way: the files it moved go back to the names they
@@ -75,6 +75,8 @@ private:
     std::filesystem::path path_;
     int descriptor_ = -1;
     bool synced_ = false;
+    // The stage the record last said for sure.
+    ReplacementState::Stage recorded_ = ReplacementState::Stage::writing;
 };
 
 // Finishes the replacements that runs no longer alive left, of every

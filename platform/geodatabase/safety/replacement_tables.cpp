@@ -32,12 +32,20 @@ std::optional<std::int64_t> root_page(WorkspaceCore& core, const std::wstring& n
     return statement.int64_column(0);
 }
 
+// A table whose content the record noted holds it still, in its own file
+// or in the copy a rollback put back; an old table of no noted content is
+// its file unchanged; a new one, whose rows change after it is recorded,
+// is its file.
 bool same_table(const RecordedTable& recorded, const RecordedTable& now)
 {
-    const bool same_content =
-        recorded.content != 0 && recorded.content == now.content && recorded.file.size == now.file.size;
-    return recorded.page == now.page && (win::same_file(recorded.file, now.file) || same_content) &&
-        (recorded.rows < 0 || recorded.rows == now.rows);
+    bool same_file = false;
+    if (recorded.content != 0)
+        same_file = recorded.content == now.content && recorded.file.size == now.file.size;
+    else if (recorded.rows >= 0)
+        same_file = win::same_unchanged_file(recorded.file, now.file);
+    else
+        same_file = win::same_file(recorded.file, now.file);
+    return recorded.page == now.page && same_file && (recorded.rows < 0 || recorded.rows == now.rows);
 }
 
 // Deletes, renames and checks tables, telling what failed; tables that are
@@ -117,6 +125,14 @@ public:
     }
 
     void leave(const std::wstring& name) { left_ += (left_.empty() ? L"'" : L", '") + name + L"'"; }
+
+    // The run's set-aside table is no longer as it recorded it (another
+    // program changed it since): it stays whole where it is, with the record.
+    void differs(const std::wstring& aside)
+    {
+        notes_.push_back(differs_text(pending_, L"'" + aside + L"'"));
+        keep();
+    }
 
     // What the record names stays as it is for a later look: the record too.
     void keep() { done_ = false; }
@@ -225,7 +241,7 @@ bool finish_in_geodatabase(const ReplacementState& pending, std::vector<std::wst
                 new_deleted |= repair.remove_made(*name);
         if (repair.exists(pending.aside)) {
             if (!repair.old(pending.aside)) {
-                repair.leave(pending.aside);
+                repair.differs(pending.aside);
             } else if (repair.exists(pending.name)) {
                 // What has the name now is nothing the run proves its own:
                 // the old one stays whole where it is, with the record.
@@ -242,7 +258,7 @@ bool finish_in_geodatabase(const ReplacementState& pending, std::vector<std::wst
         if (repair.old(pending.aside))
             old_deleted = repair.remove(pending.aside);
         else if (repair.exists(pending.aside))
-            repair.leave(pending.aside);
+            repair.differs(pending.aside);
         break;
     case Stage::finished: break;
     }

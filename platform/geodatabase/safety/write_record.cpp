@@ -87,10 +87,19 @@ bool roll_back(const fs::path& gpkg, std::vector<std::wstring>& notes)
     if (db)
         sqlite3_busy_timeout(db.get(), static_cast<int>(geopackage_busy_wait().count()));
     bool done = opened == SQLITE_OK && sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    int unremoved = 0;
     if (done) {
-        if (::lstat(journal.c_str(), &status) == 0 && S_ISREG(status.st_mode) && !hot)
-            ::unlink(journal.c_str());
+        if (::lstat(journal.c_str(), &status) == 0 && S_ISREG(status.st_mode) && !hot &&
+            ::unlink(journal.c_str()) != 0 && errno != ENOENT)
+            unremoved = errno;
         done = sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    // The record stays, so that the next start tries again.
+    if (done && unremoved != 0) {
+        notes.push_back(L"The journal " + com::quoted_path(journal) + L" that a run that did not finish left beside the "
+                        L"GeoPackage cannot be removed: " + com::system_error_text(unremoved) +
+                        L". The next start tries again.");
+        return false;
     }
     if (!done) {
         notes.push_back(L"The GeoPackage " + com::quoted_path(gpkg) +

@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <functional>
+#include <set>
 
 #include "platform/com/com_error.h"
 #include "platform/com/text_encoding.h"
@@ -35,6 +36,9 @@ struct LeftEdit {
     bool catalog_restored;
     bool table_restored;
     const wchar_t* note;
+    // No record of an edit of ours lies beside the backup: it is another
+    // program's, whose transaction may be under way, and it stays whole.
+    bool another_programs = false;
 };
 
 TEST(FileGdbGuard, AnEditsBackupIsPutBackOnlyWhereItsRecordProvesItWholeAndUnsaved)
@@ -63,7 +67,7 @@ TEST(FileGdbGuard, AnEditsBackupIsPutBackOnlyWhereItsRecordProvesItWholeAndUnsav
          true, false, L"could not be shown whole"},
         {"without_record",
          [](const fs::path& gdb, FileGdbEditRecorder&) { fs::remove(gdb / file_gdb_edit_record_name); }, false,
-         false, L"could not be shown whole"},
+         false, L"", true},
         // Held aside while the driver was made to forget the edit.
         {"held_aside",
          [&](const fs::path& gdb, FileGdbEditRecorder&) {
@@ -96,8 +100,15 @@ TEST(FileGdbGuard, AnEditsBackupIsPutBackOnlyWhereItsRecordProvesItWholeAndUnsav
             left.then(gdb, record);
         }
 
+        std::set<fs::path> copies;
+        if (left.another_programs)
+            for (const auto& entry : fs::directory_iterator(backup))
+                copies.insert(entry.path().filename());
         const std::wstring done = recover_interrupted_transaction(gdb);
-        EXPECT_NE(done.find(left.note), std::wstring::npos) << com::utf8_from_wide(done);
+        if (left.another_programs)
+            EXPECT_EQ(done, L"");
+        else
+            EXPECT_NE(done.find(left.note), std::wstring::npos) << com::utf8_from_wide(done);
         // No table file is ever deleted without a whole copy in its place.
         EXPECT_EQ(read(gdb / "a00000001.gdbtable"), left.catalog_restored ? "catalog before" : "catalog after");
         EXPECT_EQ(read(gdb / "a00000001.gdbtablx"),
@@ -105,9 +116,35 @@ TEST(FileGdbGuard, AnEditsBackupIsPutBackOnlyWhereItsRecordProvesItWholeAndUnsav
         EXPECT_EQ(read(gdb / "a00000009.gdbtable"), left.table_restored ? "table before" : "table after");
         EXPECT_EQ(fs::exists(gdb / "a00000009.spx"), !left.table_restored);
         EXPECT_EQ(read(gdb / "a0000000a.gdbtable"), "untouched");
-        for (const char* gone : {".ogrtransaction_backup", file_gdb_edit_record_name, held_backup_folder})
+        for (const char* gone : {file_gdb_edit_record_name, held_backup_folder})
             EXPECT_FALSE(fs::exists(gdb / gone)) << gone;
+        if (left.another_programs) {
+            std::set<fs::path> kept;
+            for (const auto& entry : fs::directory_iterator(backup))
+                kept.insert(entry.path().filename());
+            EXPECT_EQ(kept, copies);
+        } else {
+            EXPECT_FALSE(fs::exists(backup));
+        }
         EXPECT_EQ(recover_interrupted_transaction(gdb), L"");
+    }
+}
+
+// The empty backup an edit of ours left in a folder it could not write
+// goes with the next edit; another program's, begun and not yet written
+// to, stays.
+TEST(FileGdbGuard, OnlyAnEmptyBackupBesideTheRecordOfAnEditOfOursIsRemoved)
+{
+    namespace fs = std::filesystem;
+    for (const bool ours : {true, false}) {
+        SCOPED_TRACE(ours ? "ours" : "another program's");
+        velkor::test::TempDir dir;
+        const auto gdb = dir.path() / "data.gdb";
+        fs::create_directories(gdb / ".ogrtransaction_backup");
+        if (ours)
+            FileGdbEditRecorder record(gdb);
+        EXPECT_EQ(remove_empty_transaction_backup(gdb), ours);
+        EXPECT_EQ(fs::exists(gdb / ".ogrtransaction_backup"), !ours);
     }
 }
 
