@@ -778,7 +778,7 @@ size_t fwrite(const void* buffer, size_t size, size_t count, FILE* stream)
 
 // A stream's flush, seek and close report a failed flush of its bytes
 // (flush_eio): the call is made, and fails with the error.
-int fflush(FILE* stream) noexcept
+int fflush(FILE* stream)
 {
     VELKOR_REAL("fflush", int (*)(FILE*));
     const int failed = stream ? take_failed_flush(::fileno(stream)) : 0;
@@ -789,7 +789,7 @@ int fflush(FILE* stream) noexcept
     return EOF;
 }
 
-int fseek(FILE* stream, long offset, int whence) noexcept
+int fseek(FILE* stream, long offset, int whence)
 {
     VELKOR_REAL("fseek", int (*)(FILE*, long, int));
     const int failed = stream ? take_failed_flush(::fileno(stream)) : 0;
@@ -800,7 +800,7 @@ int fseek(FILE* stream, long offset, int whence) noexcept
     return -1;
 }
 
-int fseeko(FILE* stream, off_t offset, int whence) noexcept
+int fseeko(FILE* stream, off_t offset, int whence)
 {
     VELKOR_REAL("fseeko", int (*)(FILE*, off_t, int));
     const int failed = stream ? take_failed_flush(::fileno(stream)) : 0;
@@ -811,7 +811,7 @@ int fseeko(FILE* stream, off_t offset, int whence) noexcept
     return -1;
 }
 
-int fseeko64(FILE* stream, off64_t offset, int whence) noexcept
+int fseeko64(FILE* stream, off64_t offset, int whence)
 {
     VELKOR_REAL("fseeko64", int (*)(FILE*, off64_t, int));
     const int failed = stream ? take_failed_flush(::fileno(stream)) : 0;
