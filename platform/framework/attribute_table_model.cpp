@@ -112,9 +112,10 @@ void AttributeTableModel::read_fields()
 void AttributeTableModel::refresh()
 {
     beginResetModel();
-    // The layer moved onto other files (a tool swapped in a changed copy):
-    // their fields are read too, and nothing holds the old table.
-    if (IUnknownPtr(shown_table(source_)) != IUnknownPtr(table_))
+    // The layer moved onto other files (a tool swapped in a changed copy,
+    // another program wrote them anew): their fields are read too, and
+    // nothing holds the old table.
+    if (IUnknownPtr(shown_table(source_)) != IUnknownPtr(table_) || files_changed())
         read_fields();
     oids_.clear();
     blocks_.clear();
