@@ -15,6 +15,7 @@
 #include "platform/geodatabase/safety/geopackage_lock_probe.h"
 #include "platform/geodatabase/name.h"
 #include "platform/geodatabase/workspace_factory.h"
+#include "platform/geodatabase/workspace_open.h"
 
 namespace catalog {
 namespace fs = std::filesystem;
@@ -166,6 +167,8 @@ void delete_entry(const gx_entry& entry)
         gdb::check_outside_edit_session(com::to_path(parent_path(entry.full_name)), stem(entry.name),
                                         L"Cannot delete '" + entry.name + L"'");
         delete_with_driver(entry.full_name);
+        // The map's workspace of the folder lets go of the deleted files.
+        gdb::reread_shared_workspace(parent_path(entry.full_name));
         return;
     default: delete_with_driver(entry.full_name); return;
     }

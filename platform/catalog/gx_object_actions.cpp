@@ -15,6 +15,7 @@
 #include "platform/com/path_text.h"
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/shapefile/edit_session_check.h"
+#include "platform/geodatabase/workspace_open.h"
 #include "platform/geodatabase/safety/geopackage_lock_probe.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geometry/ienvelope.h"
@@ -169,6 +170,9 @@ gx_entry rename_object(const gx_entry& entry, const std::wstring& new_name)
                                L"'" + com::path_text(from) + L"' could not be renamed: " +
                                    com::wide_from_utf8(error.message()).value_or(L""));
     }
+    // The map's workspace of the folder lets go of the files under their old name.
+    if (entry.kind == gx_kind::shapefile || entry.kind == gx_kind::dbase_table)
+        gdb::reread_shared_workspace(com::path_text(folder));
     const auto renamed = describe_path(com::path_text(folder / (com::path_text(stem) + extension)));
     if (!renamed)
         _com_issue_errorex(E_FAIL, L"'" + new_name + L"' is not found after renaming.");

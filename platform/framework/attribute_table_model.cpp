@@ -125,10 +125,12 @@ void AttributeTableModel::read_fields()
 void AttributeTableModel::refresh()
 {
     beginResetModel();
-    // The layer moved onto other files (a tool swapped in a changed copy),
-    // or a tool added or deleted fields of its table in place: the fields
-    // are read again, and nothing holds the old table.
-    if (IUnknownPtr(shown_table(source_)) != IUnknownPtr(table_) || field_names(table_) != field_names_)
+    // The layer moved onto other files (a tool swapped in a changed copy,
+    // another program wrote them anew), or a tool added or deleted fields of
+    // its table in place: the fields are read again, and nothing holds the
+    // old table.
+    if (IUnknownPtr(shown_table(source_)) != IUnknownPtr(table_) || files_changed() ||
+        field_names(table_) != field_names_)
         read_fields();
     oids_.clear();
     blocks_.clear();

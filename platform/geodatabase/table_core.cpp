@@ -43,6 +43,21 @@ std::filesystem::path gdb_table_file(WorkspaceCore& workspace, const std::string
     return file_gdb_table_file(workspace.dataset(), workspace.path(), layer_name);
 }
 
+// The columns and shape type of a layer, as one text to compare.
+std::string layout_of(const OGRFeatureDefn& definition)
+{
+    std::string layout;
+    for (int i = 0; i < definition.GetGeomFieldCount(); ++i)
+        layout += std::to_string(definition.GetGeomFieldDefn(i)->GetType()) + ';';
+    for (int i = 0; i < definition.GetFieldCount(); ++i) {
+        const OGRFieldDefn& column = *definition.GetFieldDefn(i);
+        layout += std::string(column.GetNameRef()) + ':' + std::to_string(column.GetType()) + ':' +
+            std::to_string(column.GetSubType()) + ':' + std::to_string(column.GetWidth()) + ':' +
+            std::to_string(column.GetPrecision()) + ';';
+    }
+    return layout;
+}
+
 }  // namespace
 
 TableCore::TableCore(WorkspaceCore& workspace, OGRLayer& layer)
@@ -95,13 +110,20 @@ void TableCore::take_stamp()
 
 void TableCore::notice_disk_changes()
 {
-    // The files of a workspace written here change with its own writes and
-    // the syncs after them: only one that is only read looks for another
-    // program's changes.
-    if (!layer_ || workspace_.write_serial() != 0 || workspace_.is_being_edited())
+    if (!layer_ || workspace_.is_being_edited())
         return;
-    if (stamp_.changed() && !workspace_.reread_files())
+    // A table's own writes change its files' sizes and times: one written
+    // here looks only for files another program put in their place or
+    // took away. Tools writing beside it leave its files as they were.
+    const bool changed = wrote_files_ ? stamp_.replaced() : stamp_.changed();
+    if (changed && !workspace_.reread_files())
         take_stamp();
+}
+
+void TableCore::note_write()
+{
+    wrote_files_ = true;
+    workspace_.note_write();
 }
 
 namespace {
@@ -329,6 +351,7 @@ void TableCore::build_schema()
     }
     fields_ = fields;
     bindings_ = std::move(bindings);
+    built_from_ = layout_of(defn);
 }
 
 VARIANT TableCore::value(const OGRFeature& feature, long index) const
@@ -817,7 +840,7 @@ GIntBig TableCore::insert(OGRFeature& feature, bool shape_known_finite)
                                                                 : L""));
     }
     note_rows_written();
-    workspace_.note_write();
+    note_write();
     if (workspace_.kind() == WorkspaceKind::ShapefileFolder && writeback_.row_added())
         writeback_.start(workspace_.path(), from_utf8(layer_name_));
     const GIntBig fid = feature.GetFID();
@@ -859,7 +882,7 @@ void TableCore::update(OGRFeature& feature)
     if (written != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
         raise_gdal(E_FAIL, L"Cannot store row " + std::to_wstring(feature.GetFID()) + L" of '" + name() + L"'");
     note_rows_written();
-    workspace_.note_write();
+    note_write();
 }
 
 void TableCore::update_attributes(OGRFeature& feature, const std::vector<int>& ogr_fields)
@@ -898,7 +921,7 @@ void TableCore::update_attributes(OGRFeature& feature, const std::vector<int>& o
         if (index >= 0)
             update_fields_.push_back(bindings_[static_cast<std::size_t>(index)].ogr_index);
     // Anything the statement does not write goes the general way.
-    workspace_.note_write();
+    note_write();
     if (!attribute_update_->hold(feature, update_fields_)) {
         update(feature);
         return;
@@ -913,6 +936,7 @@ void TableCore::rename(const std::string& layer_name)
     // Held rows were written before the layer was renamed (claim_layer).
     workspace_.note_renamed(layer_name_, layer_name);
     layer_name_ = layer_name;
+    take_stamp();
     writeback_.forget_files();
     attribute_update_.reset();
     attribute_update_opened_ = false;
@@ -942,7 +966,7 @@ void TableCore::remove(GIntBig fid)
         workspace_.note_records_deleted(layer_name_);
     }
     note_rows_written();
-    workspace_.note_write();
+    note_write();
 }
 
 void TableCore::add_field(IField* field)
@@ -967,7 +991,7 @@ void TableCore::add_field(IField* field)
     if (layer().CreateField(definition.get(), FALSE) != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
         raise_gdal(E_FAIL, L"Cannot add the field '" + field->Name() + L"' to '" + name() + L"'");
     workspace_.note_schema_changed();
-    workspace_.note_write();
+    note_write();
     // The driver writes the new field's description into the table's own file.
     workspace_.note_class_written(layer_name_);
     build_schema();
@@ -1047,7 +1071,7 @@ void TableCore::delete_field(IField* field)
     if (layer().DeleteField(b.ogr_index) != OGRERR_NONE)
         raise_gdal(E_FAIL, L"Cannot delete the field '" + field->Name() + L"' of '" + name() + L"'");
     workspace_.note_schema_changed();
-    workspace_.note_write();
+    note_write();
     build_schema();
 }
 
@@ -1084,6 +1108,10 @@ void TableCore::switch_layer(OGRLayer& layer)
     hold_record_files();
     GdalErrorScope quiet;
     layer_->ResetReading();
+    // Files another program wrote anew may hold other columns: the fields
+    // bound to the old ones would read past the new layer's.
+    if (layout_of(*layer.GetLayerDefn()) != built_from_)
+        build_schema();
 }
 
 void TableCore::rows_taken_back(std::set<GIntBig> deleted, GIntBig first, GIntBig end)
@@ -1106,6 +1134,8 @@ void TableCore::mark_deleted()
     detach_stream();
     attribute_update_.reset();
     layer_ = nullptr;
+    // The files went: nothing here holds them open any longer.
+    large_records_.reset();
 }
 
 }  // namespace gdb

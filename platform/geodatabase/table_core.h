@@ -132,7 +132,9 @@ public:
     // opened (a .dbf or .shp cut short): its rows cannot all be read.
     void check_readable() const;
     // Before a read: when another program changed this table's files since
-    // they were read, the workspace reads them again (its layer then moves).
+    // they were read (or, once this table wrote to them, put other files in
+    // their place or took them away), the workspace reads them again (its
+    // layer then moves).
     void notice_disk_changes();
     // How many times the rows were bound to files opened anew.
     unsigned long files_read() const { return files_read_; }
@@ -235,6 +237,8 @@ private:
 
     IFieldsPtr fields_;
     std::vector<FieldBinding> bindings_;
+    // The layer's columns and shape type the schema was built from.
+    std::string built_from_;
     long oid_index_ = -1;
     long shape_index_ = -1;
     long length_index_ = -1;
@@ -252,6 +256,9 @@ private:
     DiskStamp stamp_;
     unsigned long files_read_ = 0;
     void take_stamp();
+    // Rows or fields were written through this table.
+    bool wrote_files_ = false;
+    void note_write();
     mutable long texts_cut_ = 0;
     std::unique_ptr<AttributeUpdate> attribute_update_;
     bool attribute_update_opened_ = false;

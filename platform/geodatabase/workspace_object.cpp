@@ -12,6 +12,7 @@
 #include "platform/geodatabase/geometry_types.h"
 #include "platform/geodatabase/dataset_create.h"
 #include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/open_file_limit.h"
 #include "platform/geodatabase/table_object.h"
 #include "platform/geodatabase/table_services.h"
 #include "platform/geodatabase/ascii_case.h"
@@ -52,6 +53,17 @@ std::string spelling_on_disk(const std::vector<std::filesystem::path>& members, 
                 found = stem;
         }
     return found.empty() ? layer_name : found;
+}
+
+// Whether the .shp or .dbf the driver read a shapefile folder's layer from
+// is still there (a look needing no descriptor).
+bool table_files_exist(const WorkspaceCore& core, OGRLayer& layer)
+{
+    const std::string name = layer.GetName();
+    const std::filesystem::path base = core.files_folder(name) / name;
+    std::error_code error;
+    return std::filesystem::exists(base.string() + ".shp", error) ||
+        std::filesystem::exists(base.string() + ".dbf", error);
 }
 
 template <class Self>
@@ -178,12 +190,21 @@ public:
         }
         GdalErrorScope quiet;
         OGRLayer* layer = layer_name.empty() ? nullptr : core().dataset().GetLayerByName(layer_name.c_str());
+        // Deleted outside the workspace since it read them, the driver would
+        // go on reading the files through the descriptors it holds.
+        if (layer && core().kind() == WorkspaceKind::ShapefileFolder && !table_files_exist(core(), *layer))
+            layer = core().reread_files() ? core().dataset().GetLayerByName(layer_name.c_str()) : nullptr;
         // Made by another program since the workspace read its files.
         if (!layer && !layer_name.empty() && core().reread_if_changed())
             layer = core().dataset().GetLayerByName(layer_name.c_str());
         // Files this user may only read, in a folder they may write.
         if (!layer && has_table_file)
             layer = core().read_only_layer(layer_name);
+        // Out of descriptors, the folder's listing and the driver find nothing.
+        if (!layer)
+            if (const auto limit = open_file_limit_reached())
+                raise(E_FAIL, L"Cannot open '" + name + L"' in '" + com::path_text(core().path()) + L"': " + *limit +
+                                  L".");
         if (!layer && has_table_file)
             raise_gdal(E_FAIL,
                        L"The shapefile '" + name + L"' in '" + com::path_text(core().path()) + L"' cannot be read");
@@ -245,15 +266,17 @@ public:
 template <template <class> class... Mixins>
 class WorkspaceObject final : public com::Object<IWorkspaceCoreAccess, Mixins<WorkspaceObject<Mixins...>>...> {
 public:
-    WorkspaceObject(std::unique_ptr<WorkspaceCore> core, IWorkspaceFactoryPtr factory, workspace_sharing sharing)
-        : core_(std::move(core)), factory_(std::move(factory))
+    WorkspaceObject(std::unique_ptr<WorkspaceCore> core, IWorkspaceFactoryPtr factory, open_circle circle)
+        : core_(std::move(core)), factory_(std::move(factory)), circle_(circle)
     {
         core_->set_object(static_cast<IWorkspace*>(this));
-        if (sharing == workspace_sharing::shared)
-            register_open_workspace(core_->path(), static_cast<IWorkspace*>(this));
+        register_open_workspace(core_->path(), static_cast<IWorkspace*>(this), circle_);
     }
     // Leaves the registry alone unless it holds this object.
-    ~WorkspaceObject() override { unregister_open_workspace(core_->path(), static_cast<IWorkspace*>(this)); }
+    ~WorkspaceObject() override
+    {
+        unregister_open_workspace(core_->path(), static_cast<IWorkspace*>(this), circle_);
+    }
     WorkspaceCore& workspace_core() const override { return *core_; }
     const IWorkspaceFactoryPtr& workspace_factory() const { return factory_; }
 
@@ -262,6 +285,7 @@ public:
 private:
     std::unique_ptr<WorkspaceCore> core_;
     IWorkspaceFactoryPtr factory_;
+    open_circle circle_;
 };
 
 using GeodatabaseWorkspace =
@@ -286,17 +310,17 @@ IWorkspacePtr reference_unless_gone(IWorkspace* workspace)
 }
 
 IWorkspacePtr new_workspace_object(std::unique_ptr<WorkspaceCore> core, IWorkspaceFactoryPtr factory,
-                                   workspace_sharing sharing)
+                                   open_circle circle)
 {
     switch (core->kind()) {
     case WorkspaceKind::FileGdb:
     case WorkspaceKind::GeoPackage:
-        return com::make<GeodatabaseWorkspace>(std::move(core), std::move(factory), sharing);
+        return com::make<GeodatabaseWorkspace>(std::move(core), std::move(factory), circle);
     case WorkspaceKind::ShapefileFolder:
-        return com::make<ShapefileWorkspace>(std::move(core), std::move(factory), sharing);
+        return com::make<ShapefileWorkspace>(std::move(core), std::move(factory), circle);
     case WorkspaceKind::RasterFolder: break;
     }
-    return com::make<RasterFolderWorkspace>(std::move(core), std::move(factory), sharing);
+    return com::make<RasterFolderWorkspace>(std::move(core), std::move(factory), circle);
 }
 
 }  // namespace gdb

@@ -1,5 +1,6 @@
 #include "platform/geodatabase/workspace_open.h"
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "platform/geodatabase/safety/file_lock.h"
 #include "platform/geodatabase/folder_access.h"
 #include "platform/geodatabase/gdal_drivers.h"
+#include "platform/geodatabase/open_file_limit.h"
 #include "platform/geodatabase/safety/geopackage_busy_wait.h"
 #include "platform/geodatabase/safety/lock_wait_notice.h"
 #include "platform/geodatabase/safety/geopackage_lock_probe.h"
@@ -32,12 +34,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The workspaces open in this process. Entries are borrowed: a workspace
-// removes itself when its last reference goes. Never destroyed, so that a
-// workspace released by another static's destructor at exit still finds it.
-std::map<fs::path, IWorkspace*>& open_workspaces()
+// The workspaces open in this process, by circle and path. Entries are
+// borrowed: a workspace removes itself when its last reference goes. Never
+// destroyed, so that a workspace released by another static's destructor at
+// exit still finds it.
+using WorkspaceKey = std::pair<open_circle, fs::path>;
+std::map<WorkspaceKey, IWorkspace*>& open_workspaces()
 {
-    static auto* workspaces = new std::map<fs::path, IWorkspace*>();
+    static auto* workspaces = new std::map<WorkspaceKey, IWorkspace*>();
     return *workspaces;
 }
 
@@ -82,8 +86,10 @@ bool shape_of_kind(WorkspaceKind kind, const fs::path& path)
     return false;
 }
 
-// Whether this thread's opens are its own (OwnWorkspaceOpens).
-thread_local bool own_opens = false;
+// The circle of this thread's opens: its OwnWorkspaceOpens's, else the
+// process's.
+thread_local open_circle thread_circle = process_circle;
+std::atomic<open_circle> next_circle{process_circle + 1};
 
 // Whether the driver reads the made workspace back.
 bool opens_as(WorkspaceKind kind, const fs::path& path)
@@ -106,6 +112,18 @@ std::wstring write_failure_cause(const std::string& message)
     return from_utf8(at == std::string::npos ? message : message.substr(at + marker.size()));
 }
 
+// The driver could not open the workspace: out of descriptors, any file
+// fails to open, whatever it holds.
+[[noreturn]] void raise_not_opened(const std::wstring& text, WorkspaceKind kind)
+{
+    const std::string reason = CPLGetLastErrorMsg();
+    CPLErrorReset();
+    if (const auto limit = open_file_limit_reached())
+        raise(E_FAIL, L"Cannot open '" + text + L"': " + *limit + L".");
+    raise(E_INVALIDARG,
+          L"'" + text + L"' is not " + workspace_kind_text(kind) + (reason.empty() ? L"." : L": " + from_utf8(reason)));
+}
+
 }  // namespace
 
 std::wstring normalized_path(const std::wstring& path)
@@ -119,9 +137,9 @@ std::wstring normalized_path(const std::wstring& path)
     return text;
 }
 
-IWorkspacePtr find_open_workspace(const fs::path& path)
+IWorkspacePtr find_open_workspace(const fs::path& path, open_circle circle)
 {
-    const fs::path key = workspace_identity(path);
+    const WorkspaceKey key{circle, workspace_identity(path)};
     const std::lock_guard lock(open_workspaces_mutex());
     auto& open = open_workspaces();
     auto it = open.find(key);
@@ -135,16 +153,24 @@ bool is_shared_open(const std::wstring& path)
     return find_open_workspace(fs::absolute(com::to_path(normalized_path(path))).lexically_normal()) != nullptr;
 }
 
-void register_open_workspace(const fs::path& path, IWorkspace* workspace)
+void reread_shared_workspace(const std::wstring& path)
 {
-    const fs::path key = workspace_identity(path);
+    const IWorkspacePtr open =
+        find_open_workspace(fs::absolute(com::to_path(normalized_path(path))).lexically_normal());
+    if (WorkspaceCore* core = workspace_core_of(open.get()))
+        core->reread_files();
+}
+
+void register_open_workspace(const fs::path& path, IWorkspace* workspace, open_circle circle)
+{
+    const WorkspaceKey key{circle, workspace_identity(path)};
     const std::lock_guard lock(open_workspaces_mutex());
     open_workspaces()[key] = workspace;
 }
 
-void unregister_open_workspace(const fs::path& path, IWorkspace* workspace)
+void unregister_open_workspace(const fs::path& path, IWorkspace* workspace, open_circle circle)
 {
-    const fs::path key = workspace_identity(path);
+    const WorkspaceKey key{circle, workspace_identity(path)};
     const std::lock_guard lock(open_workspaces_mutex());
     auto& open = open_workspaces();
     auto it = open.find(key);
@@ -194,10 +220,16 @@ IWorkspacePtr open_workspace(IWorkspaceFactory& factory, WorkspaceKind kind, con
         raise(E_INVALIDARG, L"'" + text + L"' is not " + workspace_kind_text(kind) + L".");
     const std::shared_ptr<std::mutex> one_open = opening_mutex(where);
     const std::lock_guard one_open_lock(*one_open);
-    const bool own = own_opens;
+    const open_circle circle = thread_circle;
+    const bool own = circle != process_circle;
     const IWorkspacePtr open = find_open_workspace(where);
     if (open && !own)
         return open;
+    // Every layer of a document drawn in a batch run opens its data: one
+    // dataset each would hold the same files open a thousand times.
+    if (own)
+        if (IWorkspacePtr ours = find_open_workspace(where, circle))
+            return ours;
     const auto special = special_data_file(kind, where);
     if (special && kind == WorkspaceKind::FileGdb)
         raise(E_INVALIDARG,
@@ -234,12 +266,8 @@ IWorkspacePtr open_workspace(IWorkspaceFactory& factory, WorkspaceKind kind, con
     // A file geodatabase is read read-only until something writes into it.
     if (kind == WorkspaceKind::FileGdb) {
         dataset = open_read_only_dataset(kind, where);
-        if (!dataset) {
-            const std::string reason = CPLGetLastErrorMsg();
-            CPLErrorReset();
-            raise(E_INVALIDARG, L"'" + text + L"' is not " + workspace_kind_text(kind) +
-                                    (reason.empty() ? L"." : L": " + from_utf8(reason)));
-        }
+        if (!dataset)
+            raise_not_opened(text, kind);
     }
     // The driver writes to a GeoPackage while it opens it for update (one
     // without classes opens no other way); that write waits for another
@@ -265,30 +293,26 @@ IWorkspacePtr open_workspace(IWorkspaceFactory& factory, WorkspaceKind kind, con
             dataset = open_dataset_of(kind, where, hide_special_files, own);
         }
         if (!dataset) {
-            const std::string reason = CPLGetLastErrorMsg();
-            CPLErrorReset();
-            if (mentions_lock(reason))
+            if (mentions_lock(CPLGetLastErrorMsg())) {
+                CPLErrorReset();
                 raise(STG_E_LOCKVIOLATION, L"The workspace '" + text + L"' is locked by another program.");
-            raise(E_INVALIDARG,
-                  L"'" + text + L"' is not " + workspace_kind_text(kind) +
-                      (reason.empty() ? L"." : L": " + from_utf8(reason)));
+            }
+            raise_not_opened(text, kind);
         }
     }
     auto core = std::make_unique<WorkspaceCore>(kind, where, dataset);
     core->hold_read_guard(std::move(read_guard));
-    if (own)
-        return new_workspace_object(std::move(core), &factory, workspace_sharing::own);
-    return new_workspace_object(std::move(core), &factory);
+    return new_workspace_object(std::move(core), &factory, circle);
 }
 
-OwnWorkspaceOpens::OwnWorkspaceOpens() : outer_(own_opens)
+OwnWorkspaceOpens::OwnWorkspaceOpens() : outer_(thread_circle)
 {
-    own_opens = true;
+    thread_circle = next_circle++;
 }
 
 OwnWorkspaceOpens::~OwnWorkspaceOpens()
 {
-    own_opens = outer_;
+    thread_circle = outer_;
 }
 
 std::wstring create_workspace_at(WorkspaceKind kind, const std::wstring& parent, const std::wstring& name)

@@ -2,6 +2,7 @@
 // Opening and creating the workspace behind a path, one object per
 // workspace on disk: a second open of the same folder or file gives the
 // same object, so that an edit session opened by one owner is seen by all.
+#include <cstdint>
 #include <string>
 
 #include "platform/geodatabase/workspace.h"
@@ -18,7 +19,8 @@ IWorkspacePtr open_workspace(IWorkspaceFactory& factory, WorkspaceKind kind, con
 
 // While one lives, the workspaces this thread opens are its own: opened
 // read-only with a GDAL dataset of their own, beside the one the process
-// shares, and never handed to another caller. A worker reading beside the
+// shares, and handed only to the opens made while it lives (a second open
+// of a path gives the first one's workspace). A worker reading beside the
 // window's thread uses one, as a GDAL dataset is not thread-safe.
 class OwnWorkspaceOpens {
 public:
@@ -28,11 +30,16 @@ public:
     OwnWorkspaceOpens& operator=(const OwnWorkspaceOpens&) = delete;
 
 private:
-    bool outer_;
+    std::uint64_t outer_;
 };
 // Whether the workspace at the path is open in this process, shared by
 // every open of it (not a reader's own).
 bool is_shared_open(const std::wstring& path);
+// Files of the workspace at the path were deleted or renamed outside it
+// (through the driver or the file system): when it is open in this process,
+// shared, it reads its files again, and its tables whose files went are
+// deleted, holding none of them open.
+void reread_shared_workspace(const std::wstring& path);
 
 // "a file geodatabase", "a personal geodatabase (GeoPackage)", ...
 std::wstring workspace_kind_text(WorkspaceKind kind);

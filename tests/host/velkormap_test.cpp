@@ -18,6 +18,7 @@
 
 #include "platform/win/registry_key.h"
 #include "tests/host/process.h"
+#include "tests/support/corpus.h"
 #include "tests/support/left_wal.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unmappable_points.h"
@@ -472,6 +473,52 @@ TEST_F(VelkormapTest, AScreenshotOfPointsBeyondAnyMapShowsTheOthers)
     EXPECT_FALSE(contains(drawn.err, "terminate")) << drawn.err;
     ASSERT_TRUE(fs::exists(picture)) << drawn.err;
     EXPECT_LT(darkest(picture), 200) << "the points are not in the picture";
+}
+
+// A layer file of 1,000 layers of the corpus counties, as a user makes one
+// to compare renderings, drawn under `ulimit -n 1024`: the layers share one
+// open dataset and the picture is drawn. Under a limit too low for even one,
+// the run fails naming "too many open files". Only every
+// hundredth layer is visible: each one opens its data all the same.
+TEST_F(VelkormapTest, AThousandLayersOfOneShapefileShareItsOpenFiles)
+{
+    VELKOR_REQUIRE_CORPUS();
+    const fs::path data = dir_ / "data";
+    velkor::test::copy_corpus_layer(velkor::test::CorpusStore::shapefile, "counties", data);
+    std::string layers;
+    for (int i = 0; i < 1000; ++i) {
+        layers += std::string(i ? ",\n" : "") + R"({"class": "{E663A651-8AAD-11D0-BEC7-00805F7C4268}", "name": "counties )" +
+            std::to_string(i + 1) + R"(", "visible": )" + (i % 100 == 0 ? "true" : "false") +
+            R"(, "source": {"workspace_factory": "{A06ADB96-D95C-11D1-AA81-00C04FA33A15}", "workspace": "data", )"
+            R"("workspace_absolute": ")" + data.string() + R"(", "dataset": "counties", "dataset_type": 5}, )"
+            R"("selectable": true, "display_annotation": false, "renderer": {"class": "{F3435801-5779-11D0-98BF-00805F7CED21}", )"
+            R"("entry": {"symbol": {"class": "{7914E603-C892-11D0-8BB6-080009EE4E41}", "color": {"rgb": [78, 121, 167], )"
+            R"("transparency": 255}, "style": 0, "outline": {"class": "{BA2C987C-6F02-4653-B145-C0D30023241C}", )"
+            R"("color": {"rgb": [0, 0, 0], "transparency": 255}, "width": 1, "style": 0}}}}})";
+    }
+    const fs::path layer_file = dir_ / "thousand.lyr";
+    std::ofstream(layer_file) << R"({"format": "velkor layer file", "version": 1, "layer": {"class": )"
+                                 R"("{EDAD6647-1810-11D1-86AE-0000F8751720}", "name": "thousand", "visible": true, )"
+                                 R"("expanded": true, "layers": [)"
+                              << layers << "]}}\n";
+    // The limit set by the shell the program starts from.
+    const auto under_limit = [&](int limit, const fs::path& picture) {
+        return velkorgp::test::run({"-c", "ulimit -n " + std::to_string(limit) + " && exec \"$0\" \"$@\"", VELKORMAP_PATH,
+                                    "--screenshot", picture.string(), "--size", "400x300", layer_file.string()},
+                                   dir_.path(), {}, "/bin/sh");
+    };
+
+    const Output drawn = under_limit(1024, dir_ / "thousand.png");
+    EXPECT_EQ(drawn.exit_code, 0) << drawn.err;
+    EXPECT_FALSE(contains(drawn.err, "ERROR")) << drawn.err.substr(0, 2000);
+    ASSERT_TRUE(fs::exists(dir_ / "thousand.png"));
+    EXPECT_LT(darkest(dir_ / "thousand.png"), 200) << "the counties are not in the picture";
+
+    const Output refused = under_limit(10, dir_ / "none.png");
+    EXPECT_EQ(refused.exit_code, 1) << refused.err;
+    // strerror's words or ours, whichever open met the limit first.
+    EXPECT_TRUE(contains(refused.err, "oo many open files")) << refused.err.substr(0, 2000);
+    EXPECT_FALSE(fs::exists(dir_ / "none.png"));
 }
 
 // Another program's writer was killed with its last writes in the -wal (its

@@ -131,6 +131,7 @@ TEST(ShapefileReading, RecordsAnotherProgramDeletedWithoutPackingAreNotCounted)
 TEST(ShapefileReading, TwoShapefilesWhoseNamesDifferInCaseAreEachReadFromTheirOwnFiles)
 {
     VELKOR_REQUIRE_CORPUS();
+    GDALAllRegister();
     velkor::test::TempDir dir;
     const fs::path shp = velkor::test::copy_corpus_layer(CorpusStore::shapefile, "counties", dir.path());
     const fs::path folder = shp.parent_path();
