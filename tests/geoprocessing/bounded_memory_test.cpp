@@ -145,6 +145,27 @@ TEST_F(BoundedMemory, PointsOfALongLineAreMadeAsTheyAreWritten)
     }
 }
 
+TEST_F(BoundedMemory, PiecesOfALongLineSplitAtItsVerticesAreMadeAsTheyAreWritten)
+{
+    // All pieces made before the first was written held about 600 bytes a
+    // piece, many times the line itself.
+    constexpr int vertices = 1'000'000;
+    write_layer(dir_.path(), {"line.shp", wkbLineString, {}, {{long_line(vertices)}}, utm33});
+    const auto [report, ended] = faults::test::report_of_child(
+        [&] {
+            const RunResult run =
+                run_tool(L"SplitPolylines", {{L"in_features", at("line.shp")}, {L"out_feature_class", at("pieces.shp")}});
+            if (!run.succeeded)
+                return std::string("run failed");
+            GdalDatasetPtr pieces(static_cast<GDALDataset*>(GDALOpenEx(
+                (dir_.path() / "pieces.shp").c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
+            return pieces ? std::to_string(pieces->GetLayer(0)->GetFeatureCount()) : std::string("no output");
+        },
+        growing_by(160));
+    EXPECT_EQ(ended.exit_code, 0) << ended.err;
+    EXPECT_EQ(report, std::to_string(vertices - 1));
+}
+
 TEST_F(BoundedMemory, RingsThatCrossTooOftenAreNotRepairedAndTheRunNamesTheFeature)
 {
     // Noding 250 squares whose holes cross them (93,584 crossings) took
