@@ -29,7 +29,8 @@ inline constexpr const char* mode_variable = "VELKOR_FAULT_MODE";
 // Write calls counted each on its own, apart from the steps: a file each
 // write call to a watched file is appended to ("CALL SIZE POSITION
 // zeros|data PATH"), and the write call (from 1) that fails once with the
-// mode, eio or enospc, while no step does.
+// mode, eio or enospc, while no step does; in second_program mode that
+// write call waits for the second program instead, and then goes.
 inline constexpr const char* write_log_variable = "VELKOR_FAULT_WRITE_LOG";
 inline constexpr const char* write_at_variable = "VELKOR_FAULT_WRITE_AT";
 // The shell command line of the second_program mode.

@@ -298,7 +298,9 @@ bool write_call_fails(const char* call, const std::string& path, const WriteCall
         error = EIO;
     else if (s.mode == Mode::enospc)
         error = ENOSPC;
-    else
+    else if (s.mode == Mode::second_program)
+        run_second_program(s.second_program);
+    if (s.mode != Mode::eio && s.mode != Mode::enospc)
         return false;
     return true;
 }
