@@ -742,6 +742,16 @@ GIntBig TableCore::insert(OGRFeature& feature, bool shape_known_finite)
     GdalErrorScope quiet;
     // A shapefile reports a failed write of one record as an error only.
     if (write_feature(feature) != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure) {
+        // The drivers turn an allocation that failed into an error of their
+        // own ("std::bad_alloc").
+        if (CPLGetLastErrorNo() == CPLE_OutOfMemory) {
+            const OGRGeometry* shape = feature.GetGeometryRef();
+            raise(E_OUTOFMEMORY, L"Cannot add a row to '" + name() + L"': there is not enough memory to write " +
+                                     (shape ? L"its shape of " + std::to_wstring(stored_vertex_count(*shape)) +
+                                                  L" vertices"
+                                            : L"it") +
+                                     L".");
+        }
         // The file geodatabase driver gives no reason for a write the disk
         // refused.
         const bool unexplained = *CPLGetLastErrorMsg() == '\0';
