@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <new>
 
 #include "core/exception.h"
 #include "core/resource_text.h"
@@ -57,6 +58,8 @@ HRESULT report_failure(IGPMessages* messages, bool user_cancelled = false)
         return E_ABORT;
     } catch (const velkor::exception& error) {
         messages->AddError(E_FAIL, error.message());
+    } catch (const std::bad_alloc&) {
+        messages->AddError(E_OUTOFMEMORY, velkor::load_string(res::str::run_out_of_memory));
     } catch (const std::exception& error) {
         messages->AddError(E_FAIL, utils::from_utf8(error.what()));
     } catch (...) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cwctype>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/com/cancel_tracker.h"
 #include "platform/com/com_error.h"
 #include "platform/com/text_encoding.h"
+#include "platform/geodatabase/safety/abandonable_write.h"
 #include "platform/geodatabase/safety/lock_wait_notice.h"
 #include "platform/geoprocessing/tool_run.h"
 
@@ -134,6 +136,7 @@ private:
                 else
                     print_error(L"Still cancelling " + tool_ + L": it stops at its next check and cleans up.");
                 cancelling_ = true;
+                abandon_write_under_way();
             }
             if (!done_ && clock::now() >= next_line) {
                 show(std::chrono::duration_cast<std::chrono::seconds>(clock::now() - start).count());
@@ -141,6 +144,20 @@ private:
                     next_line += std::chrono::seconds(1);
             }
         }
+    }
+
+    // Inside one call of GDAL that writes a very long shape, which no
+    // cancel ends, and where a kill leaves what the cancel would: the run
+    // ends now, not when the call returns.
+    void abandon_write_under_way()
+    {
+        gdb::abandon_write_under_way(exit_failure, [this](const std::vector<std::filesystem::path>&) {
+            if (shown_ && terminal_)
+                std::fputs("\n", stderr);
+            print(L"ERROR: " + tool_ +
+                  L" was cancelled while it wrote a shape of millions of vertices; its unfinished output was deleted.");
+            print(L"ERROR: Execution was cancelled by user");
+        });
     }
 
     static timespec time_until(clock::time_point when)

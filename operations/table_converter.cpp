@@ -1,10 +1,12 @@
 #include "operations/table_converter.h"
 
+#include <new>
 #include <utility>
 
 #include "core/edit_session_guard.h"
 #include "core/progress_tracker.h"
 #include "core/workspace_utils.h"
+#include "operations/memory_refusal.h"
 #include "operations/progress_functions.h"
 #include "operations/repair_bound_setting.h"
 #include "platform/geodatabase/cursor.h"
@@ -72,6 +74,8 @@ void TableConverter::run(velkor::ProgressTracker& tracker, velkor::Progressor* p
                     worker->process(row);
                 } catch (const geometry::RepairBoundReached& reached) {
                     velkor::refuse_repair(reached, row);
+                } catch (const std::bad_alloc&) {
+                    velkor::refuse_for_memory(row);
                 }
                 if (progressor) {
                     if (progressor->cancelled())

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "operations/hull/cancel_steps.h"
 #include "operations/hull/ch_point.h"
 #include "operations/hull/convex_hull_builder.h"
 #include "operations/hull/detailed_hull_builder.h"
@@ -22,8 +23,11 @@ std::vector<CHPoint> vertices_of(IPointCollection& collection)
     const IEnumVertexPtr vertices = collection.EnumVertices();
     if (!vertices)
         return points;
-    while (const IPointPtr vertex = vertices->Next())
+    cancel_steps steps;
+    while (const IPointPtr vertex = vertices->Next()) {
+        steps.step();
         points.push_back({vertex->X(), vertex->Y()});
+    }
     return points;
 }
 
@@ -42,7 +46,9 @@ IGeometryPtr geometry_of(const std::deque<CHPoint>& hull)
     const IPointCollectionPtr target = result;
     if (!target)
         return nullptr;
+    cancel_steps steps;
     for (const CHPoint& p : hull) {
+        steps.step();
         carrier->PutCoords(p.x, p.y);
         target->AddPoint(carrier);
     }
@@ -63,7 +69,8 @@ IGeometryPtr build_hull(const IGeometryPtr& shape, bool convex)
             builder = std::make_unique<DetailedHullBuilder<CHPoint>>(points);
         return geometry_of(builder->build());
     } catch (...) {
-        // Callers decide what a missing hull means.
+        // A cancel ends the run; callers decide what a missing hull means.
+        cancel_steps::ask();
         return nullptr;
     }
 }

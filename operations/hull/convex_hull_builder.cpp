@@ -1,7 +1,9 @@
 #include "operations/hull/convex_hull_builder.h"
 
 #include <algorithm>
+#include <new>
 
+#include "operations/hull/cancel_steps.h"
 #include "operations/hull/exact_orientation.h"
 #include "operations/hull/polar_angle_less.h"
 
@@ -14,7 +16,8 @@ bool ConvexHullBuilder<Point>::prepare()
     const Point pivot = *this->lowest_point();
     // Every other point lies on or above the pivot's line, so the order runs
     // from its right by growing angle and ends with the pivot.
-    std::sort(points.begin(), points.end(), velkor::polar_angle_less<Point>(pivot));
+    velkor::cancel_steps steps;
+    std::sort(points.begin(), points.end(), steps.counting(velkor::polar_angle_less<Point>(pivot)));
     this->drop_repeated_points();
     return true;
 }
@@ -24,6 +27,7 @@ bool ConvexHullBuilder<Point>::trace()
 {
     const auto& points = this->points;
     auto& hull = this->hull;
+    velkor::cancel_steps steps;
     try {
         const Point last = points[points.size() - 2];
         hull.push_back(last);
@@ -31,6 +35,7 @@ bool ConvexHullBuilder<Point>::trace()
         for (auto it = points.begin(); it != points.end();) {
             const Point& top = hull.back();
             const Point& p = *it;
+            steps.step();
             // A right turn at the candidate takes it off the hull. The bottom
             // of the stack stays: only a point misplaced by the rounding of
             // the angle order could turn right there, and an empty stack has
@@ -47,7 +52,7 @@ bool ConvexHullBuilder<Point>::trace()
         hull.push_back(candidate);
         hull.push_back(last);
         return true;
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         return false;
     }
 }

@@ -70,9 +70,14 @@ public:
         return steps < 1e15 ? static_cast<std::size_t>(steps) + 3 : std::numeric_limits<std::size_t>::max();
     }
 
-    // The result points one by one to emit, in order, without keeping them.
-    template <class Emit>
-    void sample(double detail, Emit&& emit) const;
+    // Steps of the sampling between two calls of its check.
+    static constexpr std::size_t steps_per_check = 65536;
+
+    // The result points one by one to emit, in order, without keeping them;
+    // check() is called every steps_per_check steps and may throw to stop:
+    // a long line sampled densely takes billions of steps.
+    template <class Emit, class Check>
+    void sample(double detail, Emit&& emit, Check&& check) const;
 
 private:
     // The controls of segment s (see evaluate) and the curve on it as a
@@ -219,12 +224,13 @@ template <class Vector>
 void CBSpline<Vector>::build(double detail)
 {
     result_.clear();
-    sample(detail, [this](const Vector& point) { result_.push_back(point); });
+    sample(
+        detail, [this](const Vector& point) { result_.push_back(point); }, [] {});
 }
 
 template <class Vector>
-template <class Emit>
-void CBSpline<Vector>::sample(double detail, Emit&& emit) const
+template <class Emit, class Check>
+void CBSpline<Vector>::sample(double detail, Emit&& emit, Check&& check) const
 {
     const std::size_t n = controls_.size();
     if (n < 2)
@@ -265,7 +271,12 @@ void CBSpline<Vector>::sample(double detail, Emit&& emit) const
     if (f <= 1.0) {
         Vector ahead = curve_at(f);
         Vector ahead_direction = detail::unit(detail::minus(ahead, c));
+        std::size_t steps_to_check = steps_per_check;
         do {
+            if (--steps_to_check == 0) {
+                check();
+                steps_to_check = steps_per_check;
+            }
             a = b;
             b = c;
             c = ahead;

@@ -8,6 +8,7 @@
 #include "operations/shape/bspline_builder.h"
 #include "operations/shape/polyline_smooth_converter.h"
 #include "operations/shape_utils.h"
+#include "platform/geometry/geometry_cancel.h"
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/interfaces.h"
 #include "platform/geometry/part_geometry_base.h"
@@ -36,13 +37,16 @@ void sample_part(BSplineBuilder::CBSpline<Vector>& spline, const geometry::PathD
     path.shapes.clear();
     // Room for all samples made once (within a bound for very long parts).
     path.vertices.reserve(std::min<std::size_t>(spline.result_limit(detail), 1u << 20));
-    spline.sample(detail, [&path](const Vector& p) {
-        geometry::Vertex& vertex = path.vertices.emplace_back();
-        vertex.x = p.x;
-        vertex.y = p.y;
-        if constexpr (with_z)
-            vertex.z = p.z;
-    });
+    spline.sample(
+        detail,
+        [&path](const Vector& p) {
+            geometry::Vertex& vertex = path.vertices.emplace_back();
+            vertex.x = p.x;
+            vertex.y = p.y;
+            if constexpr (with_z)
+                vertex.z = p.z;
+        },
+        [] { geometry::raise_if_cancelled(L"Smoothing a shape"); });
 }
 
 }  // namespace
@@ -77,6 +81,7 @@ IGeometryPtr PolylineBSplineSmoothConverterOper::smoothed(IGeometry* geometry)
     std::vector<std::vector<geometry::Vertex>> spare = reclaimed_runs();
     std::vector<geometry::PathData> paths(source.part_count());
     for (std::size_t i = 0; i < source.part_count(); ++i) {
+        geometry::raise_if_cancelled(L"Smoothing a shape");
         if (!spare.empty()) {
             auto roomiest = std::max_element(spare.begin(), spare.end(), [](const auto& a, const auto& b) {
                 return a.capacity() < b.capacity();

@@ -18,21 +18,20 @@ PolylineSplitConverterOper::PolylineSplitConverterOper(PolylineSplitConverter& c
 
 void PolylineSplitConverterOper::begin(IRow* row)
 {
-    result_.clear();
+    pieces_.reset();
     IFeaturePtr feature = row;
     IGeometryPtr shape = feature ? feature->ShapeCopy() : nullptr;
     if (converter_.null_shapes.skips(shape))
         return;
     processor_->require_bounded(shape, row->OID());
-    result_ = processor_->process(shape);
+    pieces_ = processor_->stream(shape);
 }
 
 bool PolylineSplitConverterOper::next(IRow* row)
 {
-    if (result_.empty())
+    IGeometryPtr piece = pieces_ ? pieces_->take_last() : nullptr;
+    if (!piece)
         return false;
-    IGeometryPtr piece = std::move(result_.back());
-    result_.pop_back();
     if (!utils::is_simple_segment_line(piece.get()) || !utils::put_simple_shape(row_buffer, piece.get(), has_z)) {
         utils::simplify_geometry(piece.get(), true);
         store(piece);

@@ -1,7 +1,7 @@
 #pragma once
 // Splits at vertices, by length or into equal pieces through a
-// GeometryProcessor; the pieces of a row are written last made first.
-#include <deque>
+// GeometryProcessor; the pieces of a row are written last made first, taken
+// one at a time from the processor's stream.
 #include <memory>
 
 #include "operations/decompose_converter_oper.h"
@@ -20,5 +20,5 @@ protected:
 private:
     PolylineSplitConverter& converter_;
     std::unique_ptr<GeometryProcessor> processor_;
-    std::deque<IGeometryPtr> result_;
+    std::unique_ptr<PieceStream> pieces_;
 };

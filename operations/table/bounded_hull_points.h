@@ -4,11 +4,14 @@
 // hull of what it holds are let go. The hull of all points is the hull of
 // the rest, and so is the builders' trace of it (same start, vertices and
 // collinear points) as long as no two points kept are repeats within the
-// builders' point tolerance (see order()).
+// builders' point tolerance (see order()). The run's cancel is asked every
+// 65,536 points added and steps of a reduction, on the thread's cancel
+// scope.
 #include <cstddef>
 #include <memory>
 #include <vector>
 
+#include "operations/hull/cancel_steps.h"
 #include "operations/hull/ch_point.h"
 #include "operations/table/hull_interior.h"
 
@@ -21,6 +24,7 @@ public:
     // hull needs them all). It doubles where the points kept fill half.
     void add(const CHPoint& point, std::size_t bound)
     {
+        added_.step();
         if (reduced_) {
             // Deep inside the hull so far: let go at once.
             if (reduced_->interior.holds(point)) {
@@ -58,6 +62,7 @@ private:
 
     std::vector<CHPoint> points_;
     std::unique_ptr<reduction> reduced_;
+    cancel_steps added_;
 };
 
 }  // namespace velkor

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "operations/hull/build_hull.h"
+#include "operations/hull/cancel_steps.h"
 #include "operations/hull/convex_hull_builder.h"
 #include "operations/hull/detailed_hull_builder.h"
 #include "operations/shape_utils.h"
@@ -27,7 +28,8 @@ bool same_xy(const CHPoint& a, const CHPoint& b)
 
 void order_hull_points(std::vector<CHPoint>& points)
 {
-    std::sort(points.begin(), points.end(), by_x_then_y);
+    cancel_steps steps;
+    std::sort(points.begin(), points.end(), steps.counting(by_x_then_y));
     points.erase(std::unique(points.begin(), points.end(), same_xy), points.end());
 }
 
@@ -42,7 +44,9 @@ IGeometryPtr hull_of_ordered_points(std::vector<CHPoint>& points, bool convex, I
             builder = std::make_unique<DetailedHullBuilder<CHPoint>>(points);
         hull = geometry_of(builder->build());
     } catch (...) {
-        // As with the merged shape's hull: no hull, and the group gets none.
+        // A cancel ends the run; anything else, as with the merged shape's
+        // hull: no hull, and the group gets none.
+        cancel_steps::ask();
         return nullptr;
     }
     if (reference)

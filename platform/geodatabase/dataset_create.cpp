@@ -15,6 +15,7 @@
 #include "platform/geodatabase/catalog_change.h"
 #include "platform/geodatabase/domain_bridge.h"
 #include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/safety/abandonable_write.h"
 #include "platform/geodatabase/filegdb/file_gdb_catalog.h"
 #include "platform/geodatabase/geometry_bridge.h"
 #include "platform/geodatabase/layer_index.h"
@@ -241,6 +242,7 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
             workspace.raise_write_failure(E_FAIL, cannot_create + L": its files could not be written in full");
         }
         workspace.made_in_place(created->GetName());
+        note_shapefile_made(workspace.path(), created->GetName());
     }
     catalog.check();
     ITablePtr table = table_object(workspace, *created);

@@ -15,6 +15,7 @@
 #include "platform/geodatabase/domain_bridge.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/feature_create.h"
+#include "platform/geodatabase/safety/abandonable_write.h"
 #include "platform/geodatabase/safety/file_gdb_backup_room.h"
 #include "platform/geodatabase/filegdb/file_gdb_row_rewrite.h"
 #include "platform/geodatabase/filegdb/file_gdb_shape_bound.h"
@@ -831,7 +832,17 @@ GIntBig TableCore::insert(OGRFeature& feature, bool shape_known_finite)
     }
     GdalErrorScope quiet;
     // A shapefile reports a failed write of one record as an error only.
-    if (create_feature(layer(), feature) != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure) {
+    if (write_feature(feature) != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure) {
+        // The drivers turn an allocation that failed into an error of their
+        // own ("std::bad_alloc").
+        if (CPLGetLastErrorNo() == CPLE_OutOfMemory) {
+            const OGRGeometry* shape = feature.GetGeometryRef();
+            raise(E_OUTOFMEMORY, L"Cannot add a row to '" + name() + L"': there is not enough memory to write " +
+                                     (shape ? L"its shape of " + std::to_wstring(stored_vertex_count(*shape)) +
+                                                  L" vertices"
+                                            : L"it") +
+                                     L".");
+        }
         // The file geodatabase driver gives no reason for a write the disk
         // refused.
         const bool unexplained = *CPLGetLastErrorMsg() == '\0';
@@ -846,6 +857,26 @@ GIntBig TableCore::insert(OGRFeature& feature, bool shape_known_finite)
     const GIntBig fid = feature.GetFID();
     feature.SetFID(OGRNullFID);
     return fid;
+}
+
+std::optional<std::vector<std::filesystem::path>> TableCore::abandonable_write_files(const OGRFeature& feature) const
+{
+    const OGRGeometry* shape = feature.GetGeometryRef();
+    if (!shape || stored_vertex_count(*shape) < abandonable_write_vertices)
+        return std::nullopt;
+    // A GeoPackage left with a hot journal could not be opened read-only
+    // until something opened it for update: its write is finished.
+    if (workspace_.kind() != WorkspaceKind::ShapefileFolder)
+        return std::nullopt;
+    return abandonable_shapefile_files(workspace_.path(), layer_name_);
+}
+
+OGRErr TableCore::write_feature(OGRFeature& feature)
+{
+    std::optional<AbandonableWrite> abandonable;
+    if (std::optional<std::vector<std::filesystem::path>> files = abandonable_write_files(feature))
+        abandonable.emplace(std::move(*files));
+    return create_feature(layer(), feature);
 }
 
 void TableCore::update(OGRFeature& feature)

@@ -199,7 +199,18 @@ public:
     void mark_deleted() override;
     void rename(const std::string& layer_name) override;
 
+    // A shape of at least this many vertices is written by one call of GDAL
+    // long enough for a cancel to abandon it where it may (see
+    // safety/abandonable_write.h).
+    static constexpr std::size_t abandonable_write_vertices = 1 << 20;
+    // The files an abandoned write of the feature deletes; nullopt when it
+    // is not abandoned.
+    std::optional<std::vector<std::filesystem::path>> abandonable_write_files(const OGRFeature& feature) const;
+
 private:
+    // The layer's own write, abandonable where a kill there leaves what a
+    // cancel would.
+    OGRErr write_feature(OGRFeature& feature);
     // The .shp and .shx (and .qix) of a shapefile table that has not
     // written to them; none otherwise.
     std::optional<ShapefilePaths> unwritten_shapefile_files() const;

@@ -144,6 +144,8 @@ void fill(OGRSimpleCurve& curve, const std::vector<Vertex>& vertices, Dimensions
     set_dimensions(curve, d);
     curve.setNumPoints(static_cast<int>(vertices.size()), FALSE);
     for (std::size_t i = 0; i < vertices.size(); ++i) {
+        if (i > 0 && i % vertices_per_block == 0)
+            geometry::raise_if_cancelled(L"Writing a shape");
         const Vertex& v = vertices[i];
         const int k = static_cast<int>(i);
         const double z = std::isnan(v.z) ? 0.0 : v.z;

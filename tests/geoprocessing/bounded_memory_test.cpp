@@ -145,6 +145,90 @@ TEST_F(BoundedMemory, PointsOfALongLineAreMadeAsTheyAreWritten)
     }
 }
 
+TEST_F(BoundedMemory, PiecesOfALongLineSplitAtItsVerticesAreMadeAsTheyAreWritten)
+{
+    // All pieces made before the first was written held about 600 bytes a
+    // piece, many times the line itself.
+    constexpr int vertices = 1'000'000;
+    write_layer(dir_.path(), {"line.shp", wkbLineString, {}, {{long_line(vertices)}}, utm33});
+    const auto [report, ended] = faults::test::report_of_child(
+        [&] {
+            const RunResult run =
+                run_tool(L"SplitPolylines", {{L"in_features", at("line.shp")}, {L"out_feature_class", at("pieces.shp")}});
+            if (!run.succeeded)
+                return std::string("run failed");
+            GdalDatasetPtr pieces(static_cast<GDALDataset*>(GDALOpenEx(
+                (dir_.path() / "pieces.shp").c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
+            return pieces ? std::to_string(pieces->GetLayer(0)->GetFeatureCount()) : std::string("no output");
+        },
+        growing_by(160));
+    EXPECT_EQ(ended.exit_code, 0) << ended.err;
+    EXPECT_EQ(report, std::to_string(vertices - 1));
+}
+
+TEST_F(BoundedMemory, ToolsThatReworkALongLineTakeAtMost300BytesAVertex)
+{
+    // The default bound on one shape's vertices times this is what the
+    // README promises a run takes at most.
+    constexpr int vertices = 1'000'000;
+    write_layer(dir_.path(), {"line.shp", wkbLineString, {}, {{long_line(vertices)}}, utm33});
+    write_layer(dir_.path(), {"in.gpkg/line", wkbLineString, {}, {{long_line(vertices)}}, utm33});
+    struct Case {
+        const wchar_t* tool;
+        std::vector<ParameterText> values;
+    };
+    const Case cases[] = {
+        {L"Multipart2Singlepart", {{L"in_features", at("line.shp")}}},
+        {L"SmoothPolylines", {{L"in_features", at("in.gpkg/line")}}},
+        {L"EraseFeatures", {{L"in_features", at("line.shp")}, {L"erase_features", at("in.gpkg/area")}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tool, c.tool + wcslen(c.tool)));
+        const auto [report, ended] = faults::test::report_of_child(
+            [&] {
+                std::vector<ParameterText> values = c.values;
+                const std::wstring output = L"out.gpkg/" + std::wstring(c.tool);
+                values.push_back({L"out_feature_class", path(output)});
+                const RunResult run = run_tool(c.tool, values);
+                std::string report = run.succeeded ? "done" : "run failed:";
+                for (const std::wstring& error : run.errors)
+                    report += " " + std::string(error.begin(), error.end());
+                return report;
+            },
+            growing_by(300 * vertices / megabyte));
+        EXPECT_EQ(ended.exit_code, 0) << ended.err;
+        EXPECT_EQ(report, "done");
+    }
+}
+
+TEST_F(BoundedMemory, ARunThatRunsOutOfMemorySaysSo)
+{
+    // The allocator's own words ("std::bad_alloc") or a full disk were
+    // named before.
+    constexpr int vertices = 1'000'000;
+    write_layer(dir_.path(), {"line.shp", wkbLineString, {}, {{long_line(vertices)}}, utm33});
+    const wchar_t* tools[] = {L"SmoothPolylines", L"Multipart2Singlepart"};
+    for (const wchar_t* tool : tools) {
+        SCOPED_TRACE(std::string(tool, tool + wcslen(tool)));
+        const auto [report, ended] = faults::test::report_of_child(
+            [&] {
+                const RunResult run =
+                    run_tool(tool, {{L"in_features", at("line.shp")}, {L"out_feature_class", at("out.shp")}});
+                if (run.succeeded)
+                    return std::string("run succeeded");
+                std::string errors;
+                for (const std::wstring& error : run.errors)
+                    errors += std::string(error.begin(), error.end()) + "\n";
+                return errors;
+            },
+            growing_by(24));
+        EXPECT_EQ(ended.exit_code, 0) << ended.err;
+        EXPECT_NE(report.find("not enough memory"), std::string::npos) << report;
+        EXPECT_EQ(report.find("disk"), std::string::npos) << report;
+        EXPECT_EQ(report.find("bad_alloc"), std::string::npos) << report;
+    }
+}
+
 TEST_F(BoundedMemory, RingsThatCrossTooOftenAreNotRepairedAndTheRunNamesTheFeature)
 {
     // Noding 250 squares whose holes cross them (93,584 crossings) took

@@ -156,7 +156,7 @@ TEST_F(ShapeVertexBound, ASettingThatIsNotABoundIsNamedWithTheBoundUsed)
         return bytes;
     };
     const std::wstring unusable = L"The setting MostShapeVertices (under General) holds ";
-    const std::wstring used = L", which is not a DWORD count of vertices; 50000000 is used instead.";
+    const std::wstring used = L", which is not a DWORD count of vertices; 20000000 is used instead.";
     struct Case {
         DWORD type;
         std::vector<BYTE> data;

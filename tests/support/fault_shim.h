@@ -30,7 +30,8 @@ inline constexpr const char* mode_variable = "VELKOR_FAULT_MODE";
 // write call to a watched file is appended to ("CALL SIZE POSITION
 // zeros|data PATH"), and the write call (from 1) that fails once with the
 // mode, eio, enospc or flush_eio, or that the process is killed before or
-// after (kill_before, kill_after), while no step does.
+// after (kill_before, kill_after), while no step does; in second_program
+// mode that write call waits for the second program instead, and then goes.
 inline constexpr const char* write_log_variable = "VELKOR_FAULT_WRITE_LOG";
 inline constexpr const char* write_at_variable = "VELKOR_FAULT_WRITE_AT";
 // Openings of watched folders to read their names (opendir, or an open of

@@ -320,6 +320,7 @@ WriteFate write_call_fate(const char* call, const std::string& path, const Write
     case Mode::enospc: error = ENOSPC; return WriteFate::fail;
     case Mode::kill_before: ::kill(::getpid(), SIGKILL); return WriteFate::go;
     case Mode::kill_after: return WriteFate::go_then_die;
+    case Mode::second_program: run_second_program(s.second_program); return WriteFate::go;
     default: return WriteFate::go;
     }
 }

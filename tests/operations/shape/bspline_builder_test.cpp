@@ -291,4 +291,34 @@ TEST(BSpline, FewControlPointsGiveNoResultAndBadIndexesThrow)
     EXPECT_THROW(two.result_point(2), Spline::BadIndexException);
 }
 
+// A long line sampled densely takes billions of steps: the sampling asks
+// its check every so many steps, and one that throws ends it there.
+TEST(BSpline, TheSamplingAsksItsCheckEveryFewSteps)
+{
+    Spline spline;
+    for (int i = 0; i < 1000; ++i)
+        spline.add_control_point({double(i), double(i % 2), 0});
+    const double detail = 10.0;
+    // One step per 0.01 / (n detail) of the parameter.
+    const std::size_t steps = 1000 * 1000;
+    std::size_t checks = 0;
+    std::size_t samples = 0;
+    spline.sample(
+        detail, [&](const vector_3d&) { ++samples; }, [&] { ++checks; });
+    EXPECT_GE(checks, steps / Spline::steps_per_check - 1);
+    EXPECT_LE(checks, steps / Spline::steps_per_check + 1);
+
+    struct Stop {};
+    std::size_t samples_before_stop = 0;
+    checks = 0;
+    EXPECT_THROW(spline.sample(
+                     detail, [&](const vector_3d&) { ++samples_before_stop; },
+                     [&] {
+                         if (++checks == 2)
+                             throw Stop();
+                     }),
+                 Stop);
+    EXPECT_LT(samples_before_stop, samples / 4);
+}
+
 }  // namespace
