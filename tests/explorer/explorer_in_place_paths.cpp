@@ -99,8 +99,8 @@ PathRow in_place_row(const InPlaceTool& tool, const InPlaceStore& store)
 // moved onto the new files.
 PathRow layer_row()
 {
-    const InPlaceStore& store = stores[0];
-    const InPlaceTool& tool = tools[0];
+    const InPlaceStore store = stores[0];
+    const InPlaceTool tool = tools[0];
     PathRow row{"calculate_area_layer", store.name,
                 [tool, store](const World& world) {
                     write_class(world.root(), "data/other.shp", wkbPoint, 4326, 5);
