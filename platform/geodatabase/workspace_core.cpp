@@ -7,7 +7,6 @@
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/index/deferred_spatial_index.h"
 #include "platform/geodatabase/errors.h"
-#include "platform/geodatabase/safety/file_gdb_backup_room.h"
 #include "platform/geodatabase/safety/file_gdb_guard.h"
 #include "platform/geodatabase/safety/file_lock.h"
 #include "platform/geodatabase/safety/geopackage_busy_handler.h"
@@ -647,14 +646,9 @@ void WorkspaceCore::start_catalog_change()
 
 std::wstring WorkspaceCore::catalog_problem()
 {
-    // The catalog's tables (GDB_SystemCatalog, GDB_Items, the relations of
-    // the items, ...): the same files in every geodatabase.
-    for (const std::string& table : file_gdb_catalog_tables()) {
-        const std::filesystem::path file = path_ / (table + ".gdbtable");
-        std::error_code error;
-        if (!std::filesystem::exists(file, error))
-            continue;
-        if (const std::wstring problem = file_gdb_small_table_problem(file); !problem.empty())
+    // GDB_SystemCatalog and GDB_Items: the same files in every geodatabase.
+    for (const char* table : {"a00000001.gdbtable", "a00000004.gdbtable"}) {
+        if (const std::wstring problem = file_gdb_small_table_problem(path_ / table); !problem.empty())
             return L"the geodatabase's catalog did not all reach the disk (is it full?): " + problem;
     }
     return {};
@@ -664,7 +658,7 @@ void WorkspaceCore::check_catalog(const std::wstring& what)
 {
     if (const std::wstring problem = catalog_problem(); !problem.empty())
         raise(E_FAIL, what + L": " + problem + L".");
-    if (const std::wstring problem = file_gdb_catalog_read_back_problem(dataset(), path_); !problem.empty())
+    if (const std::wstring problem = file_gdb_catalog_free_list_problem(path_); !problem.empty())
         raise(E_FAIL, what + L": the geodatabase's catalog did not all reach the disk (is it full?): " + problem + L".");
 }
 

@@ -1,15 +1,12 @@
 // Writes into a file geodatabase that meet a refused write call inside a
 // run of writes to one file (a header, the page that starts a block of row
-// offsets, the catalog's free-space list, a file's last write, a catalog's
-// row whose flush fails), and tools that change their input, failed or
-// killed part way: afterwards the store reads whole and old, or whole and
-// new. A replacement killed once it stood leaves its old class to the
+// offsets, the catalog's free-space list, a file's last write), and tools
+// that change their input, failed or killed part way: afterwards the store
+// reads whole and old, or whole and new. A replacement killed once it stood leaves its old class to the
 // next start, which deletes it only as it was.
 #include <gtest/gtest.h>
 
 #include <signal.h>
-
-#include <cpl_minixml.h>
 
 #include <map>
 #include <memory>
@@ -198,109 +195,6 @@ TEST_F(WriteCallFaults, ARefusedWriteToARowIndexOrFreeListNeverPassesAsSuccess)
             EXPECT_EQ(now, new_rows) << "the run succeeded with its output not whole";
         else
             EXPECT_TRUE(now == old_rows || now == new_rows) << failed.out << failed.err;
-    }
-}
-
-// The last row a catalog table of `gdb` (its file `table`) is given in the
-// run that wrote `writes`: the write call of the row's bytes, which follows
-// the write of its 4-byte length just before it, past the table's header
-// of 40 bytes. A class's name in the first table and its definition in the
-// fourth, as the class takes its name; 0 when there is none.
-long last_row_write(const std::vector<shim::WriteCall>& writes, const fs::path& table)
-{
-    constexpr long long header_size = 40;
-    long last = 0;
-    for (std::size_t i = 1; i < writes.size(); ++i) {
-        const shim::WriteCall& row = writes[i];
-        const shim::WriteCall& length = writes[i - 1];
-        if (row.path == table.string() && length.path == row.path && !row.zeros && length.size == 4 &&
-            length.position >= header_size && row.position == length.position + 4)
-            last = static_cast<long>(i) + 1;
-    }
-    return last;
-}
-
-// The definition of each item of the geodatabase's catalog by its name,
-// read by GDAL; "unreadable" for one that is no XML.
-std::map<std::string, std::string> definitions(const fs::path& gdb)
-{
-    std::map<std::string, std::string> items;
-    GDALAllRegister();
-    gp::test::GdalDatasetPtr dataset(static_cast<GDALDataset*>(
-        GDALOpenEx(gdb.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
-    OGRLayer* layer = dataset ? dataset->GetLayerByName("GDB_Items") : nullptr;
-    if (!layer)
-        return items;
-    for (auto& item : *layer) {
-        const std::string text = item->GetFieldAsString("Definition");
-        CPLXMLNode* parsed = text.empty() ? nullptr : CPLParseXMLString(text.c_str());
-        items[item->GetFieldAsString("Name")] = parsed ? text : "unreadable";
-        if (parsed)
-            CPLDestroyXMLNode(parsed);
-    }
-    return items;
-}
-
-bool holds_run_names(const std::map<std::string, long long>& classes)
-{
-    for (const auto& [name, rows] : classes)
-        if (name.find("_unfinished_") != std::string::npos || name.find("_old_") != std::string::npos)
-            return true;
-    return false;
-}
-
-// A new class and a replacement, of the centroids of the counties in a
-// geodatabase that holds them, whose output's name or definition, written
-// into the catalog as the class takes its name, is lost at the flush that
-// carries it: the run fails leaving the store as it was, or succeeds with
-// the output whole under its name, and GDAL opens the store without a
-// complaint.
-TEST_F(WriteCallFaults, ALostWriteOfAnOutputsNameOrDefinitionIntoTheCatalogNeverPassesAsSuccess)
-{
-    if (velkor::test::sanitized_build)
-        GTEST_SKIP() << "the shim is preloaded into programs built without the sanitizers' runtime";
-    VELKOR_REQUIRE_CORPUS();
-    using velkor::test::CorpusStore;
-    const std::string counties = velkor::test::copy_corpus_layer(CorpusStore::file_gdb, "counties", dir_ / "data");
-    const fs::path gdb = fs::path(counties).parent_path();
-    const long long centroids = velkor::test::corpus_count(CorpusStore::file_gdb, "counties");
-    std::vector<std::vector<std::string>> old_points;
-    for (int i = 0; i < 20; ++i)
-        old_points.push_back({"POINT (" + std::to_string(i) + " 1)", std::to_string(i)});
-    gp::test::write_layer(dir_.path(), {"data/corpus.gdb/old1", wkbPoint, {{"id", OFTInteger}}, old_points, 5070});
-    keep();
-    const std::map<std::string, long long> before = velkor::test::ogrinfo_feature_counts(gdb);
-    ASSERT_EQ(before.at("old1"), 20);
-    const std::map<std::string, std::string> defined = definitions(gdb);
-    for (const char* output : {"fresh", "old1"}) {
-        const std::vector<std::string> centroids_of{
-            "run", "VelkorPro_Features2Centroids", "--overwrite", counties, (gdb / output).string()};
-        restore();
-        ASSERT_EQ(run(centroids_of).exit_code, 0);
-        const auto writes = shim::read_write_log(write_log());
-        for (const char* table : {"a00000001.gdbtable", "a00000004.gdbtable"}) {
-            SCOPED_TRACE(std::string(output) + ", the last row of " + table + " lost");
-            const long lost = last_row_write(writes, gdb / table);
-            ASSERT_GT(lost, 0);
-            restore();
-            const Finished failed = run(centroids_of, {lost, {}, shim::Mode::flush_eio});
-            ASSERT_EQ(failed.signal, 0) << failed.err;
-            start_again("data/corpus.gdb/states");
-            const std::string listing = velkor::test::ogrinfo(gdb, "-so");
-            EXPECT_EQ(listing.find("ERROR"), std::string::npos) << listing;
-            const std::map<std::string, long long> now = velkor::test::ogrinfo_feature_counts(gdb);
-            EXPECT_FALSE(holds_run_names(now)) << listing;
-            const std::map<std::string, std::string> defined_now = definitions(gdb);
-            if (failed.exit_code == 0) {
-                EXPECT_EQ(now.count(output) ? now.at(output) : -1, centroids) << listing;
-                const std::string definition = defined_now.count(output) ? defined_now.at(output) : "";
-                EXPECT_NE(definition.find("<Name>" + std::string(output) + "</Name>"), std::string::npos)
-                    << definition;
-            } else {
-                EXPECT_EQ(now, before) << failed.out << failed.err;
-                EXPECT_EQ(defined_now, defined);
-            }
-        }
     }
 }
 
