@@ -3,14 +3,13 @@
 #include <utility>
 
 #include "operations/shape/intersect_table_restructurer.h"
-#include "operations/shape_utils.h"
 #include "platform/com/com_error.h"
 #include "platform/geometry/interfaces.h"
 #include "platform/geometry/spatial_reference.h"
-#include "platform/geometry/world_turn.h"
 
 intersect_converter::intersect_converter(IntersectTableRestructurer& restructurer, IGeometryPtr area)
-    : overlay_converter(restructurer, restructurer.null_shapes), restructurer_(restructurer), area_(std::move(area))
+    : overlay_converter(restructurer, restructurer.null_shapes), restructurer_(restructurer), area_(std::move(area)),
+      inputs_(restructurer)
 {
 }
 
@@ -18,21 +17,9 @@ intersect_converter::~intersect_converter() = default;
 
 IGeometryPtr intersect_converter::transform_shape(const IGeometryPtr& stored)
 {
-    IGeometryPtr shape = stored;
-    try {
-        if (restructurer_.world_data) {
-            // The shapes of a layer share its system.
-            if (!world_)
-                world_ = std::make_unique<OneTurn>(stored->SpatialReference().get());
-            shape = world_->places_of(stored.get());
-        }
-    } catch (const _com_error&) {
-        ++restructurer_.rows_failed;
-        return nullptr;
-    }
+    IGeometryPtr shape = inputs_.prepared(stored);
     if (!shape)
         return nullptr;
-    utils::simplify_geometry(shape.get(), true);
     try {
         // The area's prepared form makes the common miss cheap.
         if (IRelationalOperatorPtr(area_)->Disjoint(shape))

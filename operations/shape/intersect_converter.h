@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "operations/shape/overlay_converter.h"
+#include "operations/shape/overlay_input_shapes.h"
 
 class IntersectTableRestructurer;
-class OneTurn;
 
 class intersect_converter : public overlay_converter {
 public:
@@ -21,6 +21,5 @@ protected:
 private:
     IntersectTableRestructurer& restructurer_;
     IGeometryPtr area_;
-    // World data as its places (IntersectTableRestructurer::world_data).
-    std::unique_ptr<OneTurn> world_;
+    OverlayInputShapes inputs_;
 };

@@ -708,7 +708,7 @@ TEST_F(DesktopMapSystemsTest, RealCountiesAndCountriesOfOtherSystemsDrawWhereThe
     ASSERT_TRUE(window->add_data({com::path_text(mollweide), com::path_text(counties), com::path_text(countries)})
                     .empty());
     // Kansas, Canada, Mexico, the Gulf of Mexico and the Atlantic off the Carolinas.
-    std::vector<double> x{-98.5, -100, -102, -90, -72}, y{38.5, 55, 23, 25, 33};
+    std::vector<double> x{-98.5, -100.0, -102.0, -90, -72}, y{38.5, 55, 23, 25, 33};
     auto mollweide_system = std::make_unique<OGRSpatialReference>();
     ASSERT_EQ(mollweide_system->SetFromUserInput("ESRI:54009"), OGRERR_NONE);
     mollweide_system->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
