@@ -654,6 +654,10 @@ TEST_P(Explorer, EveryStepHolds)
         GTEST_SKIP() << "known finding: " << finding;
     if (!row().unavailable.empty())
         GTEST_SKIP() << row().unavailable;
+    // Lost flushes are swept in the full run alone: the sampled table's time
+    // allows no more.
+    if (sweep() == Sweep::flush_eio && !whole_table())
+        GTEST_SKIP() << "the flush sweep runs with VELKOR_EXPLORER_FULL=1 (scripts/test --explorer)";
     const Finished registered = world_.start_velkorgp();
     ASSERT_EQ(registered.exit_code, 0) << registered.err;
     row().make(world_);

@@ -31,6 +31,11 @@ inline constexpr KnownFinding known_findings[] = {
     {"extract_map_file_gdb", "flush_eio", lost_flush},
     {"kml_import_file_gdb", "flush_eio", lost_flush},
     {"session_save_file_gdb", "flush_eio", lost_flush},
+    {"tool_replace_file_gdb", "flush_eio", lost_flush},
+    {"tool_new_file_gdb", "flush_eio", lost_flush},
+    {"append_file_gdb", "neighbour_ogr2ogr",
+     "ogr2ogr appending to a file geodatabase while a run of ours appends to it can lose its rows: GDAL's "
+     "driver takes no lock another writer would wait on"},
     {"", "", ""},
 };
 

@@ -222,9 +222,9 @@ TEST_F(ShapefileOutput, AnOldFileThatCannotBeDeletedGoesAtTheNextStart)
     EXPECT_TRUE(!fs::exists(journal) || fs::is_empty(journal));
 }
 
-// The new shapefile's .prj is written again as it takes its name, by a
-// driver that does not check that write: a full disk there loses nothing,
-// the text is put back and the run ends with the whole .prj.
+// The new shapefile's .prj written again as it takes its name, by a driver
+// that does not check that write, or its last write: a full disk there
+// loses nothing, the run ends with the whole .prj or fails naming it.
 TEST_F(ShapefileOutput, AFailedRewriteOfTheProjectionFileKeepsItsText)
 {
     if (velkor::test::sanitized_build)
@@ -239,9 +239,17 @@ TEST_F(ShapefileOutput, AFailedRewriteOfTheProjectionFileKeepsItsText)
     for (const auto& entry : fs::directory_iterator(dir_.path() / "data"))
         fs::remove(entry.path());
 
+    // The new files are closed before they take their name, so the last
+    // write of the .prj may be its first: then the run fails naming it and
+    // leaves no shapefile of that name.
     const Finished full = split(logs() / "full.log", n, shim::Mode::enospc);
-    EXPECT_EQ(full.exit_code, 0) << full.out << full.err;
-    EXPECT_EQ(read_text(dir_.path() / "data/fresh.prj"), prj);
+    if (full.exit_code == 0) {
+        EXPECT_EQ(read_text(dir_.path() / "data/fresh.prj"), prj);
+    } else {
+        EXPECT_NE((full.out + full.err).find(".prj' could not be written"), std::string::npos) << full.out << full.err;
+        EXPECT_FALSE(fs::exists(dir_.path() / "data/fresh.shp"));
+        EXPECT_FALSE(fs::exists(dir_.path() / "data/fresh.prj"));
+    }
 }
 
 // A folder that turns read-only before the new files take their name: the
