@@ -549,7 +549,7 @@ FILE* fopen_step(const char* call, const char* path, const char* mode, Open go)
 
 #define VELKOR_REAL(name, type) static const auto next = real<type>(name)
 
-// Each override repeats the C library's exception specification: noexcept
+// Each override is declared as glibc declares the call: noexcept
 // only where glibc declares the call so. The others may be cancellation
 // points, which a cancelled thread unwinds through; clang refuses a mismatch.
 extern "C" {
