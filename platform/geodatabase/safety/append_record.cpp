@@ -324,8 +324,16 @@ AppendRecord::~AppendRecord()
     // A record whose removal fails must not have a start take the rows out
     // or warn of them: it says first that the append ended.
     if (!kept_) {
-        store().rewrite(descriptor_, path_, record_text(files_, true));
-        ::unlink(path_.c_str());
+        const std::string finished = record_text(files_, true);
+        if (store().rewrite(descriptor_, path_, finished)) {
+            ::unlink(path_.c_str());
+        } else {
+            // Whether the folder holds the finished record is unsure: it is
+            // written once more and left for the next start, which syncs its
+            // removal. An unfinished record it cannot replace stays too: a
+            // start leaves files whose headers count the new rows as they are.
+            store().rewrite(descriptor_, path_, finished);
+        }
     }
     ::close(descriptor_);
 }

@@ -30,7 +30,8 @@ public:
     // when the record cannot be written, before anything was appended.
     AppendRecord(const std::filesystem::path& folder, const std::wstring& base_name);
     // The append ended with its rows written, or taken out, by the run: the
-    // record goes.
+    // record goes, or is left marked finished for the next start when its
+    // change cannot be synced.
     ~AppendRecord();
     AppendRecord(const AppendRecord&) = delete;
     AppendRecord& operator=(const AppendRecord&) = delete;
