@@ -250,6 +250,42 @@ void WorkspaceCore::open_file_gdb_for_update()
         write_record_.reset();
 }
 
+bool WorkspaceCore::end_write()
+{
+    if (kind_ != WorkspaceKind::FileGdb || !lock_ || !dataset_ || dataset_->GetAccess() != GA_Update || editing_ ||
+        edit_record_ || catalog_free_lists_)
+        return false;
+    try {
+        detach_streams();
+        write_held_rows();
+    } catch (const _com_error&) {
+        return false;
+    }
+    GDALDataset* reopened = nullptr;
+    {
+        GdalErrorScope quiet;
+        // The driver writes the headers and spatial indexes it holds only
+        // when synced: the read-only dataset and other programs read them.
+        dataset_->FlushCache(false);
+        if (CPLGetLastErrorType() >= CE_Failure)
+            return false;
+        reopened = open_read_only_dataset(kind_, path_);
+    }
+    if (!reopened)
+        return false;
+    rebind_tables(reopened);
+    {
+        GdalErrorScope quiet;
+        GDALClose(dataset_);
+    }
+    dataset_ = reopened;
+    classes_written_since_sync_.clear();
+    stamp_ = current_stamp();
+    write_record_.reset();
+    lock_.reset();
+    return true;
+}
+
 // So that the next start settles an edit a kill leaves, before other
 // programs read its tables half written.
 void WorkspaceCore::record_file_gdb_write()

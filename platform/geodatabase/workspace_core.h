@@ -54,9 +54,16 @@ public:
     // writes into it: an edit session, a write batch, a new or changed
     // class. Then it is opened again for update, each open table reading its
     // layer there (a file geodatabase after taking its writer's lock, held
-    // until the workspace closes). Raises when it cannot be, keeping the
-    // read-only dataset.
+    // until its write ends: end_write). Raises when it cannot be, keeping
+    // the read-only dataset.
     void open_for_update();
+    // A file geodatabase written here outside an edit session, once the
+    // write ended (a tool's run, its edit kept or discarded): what the
+    // driver holds reaches the files and the workspace reads them read-only
+    // again, letting go of the writer's lock, so that other programs read
+    // and write it meanwhile. False, changing nothing, while it is edited or
+    // a change of it is open, or when it cannot be read again.
+    bool end_write();
     // Whether a workspace read read-only now may be opened for update.
     bool may_open_for_update() const;
     // Whether this workspace holds a GeoPackage's write lock now (a session or batch).

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 #include <system_error>
 
 #include <gdal_priv.h>
@@ -159,6 +160,26 @@ void reread_shared_workspace(const std::wstring& path)
         find_open_workspace(fs::absolute(com::to_path(normalized_path(path))).lexically_normal());
     if (WorkspaceCore* core = workspace_core_of(open.get()))
         core->reread_files();
+}
+
+void end_finished_writes()
+{
+    std::vector<IWorkspacePtr> shared;
+    {
+        const std::lock_guard lock(open_workspaces_mutex());
+        for (const auto& [key, workspace] : open_workspaces())
+            if (key.first == process_circle)
+                if (IWorkspacePtr open = reference_unless_gone(workspace))
+                    shared.push_back(std::move(open));
+    }
+    for (const IWorkspacePtr& workspace : shared) {
+        try {
+            if (WorkspaceCore* core = workspace_core_of(workspace.get()))
+                core->end_write();
+        } catch (const _com_error&) {
+            // Kept for update: its next write or its close lets it go.
+        }
+    }
 }
 
 void register_open_workspace(const fs::path& path, IWorkspace* workspace, open_circle circle)

@@ -40,6 +40,10 @@ bool is_shared_open(const std::wstring& path);
 // shared, it reads its files again, and its tables whose files went are
 // deleted, holding none of them open.
 void reread_shared_workspace(const std::wstring& path);
+// A write of the desktop ended (a command's run, an edit session): each
+// shared file geodatabase it wrote outside an edit session reads its files
+// read-only again and lets go of its writer's lock (WorkspaceCore::end_write).
+void end_finished_writes();
 
 // "a file geodatabase", "a personal geodatabase (GeoPackage)", ...
 std::wstring workspace_kind_text(WorkspaceKind kind);

@@ -21,6 +21,7 @@
 #include "platform/geodatabase/safety/file_gdb_guard.h"
 #include "platform/geodatabase/safety/file_lock.h"
 #include "platform/geodatabase/query_filter.h"
+#include "platform/geodatabase/workspace_open.h"
 #include "platform/geometry/ienvelope.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
 #include "tests/platform/geometry/geometry_wkt.h"
@@ -120,6 +121,62 @@ TEST(OtherPrograms, AFileGeodatabaseThatIsOnlyReadHoldsNoLockAndItsWriterHoldsIt
     counties = nullptr;
     shown = nullptr;
     EXPECT_NO_THROW(FileLock(gdb, 0ms, L"Another run")) << "the lock outlives the workspace";
+}
+
+// The desktop keeps its workspaces open through its layers: once a write
+// outside an edit session ended, the writer's lock goes and what was
+// written reads on; a session keeps it until the session ends.
+TEST(OtherPrograms, AFileGeodatabaseWrittenOutsideAnEditIsLetGoWhenTheWriteEnds)
+{
+    velkor::test::TempDir dir;
+    create_workspace(Kind::FileGdb, dir.path());
+    write_as_another_program(Kind::FileGdb, container(Kind::FileGdb, dir.path()), "counties", {0, 2});
+    const fs::path gdb = container(Kind::FileGdb, dir.path());
+    const auto held = [&] {
+        try {
+            FileLock(gdb, 0ms, L"Another run");
+        } catch (const _com_error&) {
+            return true;
+        }
+        return false;
+    };
+    IFeatureWorkspacePtr shown = open(Kind::FileGdb, dir.path());
+    IFeatureClassPtr counties = shown->OpenFeatureClass(L"counties");
+    IFeatureClassPtr beside = create_feature_class(shown, L"beside", esriGeometryPoint);
+    {
+        IFeatureCursorPtr insert = beside->Insert(true);
+        insert->InsertFeature(beside->CreateFeatureBuffer());
+        insert->Flush();
+    }
+    EXPECT_TRUE(held());
+    end_finished_writes();
+    EXPECT_FALSE(held()) << "the ended write kept the lock";
+    EXPECT_EQ(rows_of(counties), 2);
+    EXPECT_EQ(rows_of(beside), 1);
+
+    IWorkspaceEditPtr edit(shown);
+    edit->StartEditing(false);
+    {
+        IFeatureCursorPtr insert = beside->Insert(true);
+        insert->InsertFeature(beside->CreateFeatureBuffer());
+        insert->Flush();
+    }
+    end_finished_writes();
+    EXPECT_TRUE(held()) << "an open edit session let the lock go";
+    edit->StopEditing(true);
+    end_finished_writes();
+    EXPECT_FALSE(held());
+    EXPECT_EQ(rows_of(beside), 2);
+    // Written again, it is locked again.
+    {
+        IFeatureCursorPtr insert = beside->Insert(true);
+        insert->InsertFeature(beside->CreateFeatureBuffer());
+        insert->Flush();
+    }
+    EXPECT_TRUE(held());
+    end_finished_writes();
+    EXPECT_FALSE(held());
+    EXPECT_EQ(rows_of(beside), 3);
 }
 
 // A run that opens a file geodatabase for writing again while it holds
