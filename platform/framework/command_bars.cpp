@@ -17,6 +17,7 @@
 #include "platform/com/text_encoding.h"
 #include "platform/com/unknown.h"
 #include "platform/framework/map_canvas.h"
+#include "platform/geodatabase/workspace_open.h"
 #include "platform/framework/command_item.h"
 #include "platform/framework/error_box_watch.h"
 #include "platform/framework/tool_events.h"
@@ -268,6 +269,8 @@ void CommandBars::click(Item& item)
             if (on_error)
                 on_error(tool_failure_text(error));
         }
+        // Whatever the run wrote outside an edit, succeeded or failed, is done.
+        gdb::end_finished_writes();
     }
     update();
     // Tools and switches have nothing to report when they are chosen.

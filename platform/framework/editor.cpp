@@ -7,6 +7,7 @@
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/desktop_edit_session.h"
+#include "platform/geodatabase/workspace_open.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geodatabase/selection_set.h"
 #include "platform/geodatabase/table.h"
@@ -95,6 +96,8 @@ void Editor::StopEditing(bool save)
     session_of(workspace_)->StopEditing(save);
     workspace_ = nullptr;
     target_ = nullptr;
+    // The session's edits are saved or discarded: the geodatabase is let go.
+    gdb::end_finished_writes();
 }
 
 void Editor::StartOperation()

@@ -8,7 +8,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +31,7 @@
 #include "platform/framework/attribute_table_model.h"
 #include "platform/framework/attribute_window.h"
 #include "platform/framework/desktop_ids.h"
+#include "platform/framework/editor.h"
 #include "platform/framework/map_canvas.h"
 #include "platform/geodatabase/query_filter.h"
 #include "platform/geodatabase/workspace_factory.h"
@@ -47,6 +50,7 @@
 #include "tests/host/corpus_tools/independent_measures.h"
 #include "tests/host/corpus_tools/real_layer.h"
 #include "tests/support/corpus.h"
+#include "tests/host/process.h"
 
 namespace velkor::test {
 namespace {
@@ -233,6 +237,97 @@ TEST_F(TableCommands, CancelDuringAddXYZOnALargeFileGeodatabaseClassLeavesEveryR
         ASSERT_EQ(written.size(), 100000u);
         EXPECT_TRUE(std::all_of(written.begin(), written.end(), [](const VARIANT& v) { return v.vt() == VT_NULL; }))
             << field;
+    }
+}
+
+// This process named as the desktop's while it lives, so that other
+// programs tell it apart as they tell velkormap apart.
+class NamedAsTheDesktop {
+public:
+    NamedAsTheDesktop()
+    {
+        char name[17] = {};
+        prctl(PR_GET_NAME, name);
+        earlier_ = name;
+        prctl(PR_SET_NAME, "velkormap");
+    }
+    ~NamedAsTheDesktop() { prctl(PR_SET_NAME, earlier_.c_str()); }
+    NamedAsTheDesktop(const NamedAsTheDesktop&) = delete;
+    NamedAsTheDesktop& operator=(const NamedAsTheDesktop&) = delete;
+
+private:
+    std::string earlier_;
+};
+
+// The corpus counties in a file geodatabase shown in the desktop: once a
+// tool wrote its output there, and once an in-place run on them failed, a
+// velkorgp run reading them goes through at once. Only an edit session
+// keeps the geodatabase, and the run is then refused at once, naming the
+// desktop.
+TEST_F(TableCommands, AFileGeodatabaseTheDesktopWroteIntoIsLetGoWhenTheRunEnds)
+{
+    VELKOR_REQUIRE_CORPUS();
+    const NamedAsTheDesktop desktop;
+    const std::filesystem::path gdb = add_corpus_gdb_layer("counties", L"Counties");
+    const long long counties = corpus_count(CorpusStore::file_gdb, "counties");
+    const auto centroids_by_velkorgp = [&](const std::string& output) {
+        return velkorgp::test::run({"run", "VelkorPro_Features2Centroids", (gdb / "counties").string(),
+                                    (dir_.path() / output).string()},
+                                   dir_.path());
+    };
+    const auto expect_read_at_once = [&](const std::string& output) {
+        const velkorgp::test::Output read = centroids_by_velkorgp(output);
+        const std::string said = read.out + read.err;
+        EXPECT_EQ(read.exit_code, 0) << said;
+        EXPECT_EQ(said.find("Waiting for"), std::string::npos) << said;
+        EXPECT_EQ(rows_read_by_gdal(dir_.path(), output.substr(0, output.size() - 4)).rows, counties) << said;
+    };
+
+    auto boxes = click(L"Shapes2Centroids", {[&](ui::window_probe& w) {
+                           w.choose(res::simple_tool_dialog::input, L"Counties");
+                           w.type(res::simple_tool_dialog::output, (gdb / "cx").wstring());
+                           w.press(IDOK);
+                       }});
+    // One county has no shape.
+    ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
+    EXPECT_EQ(boxes.front().rfind(L"Shapes to Centroids ended, with warnings", 0), 0u) << com::utf8_from_wide(boxes.front());
+    EXPECT_EQ(rows_read_by_gdal(gdb, "cx").rows, counties);
+    {
+        SCOPED_TRACE("after Shapes to Centroids wrote into the geodatabase");
+        expect_read_at_once("after_output.shp");
+    }
+
+    {
+        ProgressCanceller canceller;
+        boxes = click(L"CalcSize", {[](ui::window_probe& w) {
+                          w.choose(10002, L"Counties");
+                          w.choose(10005, L"Kilometer");
+                          w.tick(10022, false);
+                          w.tick(10025, false);
+                          w.press(IDOK);
+                      }});
+        canceller.stop();
+        EXPECT_TRUE(canceller.pressed());
+    }
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), L"Operation was cancelled by the user");
+    {
+        SCOPED_TRACE("after Calculate on the counties failed");
+        expect_read_at_once("after_failure.shp");
+    }
+
+    framework::Editor& editor = window_->editor();
+    editor.StartEditing(IDatasetPtr(IFeatureLayerPtr(named_layer(L"Counties"))->FeatureClass())->Workspace().get());
+    const velkorgp::test::Output refused = centroids_by_velkorgp("while_editing.shp");
+    editor.StopEditing(false);
+    EXPECT_NE(refused.exit_code, 0);
+    EXPECT_NE((refused.out + refused.err)
+                  .find("is held by velkormap (process " + std::to_string(getpid()) + "), which keeps it while an edit"),
+              std::string::npos)
+        << refused.out << refused.err;
+    {
+        SCOPED_TRACE("after the edit session stopped");
+        expect_read_at_once("after_edit.shp");
     }
 }
 
