@@ -37,8 +37,12 @@ public:
     };
 
     void add_control_point(const Vector& point) { controls_.push_back(point); }
-    // Drops the control points and keeps their room for the next curve.
-    void clear_control_points() noexcept { controls_.clear(); }
+    // Replaces the control points by `count` points, point(i) the i-th, in
+    // room made once. check() is called every steps_per_check points and
+    // may throw: millions of points take seconds where fresh memory is slow
+    // to fault in.
+    template <class Point, class Check>
+    void set_control_points(std::size_t count, Point&& point, Check&& check);
     std::size_t control_count() const noexcept { return controls_.size(); }
 
     // The curve point at parameter t (clamped to [0, 1]). It stays on the
@@ -177,6 +181,19 @@ Vector across(const Vector& a, const Vector& b, const Vector& c, const Vector& t
 }
 
 }  // namespace detail
+
+template <class Vector>
+template <class Point, class Check>
+void CBSpline<Vector>::set_control_points(std::size_t count, Point&& point, Check&& check)
+{
+    controls_.clear();
+    controls_.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i % steps_per_check == steps_per_check - 1)
+            check();
+        controls_.push_back(point(i));
+    }
+}
 
 template <class Vector>
 Vector CBSpline<Vector>::evaluate(double t) const

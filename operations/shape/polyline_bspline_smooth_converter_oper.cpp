@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "operations/shape/blocked_run.h"
 #include "operations/shape/bspline_builder.h"
 #include "operations/shape/polyline_smooth_converter.h"
 #include "operations/shape_utils.h"
@@ -18,6 +19,11 @@
 
 namespace {
 
+void check_cancel()
+{
+    geometry::raise_if_cancelled(L"Smoothing a shape");
+}
+
 // The samples of a uniform quadratic B-spline through the vertices, with
 // Z when the vector has it, into `path`; the spline's room and the path's
 // serve again.
@@ -26,27 +32,35 @@ void sample_part(BSplineBuilder::CBSpline<Vector>& spline, const geometry::PathD
                  geometry::PathData& path)
 {
     constexpr bool with_z = std::is_same_v<Vector, BSplineBuilder::vector_3d>;
-    spline.clear_control_points();
-    for (const geometry::Vertex& v : part.vertices) {
-        if constexpr (with_z)
-            spline.add_control_point({v.x, v.y, v.z});
-        else
-            spline.add_control_point({v.x, v.y});
-    }
-    path.vertices.clear();
+    const std::vector<geometry::Vertex>& vertices = part.vertices;
+    spline.set_control_points(
+        vertices.size(),
+        [&vertices](std::size_t i) {
+            const geometry::Vertex& v = vertices[i];
+            if constexpr (with_z)
+                return Vector{v.x, v.y, v.z};
+            else
+                return Vector{v.x, v.y};
+        },
+        check_cancel);
     path.shapes.clear();
-    // Room for all samples made once (within a bound for very long parts).
-    path.vertices.reserve(std::min<std::size_t>(spline.result_limit(detail), 1u << 20));
+    // Room for the samples of a short part made once (within a bound: the
+    // count is known only at the end); a long part's go on in blocks.
+    path.vertices.clear();
+    path.vertices.reserve(
+        std::min<std::size_t>(spline.result_limit(detail), BlockedRun<geometry::Vertex>::default_block_size));
+    BlockedRun<geometry::Vertex> samples(std::move(path.vertices));
     spline.sample(
         detail,
-        [&path](const Vector& p) {
-            geometry::Vertex& vertex = path.vertices.emplace_back();
+        [&samples](const Vector& p) {
+            geometry::Vertex& vertex = samples.append();
             vertex.x = p.x;
             vertex.y = p.y;
             if constexpr (with_z)
                 vertex.z = p.z;
         },
-        [] { geometry::raise_if_cancelled(L"Smoothing a shape"); });
+        check_cancel);
+    path.vertices = samples.take(check_cancel);
 }
 
 }  // namespace
@@ -81,11 +95,10 @@ IGeometryPtr PolylineBSplineSmoothConverterOper::smoothed(IGeometry* geometry)
     std::vector<std::vector<geometry::Vertex>> spare = reclaimed_runs();
     std::vector<geometry::PathData> paths(source.part_count());
     for (std::size_t i = 0; i < source.part_count(); ++i) {
-        geometry::raise_if_cancelled(L"Smoothing a shape");
+        check_cancel();
         if (!spare.empty()) {
-            auto roomiest = std::max_element(spare.begin(), spare.end(), [](const auto& a, const auto& b) {
-                return a.capacity() < b.capacity();
-            });
+            auto roomiest = std::max_element(spare.begin(), spare.end(),
+                                             [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); });
             paths[i].vertices = std::move(*roomiest);
             spare.erase(roomiest);
         }

@@ -321,4 +321,33 @@ TEST(BSpline, TheSamplingAsksItsCheckEveryFewSteps)
     EXPECT_LT(samples_before_stop, samples / 4);
 }
 
+// The control points of a long line are copied in as many steps: the copy
+// asks its check every so many points, and one that throws ends it there.
+TEST(BSpline, TheControlPointsAreSetAskingTheCheckEveryFewPoints)
+{
+    const std::size_t count = 3 * Spline::steps_per_check + 100;
+    const auto point = [](std::size_t i) { return vector_3d{double(i), double(i % 2), 0}; };
+    Spline spline;
+    std::size_t checks = 0;
+    spline.set_control_points(count, point, [&] { ++checks; });
+    EXPECT_EQ(checks, 3u);
+    ASSERT_EQ(spline.control_count(), count);
+    // The same curve as the points added one by one.
+    Spline added;
+    for (std::size_t i = 0; i < count; ++i)
+        added.add_control_point(point(i));
+    for (const double t : {0.0, 0.1, 0.5, 0.99999, 1.0})
+        EXPECT_EQ(distance(spline.evaluate(t), added.evaluate(t)), 0.0) << t;
+
+    struct Stop {};
+    checks = 0;
+    EXPECT_THROW(spline.set_control_points(count, point,
+                                           [&] {
+                                               if (++checks == 2)
+                                                   throw Stop();
+                                           }),
+                 Stop);
+    EXPECT_LT(spline.control_count(), count);
+}
+
 }  // namespace
