@@ -141,6 +141,11 @@ InPlaceInput::InPlaceInput(const ConverterInput& input) : input_(input)
     // A copy of files another program was writing would not be whole; it
     // goes with this.
     refuse_if_changed(folder);
+    // As large as the files copied, which the check above found unchanged.
+    for (const fs::path& file : read_files_) {
+        std::error_code error;
+        copied_sizes_.push_back(fs::file_size(file, error));
+    }
     if (!input.layer()) {
         input_ = ConverterInput(copy_.table());
         return;
@@ -217,14 +222,13 @@ std::wstring InPlaceInput::write_added_fields(const fs::path& folder, const std:
         gdb::dbf_written_problem(gdb::OpenedFile(to_path), gdb::dbf_header_with(*header, added_, date));
     if (!read_back.empty())
         return what + L"reads back " + read_back;
-    for (const fs::path& member : read_files_) {
-        const std::wstring extension = member.filename().wstring().substr(name_.size());
-        if (member == *from_path)
+    for (std::size_t i = 0; i < read_files_.size(); ++i) {
+        if (read_files_[i] == *from_path)
             continue;
-        std::error_code size_error, copied_error;
-        const auto size = fs::file_size(member, size_error);
-        const auto copied = fs::file_size(folder / (copy + extension), copied_error);
-        if (size_error || copied_error || size != copied)
+        const std::wstring extension = read_files_[i].filename().wstring().substr(name_.size());
+        std::error_code size_error;
+        const auto size = fs::file_size(folder / (copy + extension), size_error);
+        if (size_error || i >= copied_sizes_.size() || size != copied_sizes_[i])
             return what + L"reads back without the whole of its " + extension + L" file";
     }
     return {};
@@ -240,8 +244,11 @@ void InPlaceInput::keep()
         refuse_if_changed(folder);
         const std::wstring problem = added_.empty() ? gdb::shapefile_copy_problem(folder, name_, copy->Name())
                                                     : write_added_fields(folder, copy->Name());
-        if (!problem.empty())
+        if (!problem.empty()) {
+            // A change another program made meanwhile is named as such.
+            refuse_if_changed(folder);
             throw velkor::exception(L"Cannot change '" + name_ + L"': " + problem + L" (is the disk full?).");
+        }
         refuse_if_changed(folder);
         // Once more at the swap's last moment: the record of it is written.
         copy_.keep([&] { refuse_if_changed(folder); });

@@ -7,6 +7,7 @@
 // A geodatabase's input is written in place, inside the run's edit. A
 // layer's copy is read with its selection and definition query, and once
 // kept the layer shows the new files.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -74,4 +75,6 @@ private:
     IFeatureWorkspacePtr workspace_;
     ITablePtr changed_;
     std::vector<gdb::AddedNumberField> added_;
+    // The size of each of read_files_ as copied.
+    std::vector<std::uintmax_t> copied_sizes_;
 };
