@@ -5,8 +5,9 @@
 // median time off the processor (waits for the disk, sleeps, the queue). Taking them in turn lets both
 // sides see the same moments of a machine whose speed drifts; A runs first
 // in even pairs and last in odd ones, so that neither side always follows
-// the other's writes.
-//   paired_runs N COMMAND_A... -- COMMAND_B...
+// the other's writes. A --before shell command runs ahead of every run of
+// its side, outside the timing (a fresh copy of an input written in place).
+//   paired_runs [--before-a SH] [--before-b SH] N COMMAND_A... -- COMMAND_B...
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -57,6 +58,25 @@ Run run_once(const std::vector<char*>& command)
             milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime)};
 }
 
+// Runs the shell command `before` (nothing when empty) to its end.
+void prepare(const std::string& before)
+{
+    if (before.empty())
+        return;
+    std::vector<char*> command{const_cast<char*>("/bin/sh"), const_cast<char*>("-c"),
+                               const_cast<char*>(before.c_str()), nullptr};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execv(command[0], command.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed\n", before.c_str());
+        std::exit(1);
+    }
+}
+
 // The value at `share` (0 to 1) of the sorted values.
 double quantile(std::vector<double> values, double share)
 {
@@ -68,32 +88,48 @@ double quantile(std::vector<double> values, double share)
 
 int main(int argc, char** argv)
 {
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 0;
+    std::string before_first, before_second;
+    int at = 1;
+    for (; at + 1 < argc; at += 2) {
+        if (std::string(argv[at]) == "--before-a")
+            before_first = argv[at + 1];
+        else if (std::string(argv[at]) == "--before-b")
+            before_second = argv[at + 1];
+        else
+            break;
+    }
+    const int runs = argc > at ? std::atoi(argv[at]) : 0;
     std::vector<char*> first, second;
     bool past = false;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = at + 1; i < argc; ++i) {
         if (!past && std::string(argv[i]) == "--")
             past = true;
         else
             (past ? second : first).push_back(argv[i]);
     }
     if (runs < 1 || first.empty() || second.empty()) {
-        std::fprintf(stderr, "usage: paired_runs N COMMAND_A... -- COMMAND_B...\n");
+        std::fprintf(stderr, "usage: paired_runs [--before-a SH] [--before-b SH] N COMMAND_A... -- COMMAND_B...\n");
         return 2;
     }
     first.push_back(nullptr);
     second.push_back(nullptr);
     // One run of each first, to warm the page cache.
+    prepare(before_first);
     run_once(first);
+    prepare(before_second);
     run_once(second);
     std::vector<double> a, b, ratio, a_cpu, b_cpu, cpu_ratio, a_off, b_off;
     for (int i = 0; i < runs; ++i) {
         Run x, y;
         if (i % 2 == 0) {
+            prepare(before_first);
             x = run_once(first);
+            prepare(before_second);
             y = run_once(second);
         } else {
+            prepare(before_second);
             y = run_once(second);
+            prepare(before_first);
             x = run_once(first);
         }
         a.push_back(x.wall);

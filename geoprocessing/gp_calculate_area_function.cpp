@@ -107,6 +107,11 @@ void GpCalculateAreaFunction::execute(vp_type& vp, velkor::ProgressTracker& trac
             (output_unit ? output_unit->Name() : velkor::load_string(res::str::unknown_unit));
     }
     tracker.report_text(message);
+    // A copied shapefile gets its new field written once, with the values.
+    if (in_place.takes_number_fields())
+        calculator.write_new_fields = [&in_place](std::vector<gdb::AddedNumberField> fields) {
+            in_place.add_number_fields(std::move(fields));
+        };
     calculator.run(tracker);
     in_place.keep();
 }

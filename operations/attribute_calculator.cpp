@@ -30,13 +30,19 @@ bool attribute_calculator::calculate_stored(ITable*, ISelectionSet*, const std::
     return false;
 }
 
-void attribute_calculator::process(IFeature* feature)
+IGeometryPtr attribute_calculator::measured_shape(IFeature* feature) const
 {
     IGeometryPtr shape = shape_of(feature);
     if (!shape)
-        return;
+        return nullptr;
     if (spatial_reference)
         shape->Project(spatial_reference);
     utils::simplify_geometry(shape.get(), true);
-    calculate(feature, shape);
+    return shape;
+}
+
+void attribute_calculator::process(IFeature* feature)
+{
+    if (IGeometryPtr shape = measured_shape(feature))
+        calculate(feature, shape);
 }

@@ -28,6 +28,8 @@ public:
     // The shape, projected and simplified, then calculate; nothing for a
     // feature without shape.
     void process(IFeature* feature);
+    // The shape process() calculates on; null for a feature without shape.
+    IGeometryPtr measured_shape(IFeature* feature) const;
 
     // Calculates and writes every row of the table, or of the selection,
     // from the stored shapes without a row or shape object per row, where

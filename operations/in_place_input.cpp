@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <ctime>
 #include <cwctype>
 #include <algorithm>
 #include <filesystem>
@@ -24,6 +26,7 @@
 #include "platform/geodatabase/desktop_edit_session.h"
 #include "platform/geodatabase/safety/shapefile_run_lock.h"
 #include "platform/geodatabase/shapefile/edit_scratch.h"
+#include "platform/geodatabase/shapefile/opened_file.h"
 #include "platform/geodatabase/shapefile/shapefile_members.h"
 #include "platform/geodatabase/shapefile/shapefile_read_back.h"
 #include "platform/win/file_descriptor.h"
@@ -138,6 +141,11 @@ InPlaceInput::InPlaceInput(const ConverterInput& input) : input_(input)
     // A copy of files another program was writing would not be whole; it
     // goes with this.
     refuse_if_changed(folder);
+    // As large as the files copied, which the check above found unchanged.
+    for (const fs::path& file : read_files_) {
+        std::error_code error;
+        copied_sizes_.push_back(fs::file_size(file, error));
+    }
     if (!input.layer()) {
         input_ = ConverterInput(copy_.table());
         return;
@@ -157,6 +165,75 @@ void InPlaceInput::refuse_if_changed(const fs::path& folder) const
                                 L"run the tool again.");
 }
 
+std::optional<fs::path> InPlaceInput::own_table() const
+{
+    for (const fs::path& file : read_files_) {
+        std::wstring extension = file.filename().wstring().substr(name_.size());
+        for (wchar_t& c : extension)
+            c = static_cast<wchar_t>(std::towlower(c));
+        if (extension == L".dbf")
+            return file;
+    }
+    return std::nullopt;
+}
+
+bool InPlaceInput::takes_number_fields() const
+{
+    const std::optional<fs::path> table = own_table();
+    return copy_ && table && gdb::read_plain_dbf_header(gdb::OpenedFile(*table));
+}
+
+void InPlaceInput::add_number_fields(std::vector<gdb::AddedNumberField> fields)
+{
+    added_ = std::move(fields);
+}
+
+std::wstring InPlaceInput::write_added_fields(const fs::path& folder, const std::wstring& copy) const
+{
+    const std::wstring what = L"the new '" + name_ + L"' ";
+    // The shapefile's own table holds the records: unchanged since the copy
+    // was made, as refuse_if_changed found it.
+    const std::optional<fs::path> from_path = own_table();
+    const std::optional<gdb::DbfHeader> header =
+        from_path ? gdb::read_plain_dbf_header(gdb::OpenedFile(*from_path)) : std::nullopt;
+    if (!header)
+        return what + L"has no table to add fields to";
+    for (const gdb::AddedNumberField& field : added_)
+        if (field.values.size() != header->records)
+            return what + L"has " + std::to_wstring(field.values.size()) + L" values for " +
+                std::to_wstring(header->records) + L" rows";
+    const gdb::OpenedFile from(*from_path);
+    const fs::path to_path = folder / (copy + from_path->filename().wstring().substr(name_.size()));
+    win::file_descriptor to(::open(to_path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    ::gmtime_r(&now, &today);
+    const std::array<unsigned char, 3> date{static_cast<unsigned char>(today.tm_year),
+                                            static_cast<unsigned char>(today.tm_mon + 1),
+                                            static_cast<unsigned char>(today.tm_mday)};
+    int error = to.get() < 0 ? errno : gdb::write_dbf_with_fields(from, *header, to.get(), added_, date);
+    if (error == 0 && ::close(to.release()) != 0)
+        error = errno;
+    if (error != 0)
+        return what + L"could not be written: " + com::system_error_text(error);
+    // Every write was checked; what reads back is the header, the count of
+    // rows and the size of each file.
+    const std::wstring read_back =
+        gdb::dbf_written_problem(gdb::OpenedFile(to_path), gdb::dbf_header_with(*header, added_, date));
+    if (!read_back.empty())
+        return what + L"reads back " + read_back;
+    for (std::size_t i = 0; i < read_files_.size(); ++i) {
+        if (read_files_[i] == *from_path)
+            continue;
+        const std::wstring extension = read_files_[i].filename().wstring().substr(name_.size());
+        std::error_code size_error;
+        const auto size = fs::file_size(folder / (copy + extension), size_error);
+        if (size_error || i >= copied_sizes_.size() || size != copied_sizes_[i])
+            return what + L"reads back without the whole of its " + extension + L" file";
+    }
+    return {};
+}
+
 void InPlaceInput::keep()
 {
     if (copy_) {
@@ -165,8 +242,13 @@ void InPlaceInput::keep()
         // Another program wrote the shapefile during the run (our own runs
         // wait for this one): the copy would take the place of its change.
         refuse_if_changed(folder);
-        if (const std::wstring problem = gdb::shapefile_copy_problem(folder, name_, copy->Name()); !problem.empty())
+        const std::wstring problem = added_.empty() ? gdb::shapefile_copy_problem(folder, name_, copy->Name())
+                                                    : write_added_fields(folder, copy->Name());
+        if (!problem.empty()) {
+            // A change another program made meanwhile is named as such.
+            refuse_if_changed(folder);
             throw velkor::exception(L"Cannot change '" + name_ + L"': " + problem + L" (is the disk full?).");
+        }
         refuse_if_changed(folder);
         // Once more at the swap's last moment: the record of it is written.
         copy_.keep([&] { refuse_if_changed(folder); });

@@ -7,8 +7,10 @@
 // A geodatabase's input is written in place, inside the run's edit. A
 // layer's copy is read with its selection and definition query, and once
 // kept the layer shows the new files.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "operations/converter_input.h"
 #include "platform/geodatabase/disk_stamp.h"
 #include "platform/geodatabase/safety/file_lock.h"
+#include "platform/geodatabase/shapefile/dbf_added_fields.h"
 
 class InPlaceInput {
 public:
@@ -36,6 +39,15 @@ public:
     // keep() the copy is deleted. A layer given moves onto the new files.
     void keep();
 
+    // Whether add_number_fields can write number fields into the copy: a
+    // copied shapefile whose table has a plain dBASE header.
+    bool takes_number_fields() const;
+    // The copy's table is written once more by keep(), whole: the
+    // shapefile's records with these fields after their own, as the driver
+    // leaves them added and filled. keep() then checks the copy by its
+    // header, record count and file sizes instead of reading every row back.
+    void add_number_fields(std::vector<gdb::AddedNumberField> fields);
+
     // The table of the new files the layer given shows once kept; null
     // before, and for an input that was not copied or not given by a layer.
     ITablePtr changed_table() const { return changed_; }
@@ -44,6 +56,11 @@ private:
     // Raises, naming the change, when another program changed the files
     // the copy was made from.
     void refuse_if_changed(const std::filesystem::path& folder) const;
+    // The shapefile's table beside the copy's, for the fields added.
+    std::optional<std::filesystem::path> own_table() const;
+    // Writes the added fields into the copy `copy` of `folder` and reads
+    // it back by its headers and sizes: "" or what is wrong.
+    std::wstring write_added_fields(const std::filesystem::path& folder, const std::wstring& copy) const;
 
     // Held from before the copy until the swap: our other runs of the
     // shapefile wait.
@@ -57,4 +74,7 @@ private:
     IUnknownPtr layer_;
     IFeatureWorkspacePtr workspace_;
     ITablePtr changed_;
+    std::vector<gdb::AddedNumberField> added_;
+    // The size of each of read_files_ as copied.
+    std::vector<std::uintmax_t> copied_sizes_;
 };

@@ -93,6 +93,11 @@ void InplaceCalculator::open_input_cursor(ICursorPtr& cursor, velkor::ProgressTr
         throw velkor::exception(velkor::load_string(res::str::layer_is_readonly));
 }
 
+bool InplaceCalculator::writes_selection_only() const
+{
+    return selected_only_ && input().selection();
+}
+
 ITablePtr InplaceCalculator::required_input() const
 {
     ITablePtr table = input_table();
@@ -103,7 +108,6 @@ ITablePtr InplaceCalculator::required_input() const
 
 std::unique_ptr<TableConverter::Operator> InplaceCalculator::create_operator(const ICursorPtr& cursor)
 {
-    ISelectionSetPtr selection = input().selection();
     return std::make_unique<Updater>(*calculator_, cursor, required_input(),
-                                     selected_only_ && selection ? selection : nullptr);
+                                     writes_selection_only() ? input().selection() : nullptr);
 }

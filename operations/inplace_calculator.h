@@ -47,6 +47,8 @@ protected:
     void open_input_cursor(ICursorPtr& cursor, velkor::ProgressTracker& tracker, long& row_count) override;
     std::unique_ptr<Operator> create_operator(const ICursorPtr& cursor) override;
     virtual std::unique_ptr<attribute_calculator> create_attribute_calculator() = 0;
+    // Whether the run writes only the rows of the input's selection.
+    bool writes_selection_only() const;
 
 private:
     ITablePtr required_input() const;

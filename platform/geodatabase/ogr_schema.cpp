@@ -67,8 +67,8 @@ std::unique_ptr<OGRFieldDefn> ogr_field_definition(IField& field, WorkspaceKind 
     case esriFieldTypeDouble:
         definition.SetType(OFTReal);
         if (kind == WorkspaceKind::ShapefileFolder) {
-            definition.SetWidth(field.Precision() > 0 ? field.Precision() : 24);
-            definition.SetPrecision(field.Precision() > 0 ? field.Scale() : 15);
+            definition.SetWidth(field.Precision() > 0 ? field.Precision() : shapefile_double_width);
+            definition.SetPrecision(field.Precision() > 0 ? field.Scale() : shapefile_double_decimals);
         }
         break;
     case esriFieldTypeString:

@@ -10,6 +10,11 @@
 
 namespace gdb {
 
+// The width and decimals of a double field added to a shapefile without
+// a precision of its own.
+inline constexpr int shapefile_double_width = 24;
+inline constexpr int shapefile_double_decimals = 15;
+
 esriFieldType esri_field_type(const OGRFieldDefn& definition, WorkspaceKind kind);
 // The OGR column for a platform field; raises E_INVALIDARG for types the
 // format cannot hold.
