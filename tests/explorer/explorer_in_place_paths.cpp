@@ -23,13 +23,20 @@ struct InPlaceTool {
     // The shapes it measures, and their coordinate system.
     OGRwkbGeometryType type;
     int epsg;
+    // Its sweeps in a sampled run (every one when empty): the tools add
+    // fields and write every row alike, so the first takes every sweep and
+    // the others one share each, every sweep taken twice.
+    std::set<std::string> sampled_sweeps;
 };
 
 const InPlaceTool tools[] = {
-    {"calculate_area", "VelkorPro_CalculateArea", {"out_field=AREA"}, wkbPolygon, 3857},
-    {"calculate_length", "VelkorPro_CalculateLength", {"out_field=LEN"}, wkbLineString, 3857},
-    {"add_xyz", "VelkorPro_AddXYZ", {"x_field=PX", "y_field=PY"}, wkbPoint, 4326},
-    {"add_lat_long", "VelkorPro_Add_Lat_long", {"longitude_field=LON", "latitude_field=LAT"}, wkbPoint, 4326},
+    {"calculate_area", "VelkorPro_CalculateArea", {"out_field=AREA"}, wkbPolygon, 3857, {}},
+    {"calculate_length", "VelkorPro_CalculateLength", {"out_field=LEN"}, wkbLineString, 3857,
+     {"kill_before", "eio", "repair_kill"}},
+    {"add_xyz", "VelkorPro_AddXYZ", {"x_field=PX", "y_field=PY"}, wkbPoint, 4326,
+     {"kill_after", "enospc", "write_eio"}},
+    {"add_lat_long", "VelkorPro_Add_Lat_long", {"longitude_field=LON", "latitude_field=LAT"}, wkbPoint, 4326,
+     {"read_only", "kill_after", "eio"}},
 };
 
 // Where the class lies in each kind of store, relative to the world.
@@ -91,6 +98,7 @@ PathRow in_place_row(const InPlaceTool& tool, const InPlaceStore& store)
     // One edit of one class: a few steps but in a file geodatabase, whose
     // transaction copies every table.
     row.parts = std::string(store.name) == "file_gdb" ? 2 : 1;
+    row.sampled_sweeps = tool.sampled_sweeps;
     return row;
 }
 

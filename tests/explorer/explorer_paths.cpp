@@ -172,6 +172,12 @@ std::vector<PathRow> store_rows()
         extract.outputs_apart = true;
         rows.push_back(std::move(extract));
     }
+    // A new class and the desktop's output into a file geodatabase make the
+    // calls of a replacement there, which takes every sweep: the kills and
+    // failed calls that tell a path apart are theirs.
+    for (PathRow& row : rows)
+        if (row.store == "file_gdb" && (row.path == "tool_new" || row.path == "dialog_output"))
+            row.sampled_sweeps = {"kill_after", "eio", "write_eio", "repair_kill"};
     // One write into a shapefile or one GeoPackage transaction: a few steps.
     for (PathRow& row : rows)
         if ((row.path == "append" && row.store != "file_gdb") ||

@@ -37,6 +37,10 @@ struct PathRow {
     // kills of repairs: a real-size row's calls are those of a small row,
     // which takes each of them; what it adds is the state met between them.
     int most_points = 0;
+    // The sweeps it takes in a sampled run (every one of `sweeps` when
+    // empty): a row whose calls another row makes in the same store takes
+    // a share of them, and the other row every one.
+    std::set<std::string> sampled_sweeps{};
 
     std::string name() const { return path + "_" + store; }
 };

@@ -658,6 +658,9 @@ TEST_P(Explorer, EveryStepHolds)
     // allows no more.
     if (sweep() == Sweep::flush_eio && !whole_table())
         GTEST_SKIP() << "the flush sweep runs with VELKOR_EXPLORER_FULL=1 (scripts/test --explorer)";
+    if (!whole_table() && !row().sampled_sweeps.empty() && !row().sampled_sweeps.contains(sweep_name(sweep())))
+        GTEST_SKIP() << "another row makes these calls in this sweep; every row takes every sweep with "
+                        "VELKOR_EXPLORER_FULL=1 (scripts/test --explorer)";
     const Finished registered = world_.start_velkorgp();
     ASSERT_EQ(registered.exit_code, 0) << registered.err;
     row().make(world_);
