@@ -51,7 +51,9 @@ public:
     }
 };
 
-// Shows a failure of a page handler instead of letting it cross the window's dispatch.
+// Shows a failure of a page handler (an append target that cannot be
+// opened, most often) in the program's box, instead of leaving it to the
+// window's last resort, whose box has no title.
 template <class F>
 void reported(F&& action)
 {
@@ -59,6 +61,8 @@ void reported(F&& action)
         action();
     } catch (const velkor::exception& error) {
         velkor::message_box(error.message(), MB_ICONHAND);
+    } catch (const _com_error& error) {
+        velkor::message_box(com::reason_of(error), MB_ICONHAND);
     }
 }
 

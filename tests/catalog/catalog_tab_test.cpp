@@ -203,6 +203,8 @@ TEST_F(CatalogTab, DeleteRemovesOnlyTheChosenClassAfterYes)
 {
     ui::window_probe page(catalog_page());
     page.choose(tree, L"city.gdb");
+    // Its classes come from the listing worker: right-clicked only once there.
+    settle();
     for (const int answer : {IDNO, IDYES}) {
         ui::dialog_driver driver;
         driver.on_next_window([](ui::window_probe& menu) { menu.choose_menu_item(delete_item); });
@@ -682,6 +684,7 @@ TEST_F(CatalogTab, ThePreviewReadsAGeodatabaseTheMapHasOpenThroughTheMapsWorkspa
 {
     ui::window_probe page(catalog_page());
     page.choose(tree, L"city.gdb");
+    settle();
     ui::dialog_driver driver;
     driver.on_next_window([](ui::window_probe& menu) { menu.choose_menu_item(add_to_map_item); });
     page.right_click(tree, L"parcels");

@@ -2,9 +2,13 @@
 // to Finish on real data, then the copy the command runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 #include "core/exception.h"
+#include "core/product.h"
 #include "core/progress_tracker_headless.h"
 #include "core/text_conversions.h"
 #include "dialogs/restructure_run.h"
@@ -145,6 +149,54 @@ TEST_F(RestructureWizard, AnAppendTargetWithoutFeaturesIsToldOnThePage)
     EXPECT_NE(driver.last_message().find(L"'plain' in '" + store + L"' is a table, not a feature class."),
               std::wstring::npos)
         << testing::PrintToString(driver.messages());
+    EXPECT_FALSE(wizard.output_dataset);
+}
+
+// A shapefile cut short (its main file ends inside the header) cannot be
+// opened to append to: the page says why in the program's own box and
+// keeps the entries.
+TEST_F(RestructureWizard, ADamagedAppendTargetIsToldOnThePageInTheProgramsBox)
+{
+    const std::filesystem::path folder = dir_ / "targets";
+    std::filesystem::create_directories(folder);
+    {
+        std::unique_ptr<GDALDataset> shapefile(GetGDALDriverManager()->GetDriverByName("ESRI Shapefile")->Create(
+            (folder / "wells.shp").string().c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+        ASSERT_TRUE(shapefile);
+        OGRLayer* layer = shapefile->CreateLayer("wells", nullptr, wkbPoint, nullptr);
+        ASSERT_TRUE(layer);
+        OGRFieldDefn zone("ZONE", OFTString);
+        ASSERT_EQ(layer->CreateField(&zone), OGRERR_NONE);
+        OGRFeature feature(layer->GetLayerDefn());
+        OGRPoint point(1, 2);
+        feature.SetGeometry(&point);
+        ASSERT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
+    }
+    std::filesystem::resize_file(folder / "wells.shp", 60);
+    ui::dialog_driver driver;
+    CRestructureTableDlg wizard(10900, nullptr, document_.get(), false, false);
+    const std::wstring location = folder.wstring();
+    wizard.browse_output = [location](const output_request&) {
+        return std::optional<chosen_output>(chosen_output{location, L"wells.shp", 1});
+    };
+    bool stayed_open = false;
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.choose(res::restructure_source_pages::layer_combo, L"Wells");
+        w.tick(res::restructure_source_pages::append_box);
+        w.press(res::restructure_source_pages::select_file_button);
+        stayed_open = w.is_open();
+        EXPECT_EQ(w.state(res::restructure_source_pages::append_box).checked, 1);
+        w.press(IDCANCEL);
+    });
+    EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+    EXPECT_TRUE(stayed_open);
+    const std::vector<ui::modal_record> shown = driver.shown();
+    const auto box = std::find_if(shown.rbegin(), shown.rend(),
+                                  [](const ui::modal_record& r) { return r.window == "message_box"; });
+    ASSERT_NE(box, shown.rend());
+    EXPECT_EQ(box->caption, product_name());
+    EXPECT_NE(box->text.find(L"The shapefile 'wells' in '" + location + L"' cannot be read"), std::wstring::npos)
+        << utils::to_utf8(box->text);
     EXPECT_FALSE(wizard.output_dataset);
 }
 
