@@ -14,6 +14,7 @@
 #include "tests/geoprocessing/nested_squares.h"
 #include "tests/geoprocessing/ogr_layers.h"
 #include "tests/geoprocessing/tool_fixture.h"
+#include "tests/support/sanitized_build.h"
 
 namespace gp::test {
 namespace {
@@ -203,6 +204,8 @@ TEST_F(BoundedMemory, ToolsThatReworkALongLineTakeAtMost300BytesAVertex)
 
 TEST_F(BoundedMemory, ARunThatRunsOutOfMemorySaysSo)
 {
+    if (velkor::test::sanitized_build)
+        GTEST_SKIP() << "the sanitizers' allocator ends the process when memory runs out, before the run can say so";
     // The allocator's own words ("std::bad_alloc") or a full disk were
     // named before.
     constexpr int vertices = 1'000'000;

@@ -2,7 +2,8 @@
 // Whether this test program was built with AddressSanitizer. A test that
 // holds a run to the product's own time limits (a listing stopped after
 // 20 s, a child waited for a bounded time) cannot meet them at a tenth of
-// the speed; the normal build runs it.
+// the speed, nor can one whose run runs out of memory, which the
+// sanitizers' allocator ends at once; the normal build runs it.
 
 namespace velkor::test {
 
