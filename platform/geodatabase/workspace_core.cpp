@@ -122,12 +122,7 @@ bool WorkspaceCore::reread_files()
     GDALDataset* reopened = open_read_only_dataset(kind_, path_);
     if (!reopened)
         return false;
-    rebind_tables(reopened);
-    {
-        GdalErrorScope quiet;
-        GDALClose(dataset_);
-    }
-    dataset_ = reopened;
+    take_dataset(reopened);
     if (kind_ == WorkspaceKind::GeoPackage) {
         read_guard_ = std::move(guard);
         watch_connection();
@@ -273,12 +268,7 @@ bool WorkspaceCore::end_write()
     }
     if (!reopened)
         return false;
-    rebind_tables(reopened);
-    {
-        GdalErrorScope quiet;
-        GDALClose(dataset_);
-    }
-    dataset_ = reopened;
+    take_dataset(reopened);
     classes_written_since_sync_.clear();
     stamp_ = current_stamp();
     write_record_.reset();
@@ -1253,6 +1243,16 @@ OGRLayer* WorkspaceCore::read_only_layer(const std::string& name)
         read_only_files_.reset(open_read_only_dataset(kind_, path_));
     GdalErrorScope quiet;
     return read_only_files_ ? read_only_files_->GetLayerByName(name.c_str()) : nullptr;
+}
+
+void WorkspaceCore::take_dataset(GDALDataset* reopened)
+{
+    rebind_tables(reopened);
+    {
+        GdalErrorScope quiet;
+        GDALClose(dataset_);
+    }
+    dataset_ = reopened;
 }
 
 void WorkspaceCore::rebind_tables(GDALDataset* source, bool session_copies_only)

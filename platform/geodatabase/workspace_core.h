@@ -238,6 +238,8 @@ private:
     // copies) reads its layer of `source` from now on; one whose layer is
     // not there, or without a source, is deleted.
     void rebind_tables(GDALDataset* source, bool session_copies_only = false);
+    // The tables read `reopened`, which takes the place of the dataset, closed.
+    void take_dataset(GDALDataset* reopened);
     // What the workspace does with a GeoPackage connection it reads and writes.
     void watch_connection();
     void start_transaction();
