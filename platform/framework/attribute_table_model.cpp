@@ -4,8 +4,10 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QTimer>
 
 #include "platform/carto/ifeature_layer.h"
+#include "platform/com/com_error.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/field.h"
 #include "platform/geodatabase/query_filter.h"
@@ -247,40 +249,77 @@ int AttributeTableModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : static_cast<int>(columns_.size());
 }
 
+std::vector<QString> AttributeTableModel::row_texts(long long oid, IFields* fields) const
+{
+    std::vector<QString> texts;
+    texts.reserve(columns_.size());
+    try {
+        ITableFieldsPtr infos{source_};
+        IRowPtr data = table_->GetRow(oid);
+        for (const Column& column : columns_) {
+            if (column.geometry) {
+                texts.push_back(tr("Shape"));
+                continue;
+            }
+            const VARIANT value = data ? data->Value(column.field) : VARIANT();
+            IFieldInfoPtr info;
+            if (infos) {
+                const long at = infos->FindField(fields->Field(column.field)->Name());
+                if (at >= 0)
+                    info = infos->FieldInfo(at);
+            }
+            texts.push_back(info ? QString::fromStdWString(info->AsString(value)) : text_of(value));
+        }
+    } catch (const _com_error&) {
+        // A row that can no longer be read shows empty cells; an exception
+        // must not leave the view's paint.
+        texts.resize(columns_.size());
+    }
+    return texts;
+}
+
+void AttributeTableModel::refresh_after_paint() const
+{
+    if (refresh_queued_)
+        return;
+    refresh_queued_ = true;
+    auto* self = const_cast<AttributeTableModel*>(this);
+    QTimer::singleShot(0, self, [self] {
+        self->refresh_queued_ = false;
+        try {
+            if (self->on_stale)
+                self->on_stale();
+            else
+                self->refresh();
+        } catch (const _com_error&) {
+            // Files that cannot be read now: the view stays empty until Refresh.
+        }
+    });
+}
+
 const std::vector<QString>& AttributeTableModel::block(int row) const
 {
+    static const std::vector<QString> none;
     const int first = row / block_rows * block_rows;
     auto found = blocks_.find(first);
     if (found == blocks_.end()) {
+        // Another program replaced the files, or a tool changed the fields,
+        // and the map read them before this model: the columns and row ids
+        // no longer fit the table, so nothing is read until they are read again.
+        if (files_changed() || field_names(table_) != field_names_) {
+            refresh_after_paint();
+            return none;
+        }
         std::vector<std::vector<QString>> values;
         const int last = std::min(rowCount(), first + block_rows);
-        ITableFieldsPtr infos{source_};
         IFieldsPtr fields = table_->Fields();
-        for (int r = first; r < last; ++r) {
-            std::vector<QString> texts;
-            IRowPtr data = table_->GetRow(oids_[static_cast<std::size_t>(r)]);
-            for (const Column& column : columns_) {
-                if (column.geometry) {
-                    texts.push_back(tr("Shape"));
-                    continue;
-                }
-                const VARIANT value = data ? data->Value(column.field) : VARIANT();
-                IFieldInfoPtr info;
-                if (infos) {
-                    const long at = infos->FindField(fields->Field(column.field)->Name());
-                    if (at >= 0)
-                        info = infos->FieldInfo(at);
-                }
-                texts.push_back(info ? QString::fromStdWString(info->AsString(value)) : text_of(value));
-            }
-            values.push_back(std::move(texts));
-        }
+        for (int r = first; r < last; ++r)
+            values.push_back(row_texts(oids_[static_cast<std::size_t>(r)], fields.get()));
         // Keep a bounded number of blocks for big tables.
         if (blocks_.size() > 50)
             blocks_.clear();
         found = blocks_.emplace(first, std::move(values)).first;
     }
-    static const std::vector<QString> none;
     const auto at = static_cast<std::size_t>(row - first);
     return at < found->second.size() ? found->second[at] : none;
 }

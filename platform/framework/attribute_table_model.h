@@ -4,6 +4,7 @@
 // the values of rows are read in blocks when the view asks for them.
 // Selected rows carry the selection colour. Rows sort by a column's values
 // (numbers as numbers, empty values first) and keep that order on refresh.
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 #include <QAbstractTableModel>
 
 #include "platform/carto/itable_layer.h"
+#include "platform/geodatabase/field.h"
 
 namespace framework {
 
@@ -27,6 +29,10 @@ public:
     bool files_changed() const;
     // Takes another layer or table (the same window shows it).
     void rebind(IUnknown* layer_or_table);
+    // Called, once the view's paint is over, when the view asked for rows of
+    // a table whose files or fields changed since they were read; refresh()
+    // by default.
+    std::function<void()> on_stale;
 
     long long oid_at(int row) const { return oids_.at(static_cast<std::size_t>(row)); }
     int row_of(long long oid) const;
@@ -49,6 +55,9 @@ private:
         bool geometry;
     };
     const std::vector<QString>& block(int row) const;
+    // The texts of one row; empty where its value cannot be read.
+    std::vector<QString> row_texts(long long oid, IFields* fields) const;
+    void refresh_after_paint() const;
     // The table the source shows now, and its visible fields.
     void read_fields();
     void read_selection();
@@ -63,6 +72,7 @@ private:
     std::set<long long> selected_;
     mutable std::map<int, std::vector<std::vector<QString>>> blocks_;
     unsigned long files_read_ = 0;
+    mutable bool refresh_queued_ = false;
     int sort_column_ = -1;
     Qt::SortOrder sort_order_ = Qt::AscendingOrder;
 };

@@ -43,6 +43,7 @@ AttributeWindow::AttributeWindow(IUnknown* layer_or_table, IMap* map, QWidget* p
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(2, 2, 2, 2);
     view_->setModel(model_);
+    model_->on_stale = [this] { refresh(); };
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view_->verticalHeader()->setDefaultSectionSize(20);

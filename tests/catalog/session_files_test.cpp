@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPushButton>
+#include <QTableView>
 #include <QTreeWidgetItemIterator>
 
 #include <gdal_priv.h>
@@ -342,6 +343,43 @@ TEST_F(SessionFiles, AShapefileReplacedAfterAToolWroteBesideItIsDrawnAndListedAn
         driver.answer_next_message_box(IDNO);
         ASSERT_TRUE(window_->new_document());
     }
+}
+
+// The counties' table open and scrolled to its end, then another program
+// writes the states' hulls over the shapefile (one field where the counties
+// had several): the table's next paint, before the map draws again, asks
+// for rows the view has not read yet. It paints without failing and then
+// lists the 56 hulls.
+TEST_F(SessionFiles, ATableWhoseShapefileWasReplacedPaintsBeforeTheMapDrawsAndListsTheNewRows)
+{
+    VELKOR_REQUIRE_CORPUS();
+    const Polygons hulls = state_hulls();
+    ASSERT_EQ(hulls.shapes.size(), 56u);
+    const fs::path folder = data_ / "corpus";
+    const fs::path counties = copy_corpus_layer(CorpusStore::shapefile, "counties", folder);
+    for (const char* extension : {".shp", ".shx", ".dbf", ".prj", ".cpg"})
+        fs::rename(fs::path(counties).replace_extension(extension), folder / (std::string("c3g") + extension));
+    ASSERT_TRUE(window_->add_data({com::path_text(folder / "c3g.shp")}).empty());
+    const ILayerPtr layer = layer_named(L"c3g");
+    ASSERT_TRUE(layer);
+    framework::AttributeWindow* table = window_->open_attribute_table(layer);
+    ASSERT_TRUE(table);
+    QApplication::processEvents();
+    ASSERT_EQ(table->model()->rowCount(), 3231);
+    auto* view = table->findChild<QTableView*>();
+    ASSERT_TRUE(view);
+
+    replace_by_rename(folder, "c3g", hulls);
+    view->scrollToBottom();
+    EXPECT_NO_THROW(view->grab());
+    settle();
+    EXPECT_EQ(table->model()->rowCount(), 56);
+    EXPECT_EQ(table->counter_text(), QStringLiteral("(0 out of 56 Selected)"));
+    EXPECT_NO_THROW(view->grab());
+    table->close();
+    ui::dialog_driver driver;
+    driver.answer_next_message_box(IDNO);
+    ASSERT_TRUE(window_->new_document());
 }
 
 // A shapefile shown as a layer, with its table open, deleted in the

@@ -20,6 +20,7 @@
 #include "tests/host/process.h"
 #include "tests/support/corpus.h"
 #include "tests/support/left_wal.h"
+#include "tests/support/sanitized_build.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unmappable_points.h"
 
@@ -514,6 +515,10 @@ TEST_F(VelkormapTest, AThousandLayersOfOneShapefileShareItsOpenFiles)
     ASSERT_TRUE(fs::exists(dir_ / "thousand.png"));
     EXPECT_LT(darkest(dir_ / "thousand.png"), 200) << "the counties are not in the picture";
 
+    // The sanitizers' runtime needs descriptors of its own for its checks
+    // (a pipe to test memory), and reports a fault where it finds none.
+    if (velkor::test::sanitized_build)
+        return;
     const Output refused = under_limit(10, dir_ / "none.png");
     EXPECT_EQ(refused.exit_code, 1) << refused.err;
     // strerror's words or ours, whichever open met the limit first.

@@ -13,6 +13,7 @@
 #include "tests/host/corpus_tools/tool_checks.h"
 #include "tests/host/process.h"
 #include "tests/support/corpus.h"
+#include "tests/support/sanitized_build.h"
 #include "tests/support/temp_dir.h"
 
 namespace corpus_tools::test {
@@ -186,6 +187,12 @@ TEST_P(ToolTable, MatchesIndependentEngines)
     // GEOS names every invalid ring of the corpus it meets.
     const QuietGdal quiet;
     const auto& [tool_case, store] = GetParam();
+    // GDAL's sync of this class grows a list one item at a time, and the
+    // sanitizers' allocator copies the list at each item: over ten minutes
+    // where the normal build takes two seconds.
+    if (velkor::test::sanitized_build && std::string(tool_case.name) == "PolylineThroughPoints" &&
+        store == CorpusStore::file_gdb)
+        GTEST_SKIP() << "quadratic in GDAL's sync under the sanitizers' allocator";
     velkor::test::TempDir dir;
     ToolRun run;
     run.name = tool_case.name;

@@ -305,8 +305,11 @@ IGeoFeatureLayerPtr wave_layer(const std::filesystem::path& folder, int vertices
                                             ->Create((folder / "wave.shp").c_str(), 0, 0, 0, GDT_Unknown, nullptr));
         OGRLayer* layer = ds->CreateLayer("wave", &wgs84, wkbLineString, nullptr);
         OGRLineString line;
+        // Room made once: grown a point at a time, the sanitizers' allocator
+        // copies the whole line at each point.
+        line.setNumPoints(vertices);
         for (int i = 0; i < vertices; ++i)
-            line.addPoint(9.5 + 5.0 * i / vertices, 52 + 2 * std::sin(i * 0.01));
+            line.setPoint(i, 9.5 + 5.0 * i / vertices, 52 + 2 * std::sin(i * 0.01));
         if (damaged)
             line.setPoint(vertices / 2, marked_x, 52);
         OGRFeature feature(layer->GetLayerDefn());
