@@ -57,7 +57,8 @@ void TableCore::read_geopackage_shape(const GpkgShapeReader& shapes, OGRFeature&
 {
     try {
         std::unique_ptr<OGRGeometry> shape =
-            shapes.read(feature.GetFID(), [] { geometry::raise_if_cancelled(L"Reading a shape"); });
+            shapes.read(workspace_.sqlite_connection(), feature.GetFID(),
+                        [] { geometry::raise_if_cancelled(L"Reading a shape"); });
         if (shape)
             shape->assignSpatialReference(definition().GetGeomFieldDefn(0)->GetSpatialRef());
         feature.SetGeometryDirectly(shape.release());

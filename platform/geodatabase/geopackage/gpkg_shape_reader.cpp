@@ -82,18 +82,20 @@ bool GpkgShapeReader::holds_value_longer_than(std::uint64_t bytes) const
     return sqlite3_step(longer.get()) == SQLITE_ROW;
 }
 
-std::unique_ptr<OGRGeometry> GpkgShapeReader::read(std::int64_t rowid, const std::function<void()>& between_blocks,
+std::unique_ptr<OGRGeometry> GpkgShapeReader::read(sqlite3* driver_db, std::int64_t rowid,
+                                                   const std::function<void()>& between_blocks,
                                                    std::size_t block_bytes) const
 {
+    sqlite3* db = driver_db && !sqlite3_get_autocommit(driver_db) ? driver_db : db_;
     std::vector<unsigned char> value;
     {
         sqlite3_blob* raw = nullptr;
-        const int status = sqlite3_blob_open(db_, "main", table_.c_str(), column_.c_str(), rowid, 0, &raw);
+        const int status = sqlite3_blob_open(db, "main", table_.c_str(), column_.c_str(), rowid, 0, &raw);
         OpenBlob blob(raw, &sqlite3_blob_close);
         if (status != SQLITE_OK) {
             // A null value has no blob to open; neither has a missing row.
             const PreparedStatement type = prepare_statement(
-                db_, "SELECT typeof(" + quoted_sql_name(column_) + ") FROM " + quoted_sql_name(table_) +
+                db, "SELECT typeof(" + quoted_sql_name(column_) + ") FROM " + quoted_sql_name(table_) +
                          " WHERE rowid = ?1");
             if (type) {
                 sqlite3_bind_int64(type.get(), 1, rowid);

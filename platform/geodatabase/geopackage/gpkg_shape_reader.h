@@ -46,8 +46,12 @@ public:
 
     // The shape of the row (null for a null value), as GDAL decodes it.
     // The blob is held open only for the row's read: a writer waits no
-    // longer than for GDAL's own read of the row. Raises GpkgShapeError.
-    std::unique_ptr<OGRGeometry> read(std::int64_t rowid, const std::function<void()>& between_blocks,
+    // longer than for GDAL's own read of the row. While `driver_db`, the
+    // driver's connection, holds a transaction (a write begun since), the
+    // blob is read through it: ours would not see the rows it wrote, and
+    // could wait on its lock. Raises GpkgShapeError.
+    std::unique_ptr<OGRGeometry> read(sqlite3* driver_db, std::int64_t rowid,
+                                      const std::function<void()>& between_blocks,
                                       std::size_t block_bytes = std::size_t{1} << 20) const;
 
 private:

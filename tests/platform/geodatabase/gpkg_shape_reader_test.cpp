@@ -132,7 +132,7 @@ std::map<GIntBig, Wkb> our_shapes(const fs::path& gpkg, const char* name, const 
     if (!reader)
         return shapes;
     for (const GIntBig row : rows) {
-        const std::unique_ptr<OGRGeometry> shape = reader->read(row, [] {}, block_bytes);
+        const std::unique_ptr<OGRGeometry> shape = reader->read(nullptr, row, [] {}, block_bytes);
         shapes[row] = shape ? iso_wkb(*shape) : Wkb{};
     }
     return shapes;
@@ -246,9 +246,31 @@ TEST(GpkgShapeReader, ReadsTheCorpusCountiesAsGdalDoes)
         GpkgShapeReader::open(db.get(), "counties", dataset->GetLayerByName("counties")->GetGeometryColumn());
     ASSERT_TRUE(reader);
     for (const auto& [row, wkb] : expected) {
-        const std::unique_ptr<OGRGeometry> shape = reader->read(row, [] {}, 4096);
+        const std::unique_ptr<OGRGeometry> shape = reader->read(nullptr, row, [] {}, 4096);
         ASSERT_TRUE(shape && iso_wkb(*shape) == wkb) << "row " << row;
     }
+}
+
+TEST(GpkgShapeReader, ReadsThroughTheDriversConnectionWhileItHoldsATransaction)
+{
+    velkor::test::TempDir dir;
+    const fs::path gpkg = dir.path() / "shapes.gpkg";
+    std::vector<std::unique_ptr<OGRGeometry>> shapes;
+    shapes.push_back(long_line(1000, false, false));
+    write_geopackage(gpkg, shapes);
+    const Connection driver = open_database(gpkg);
+    const std::unique_ptr<GpkgShapeReader> reader = GpkgShapeReader::open(driver.get(), "shapes", "geom");
+    ASSERT_TRUE(reader);
+    const auto read = [&] { return iso_wkb(*reader->read(driver.get(), 1, [] {}, 4096)); };
+    const Wkb stored = iso_wkb(*shapes.front());
+    ASSERT_EQ(read(), stored);
+    // A write begun on the driver's connection and not yet committed.
+    ASSERT_EQ(sqlite3_exec(driver.get(), "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::unique_ptr<OGRGeometry> written = ogr_from_wkt("LINESTRING (1 2,3 4,5 6)");
+    store_blob(driver.get(), "shapes", 1, gpkg_blob(*written, wkbNDR));
+    EXPECT_EQ(read(), iso_wkb(*written));
+    ASSERT_EQ(sqlite3_exec(driver.get(), "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(read(), stored);
 }
 
 struct DamageCase {
@@ -301,7 +323,7 @@ TEST(GpkgShapeReader, RefusesADamagedBlobSayingWhy)
         const std::unique_ptr<GpkgShapeReader> reader = GpkgShapeReader::open(db.get(), "shapes", "geom");
         ASSERT_TRUE(reader);
         try {
-            reader->read(1, [] {});
+            reader->read(nullptr, 1, [] {});
             ADD_FAILURE() << c.name << ": read";
         } catch (const GpkgShapeError& error) {
             EXPECT_EQ(std::string(error.what()), c.why) << c.name;
