@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/geodatabase/geopackage/gpkg_blob_bytes.h"
@@ -28,15 +30,16 @@ std::size_t block_vertices(std::size_t block_bytes)
 
 }  // namespace
 
-std::vector<unsigned char> read_blob_in_blocks(sqlite3_blob* blob, const std::function<void()>& between_blocks,
-                                               std::size_t block_bytes)
+BlobBytes read_blob_in_blocks(sqlite3_blob* blob, const std::function<void()>& between_blocks,
+                              std::size_t block_bytes)
 {
-    const int size = sqlite3_blob_bytes(blob);
-    std::vector<unsigned char> value(static_cast<std::size_t>(std::max(size, 0)));
+    const int size = std::max(sqlite3_blob_bytes(blob), 0);
+    BlobBytes value{std::make_unique_for_overwrite<unsigned char[]>(static_cast<std::size_t>(size)),
+                    static_cast<std::size_t>(size)};
     const int block = static_cast<int>(std::clamp<std::size_t>(block_bytes, 1, std::size_t{1} << 30));
     for (int at = 0; at < size;) {
         const int n = std::min(block, size - at);
-        if (sqlite3_blob_read(blob, value.data() + at, n, at) != SQLITE_OK)
+        if (sqlite3_blob_read(blob, value.data.get() + at, n, at) != SQLITE_OK)
             throw GpkgShapeError("could not be read");
         at += n;
         if (at < size)
@@ -87,7 +90,7 @@ std::unique_ptr<OGRGeometry> GpkgShapeReader::read(sqlite3* driver_db, std::int6
                                                    std::size_t block_bytes) const
 {
     sqlite3* db = driver_db && !sqlite3_get_autocommit(driver_db) ? driver_db : db_;
-    std::vector<unsigned char> value;
+    BlobBytes value;
     {
         sqlite3_blob* raw = nullptr;
         const int status = sqlite3_blob_open(db, "main", table_.c_str(), column_.c_str(), rowid, 0, &raw);
@@ -107,11 +110,11 @@ std::unique_ptr<OGRGeometry> GpkgShapeReader::read(sqlite3* driver_db, std::int6
         }
         value = read_blob_in_blocks(blob.get(), between_blocks, block_bytes);
     }
-    const std::optional<GpkgBlobWkb> wkb = gpkg_blob_wkb(value.data(), value.size());
+    const std::optional<GpkgBlobWkb> wkb = gpkg_blob_wkb(value.data.get(), value.size);
     if (!wkb)
         throw GpkgShapeError("is not stored as a standard GeoPackage geometry");
     try {
-        return shape_from_wkb(value.data() + wkb->offset, value.size() - wkb->offset, between_blocks,
+        return shape_from_wkb(value.data.get() + wkb->offset, value.size - wkb->offset, between_blocks,
                               block_vertices(block_bytes));
     } catch (const WkbShapeError& error) {
         throw GpkgShapeError(error.what());

@@ -9,7 +9,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 class OGRGeometry;
 struct sqlite3;
@@ -24,10 +23,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A blob's bytes as read.
+struct BlobBytes {
+    std::unique_ptr<unsigned char[]> data;
+    std::size_t size = 0;
+};
+
 // The whole value of a blob, read `block_bytes` at a time with
 // `between_blocks` after every block but the last (it may throw to stop).
-std::vector<unsigned char> read_blob_in_blocks(sqlite3_blob* blob, const std::function<void()>& between_blocks,
-                                               std::size_t block_bytes);
+// The room is not cleared first: its pages are first touched block by
+// block as they are read, not all at once before the first block.
+BlobBytes read_blob_in_blocks(sqlite3_blob* blob, const std::function<void()>& between_blocks,
+                              std::size_t block_bytes);
 
 class GpkgShapeReader {
 public:

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
@@ -366,6 +368,44 @@ TEST(GpkgShapeReader, ACancelBetweenBlocksStopsTheRead)
                                 4096),
                  Stop);
     EXPECT_EQ(built, 2);
+}
+
+// Resident bytes of the process.
+std::size_t resident_bytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+TEST(GpkgShapeReader, ABlobsRoomIsFirstTouchedAsItsBlocksAreRead)
+{
+    // Clearing the room first would touch all its pages before the first
+    // block, a step as long as the blob is large that no cancel ends.
+    velkor::test::TempDir dir;
+    sqlite3* opened = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() / "blob.sqlite").string().c_str(), &opened), SQLITE_OK);
+    const Connection db(opened, &sqlite3_close);
+    constexpr int size = 64 << 20;
+    ASSERT_EQ(sqlite3_exec(db.get(),
+                           ("CREATE TABLE t (b BLOB); INSERT INTO t VALUES (zeroblob(" + std::to_string(size) + "))")
+                               .c_str(),
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_blob* raw = nullptr;
+    ASSERT_EQ(sqlite3_blob_open(db.get(), "main", "t", "b", 1, 0, &raw), SQLITE_OK);
+    const std::unique_ptr<sqlite3_blob, decltype(&sqlite3_blob_close)> blob(raw, &sqlite3_blob_close);
+    const std::size_t before = resident_bytes();
+    std::size_t at_first_block = 0;
+    EXPECT_THROW(read_blob_in_blocks(blob.get(),
+                                     [&] {
+                                         at_first_block = resident_bytes();
+                                         throw Stop{};
+                                     },
+                                     1 << 20),
+                 Stop);
+    EXPECT_LT(at_first_block, before + size / 4);
 }
 
 class LargeGeoPackageShape : public ::testing::Test {
