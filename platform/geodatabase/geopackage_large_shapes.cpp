@@ -56,15 +56,15 @@ void TableCore::skip_shape(LayerReader* reader)
 void TableCore::read_geopackage_shape(const GpkgShapeReader& shapes, OGRFeature& feature) const
 {
     try {
-        std::unique_ptr<OGRGeometry> shape =
-            shapes.read(workspace_.sqlite_connection(), feature.GetFID(),
-                        [] { geometry::raise_if_cancelled(L"Reading a shape"); });
+        std::unique_ptr<OGRGeometry> shape = shapes.read(workspace_.sqlite_connection(), feature.GetFID(),
+                                                         [] { geometry::raise_if_cancelled(L"Reading a shape"); });
         if (shape)
             shape->assignSpatialReference(definition().GetGeomFieldDefn(0)->GetSpatialRef());
         feature.SetGeometryDirectly(shape.release());
     } catch (const GpkgShapeError& error) {
-        raise(E_FAIL, L"Cannot read the row " + std::to_wstring(feature.GetFID()) + L" of '" + name() + L"' in '" +
-                          com::path_text(workspace_.path()) + L"': its shape " + from_utf8(error.what()) + L".");
+        raise(E_FAIL,
+              L"Cannot read the row " + std::to_wstring(feature.GetFID()) + L" of '" + name() + L"' in '" +
+                  com::path_text(workspace_.path()) + L"': its shape " + from_utf8(error.what()) + L".");
     }
 }
 

@@ -30,8 +30,7 @@ std::size_t block_vertices(std::size_t block_bytes)
 
 }  // namespace
 
-BlobBytes read_blob_in_blocks(sqlite3_blob* blob, const std::function<void()>& between_blocks,
-                              std::size_t block_bytes)
+BlobBytes read_blob_in_blocks(sqlite3_blob* blob, const std::function<void()>& between_blocks, std::size_t block_bytes)
 {
     const int size = std::max(sqlite3_blob_bytes(blob), 0);
     BlobBytes value{std::make_unique_for_overwrite<unsigned char[]>(static_cast<std::size_t>(size)),
@@ -77,8 +76,9 @@ std::unique_ptr<GpkgShapeReader> GpkgShapeReader::open(sqlite3* db, std::string 
 bool GpkgShapeReader::holds_value_longer_than(std::uint64_t bytes) const
 {
     // length() of a blob column reads the row's header, not its overflow pages.
-    const PreparedStatement longer = prepare_statement(
-        db_, "SELECT 1 FROM " + quoted_sql_name(table_) + " WHERE length(" + quoted_sql_name(column_) + ") > ?1 LIMIT 1");
+    const PreparedStatement longer = prepare_statement(db_,
+                                                       "SELECT 1 FROM " + quoted_sql_name(table_) + " WHERE length(" +
+                                                           quoted_sql_name(column_) + ") > ?1 LIMIT 1");
     if (!longer)
         return false;
     sqlite3_bind_int64(longer.get(), 1, static_cast<sqlite3_int64>(bytes));
@@ -97,9 +97,9 @@ std::unique_ptr<OGRGeometry> GpkgShapeReader::read(sqlite3* driver_db, std::int6
         OpenBlob blob(raw, &sqlite3_blob_close);
         if (status != SQLITE_OK) {
             // A null value has no blob to open; neither has a missing row.
-            const PreparedStatement type = prepare_statement(
-                db, "SELECT typeof(" + quoted_sql_name(column_) + ") FROM " + quoted_sql_name(table_) +
-                         " WHERE rowid = ?1");
+            const PreparedStatement type = prepare_statement(db,
+                                                             "SELECT typeof(" + quoted_sql_name(column_) + ") FROM " +
+                                                                 quoted_sql_name(table_) + " WHERE rowid = ?1");
             if (type) {
                 sqlite3_bind_int64(type.get(), 1, rowid);
                 if (sqlite3_step(type.get()) == SQLITE_ROW &&

@@ -33,8 +33,7 @@ struct BlobBytes {
 // `between_blocks` after every block but the last (it may throw to stop).
 // The room is not cleared first: its pages are first touched block by
 // block as they are read, not all at once before the first block.
-BlobBytes read_blob_in_blocks(sqlite3_blob* blob, const std::function<void()>& between_blocks,
-                              std::size_t block_bytes);
+BlobBytes read_blob_in_blocks(sqlite3_blob* blob, const std::function<void()>& between_blocks, std::size_t block_bytes);
 
 class GpkgShapeReader {
 public:

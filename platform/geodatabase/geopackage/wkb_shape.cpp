@@ -44,7 +44,8 @@ class Builder {
 public:
     Builder(const unsigned char* wkb, std::size_t size, const std::function<void()>& between_blocks,
             std::size_t block_vertices)
-        : cursor_(wkb, wkb + size), between_blocks_(between_blocks), block_vertices_(block_vertices ? block_vertices : 1)
+        : cursor_(wkb, wkb + size), between_blocks_(between_blocks),
+          block_vertices_(block_vertices ? block_vertices : 1)
     {
     }
 
@@ -123,7 +124,8 @@ private:
         curve.setNumPoints(static_cast<int>(n), FALSE);
         const std::size_t step = std::size_t{8} * doubles;
         for (std::uint32_t first = 0; first < n;) {
-            const std::uint32_t end = first + static_cast<std::uint32_t>(std::min<std::size_t>(n - first, block_vertices_));
+            const std::uint32_t end =
+                first + static_cast<std::uint32_t>(std::min<std::size_t>(n - first, block_vertices_));
             for (std::uint32_t i = first; i < end; ++i, at += step) {
                 const int k = static_cast<int>(i);
                 const double x = read_double(at, little_endian_), y = read_double(at + 8, little_endian_);
@@ -174,9 +176,18 @@ private:
         std::unique_ptr<OGRGeometryCollection> whole;
         std::uint32_t part_kind = 0;
         switch (type.kind) {
-        case wkb_multi_point: whole = std::make_unique<OGRMultiPoint>(); part_kind = wkb_point; break;
-        case wkb_multi_line_string: whole = std::make_unique<OGRMultiLineString>(); part_kind = wkb_line_string; break;
-        default: whole = std::make_unique<OGRMultiPolygon>(); part_kind = wkb_polygon; break;
+        case wkb_multi_point:
+            whole = std::make_unique<OGRMultiPoint>();
+            part_kind = wkb_point;
+            break;
+        case wkb_multi_line_string:
+            whole = std::make_unique<OGRMultiLineString>();
+            part_kind = wkb_line_string;
+            break;
+        default:
+            whole = std::make_unique<OGRMultiPolygon>();
+            part_kind = wkb_polygon;
+            break;
         }
         const std::uint32_t parts = count();
         // Each part takes at least its header.

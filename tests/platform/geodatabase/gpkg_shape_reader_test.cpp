@@ -134,7 +134,8 @@ std::map<GIntBig, Wkb> our_shapes(const fs::path& gpkg, const char* name, const 
     if (!reader)
         return shapes;
     for (const GIntBig row : rows) {
-        const std::unique_ptr<OGRGeometry> shape = reader->read(nullptr, row, [] {}, block_bytes);
+        const std::unique_ptr<OGRGeometry> shape = reader->read(
+            nullptr, row, [] {}, block_bytes);
         shapes[row] = shape ? iso_wkb(*shape) : Wkb{};
     }
     return shapes;
@@ -173,8 +174,8 @@ void store_blob(sqlite3* db, const char* table, GIntBig row, const Wkb& blob)
 Wkb stored_blob(sqlite3* db, const char* table, GIntBig row)
 {
     sqlite3_stmt* raw = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, (std::string("SELECT geom FROM ") + table + " WHERE fid = ?1").c_str(), -1,
-                                 &raw, nullptr),
+    EXPECT_EQ(sqlite3_prepare_v2(db, (std::string("SELECT geom FROM ") + table + " WHERE fid = ?1").c_str(), -1, &raw,
+                                 nullptr),
               SQLITE_OK);
     const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> select(raw, &sqlite3_finalize);
     sqlite3_bind_int64(select.get(), 1, row);
@@ -232,24 +233,31 @@ TEST(GpkgShapeReader, ReadsGdalsShapeToTheByte)
     }
 }
 
-TEST(GpkgShapeReader, ReadsTheCorpusCountiesAsGdalDoes)
+TEST(GpkgShapeReader, ReadsTheCorpusLayersAsGdalDoes)
 {
     VELKOR_REQUIRE_CORPUS();
     const fs::path gpkg = velkor::test::corpus_dir() / "corpus.gpkg";
-    const std::map<GIntBig, Wkb> expected = gdal_shapes(gpkg, "counties");
-    ASSERT_EQ(static_cast<long long>(expected.size()),
-              velkor::test::corpus_count(velkor::test::CorpusStore::geopackage, "counties"));
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open_v2(gpkg.string().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     const Connection db(raw, &sqlite3_close);
+    register_gdal_drivers();
     std::unique_ptr<GDALDataset> dataset(GDALDataset::Open(gpkg.string().c_str(), GDAL_OF_VECTOR));
     ASSERT_TRUE(dataset);
-    const std::unique_ptr<GpkgShapeReader> reader =
-        GpkgShapeReader::open(db.get(), "counties", dataset->GetLayerByName("counties")->GetGeometryColumn());
-    ASSERT_TRUE(reader);
-    for (const auto& [row, wkb] : expected) {
-        const std::unique_ptr<OGRGeometry> shape = reader->read(nullptr, row, [] {}, 4096);
-        ASSERT_TRUE(shape && iso_wkb(*shape) == wkb) << "row " << row;
+    for (const char* name : {"counties", "states", "nation", "county_centroids", "state_borders", "countries"}) {
+        const std::map<GIntBig, Wkb> expected = gdal_shapes(gpkg, name);
+        ASSERT_EQ(static_cast<long long>(expected.size()),
+                  velkor::test::corpus_count(velkor::test::CorpusStore::geopackage, name));
+        OGRLayer* layer = dataset->GetLayerByName(name);
+        ASSERT_TRUE(layer) << name;
+        const std::unique_ptr<GpkgShapeReader> reader =
+            GpkgShapeReader::open(db.get(), name, layer->GetGeometryColumn());
+        ASSERT_TRUE(reader) << name;
+        for (const auto& [row, wkb] : expected) {
+            const std::unique_ptr<OGRGeometry> shape = reader->read(
+                nullptr, row, [] {}, 4096);
+            // A row without a shape (a centroid or two) is none to both.
+            ASSERT_TRUE((shape ? iso_wkb(*shape) : Wkb{}) == wkb) << name << ", row " << row;
+        }
     }
 }
 
@@ -263,7 +271,10 @@ TEST(GpkgShapeReader, ReadsThroughTheDriversConnectionWhileItHoldsATransaction)
     const Connection driver = open_database(gpkg);
     const std::unique_ptr<GpkgShapeReader> reader = GpkgShapeReader::open(driver.get(), "shapes", "geom");
     ASSERT_TRUE(reader);
-    const auto read = [&] { return iso_wkb(*reader->read(driver.get(), 1, [] {}, 4096)); };
+    const auto read = [&] {
+        return iso_wkb(*reader->read(
+            driver.get(), 1, [] {}, 4096));
+    };
     const Wkb stored = iso_wkb(*shapes.front());
     ASSERT_EQ(read(), stored);
     // A write begun on the driver's connection and not yet committed.
@@ -304,17 +315,20 @@ TEST(GpkgShapeReader, RefusesADamagedBlobSayingWhy)
         {line, {"cut short", [](Wkb& b) { b.resize(b.size() / 2); }, "is shorter than its counts say"}},
         {line, {"header cut short", [](Wkb& b) { b.resize(6); }, "is not stored as a standard GeoPackage geometry"}},
         {line, {"bad magic", [](Wkb& b) { b[0] = 'X'; }, "is not stored as a standard GeoPackage geometry"}},
-        {line, {"bad envelope code", [](Wkb& b) { b[3] = 0x0E | 1; }, "is not stored as a standard GeoPackage geometry"}},
-        {line, {"vertex count past the end", [&](Wkb& b) { set_u32(b, wkb + 5, 0x7FFFFFF0u); },
-                "is shorter than its counts say"}},
-        {line, {"vertex count one too many", [&](Wkb& b) { set_u32(b, wkb + 5, 1001); },
-                "is shorter than its counts say"}},
-        {line, {"unknown type", [&](Wkb& b) { set_u32(b, wkb + 1, 99); },
-                "is of a type or layout that cannot be decoded"}},
-        {polygon, {"ring count past the end", [&](Wkb& b) { set_u32(b, wkb + 5, 0xFFFFFFFFu); },
-                   "is shorter than its counts say"}},
-        {lines, {"part count past the end", [&](Wkb& b) { set_u32(b, wkb + 5, 1000); },
-                 "is shorter than its counts say"}},
+        {line,
+         {"bad envelope code", [](Wkb& b) { b[3] = 0x0E | 1; }, "is not stored as a standard GeoPackage geometry"}},
+        {line,
+         {"vertex count past the end", [&](Wkb& b) { set_u32(b, wkb + 5, 0x7FFFFFF0u); },
+          "is shorter than its counts say"}},
+        {line,
+         {"vertex count one too many", [&](Wkb& b) { set_u32(b, wkb + 5, 1001); }, "is shorter than its counts say"}},
+        {line,
+         {"unknown type", [&](Wkb& b) { set_u32(b, wkb + 1, 99); }, "is of a type or layout that cannot be decoded"}},
+        {polygon,
+         {"ring count past the end", [&](Wkb& b) { set_u32(b, wkb + 5, 0xFFFFFFFFu); },
+          "is shorter than its counts say"}},
+        {lines,
+         {"part count past the end", [&](Wkb& b) { set_u32(b, wkb + 5, 1000); }, "is shorter than its counts say"}},
     };
     // GDAL names the type it cannot decode.
     const CPLErrorHandlerPusher quiet(CPLQuietErrorHandler);
@@ -349,23 +363,25 @@ TEST(GpkgShapeReader, ACancelBetweenBlocksStopsTheRead)
     const std::unique_ptr<sqlite3_blob, decltype(&sqlite3_blob_close)> blob(raw, &sqlite3_blob_close);
     ASSERT_GT(sqlite3_blob_bytes(blob.get()), 20 * 64 * 1024);
     int blocks = 0;
-    EXPECT_THROW(read_blob_in_blocks(blob.get(),
-                                     [&] {
-                                         if (++blocks == 3)
-                                             throw Stop{};
-                                     },
-                                     64 * 1024),
+    EXPECT_THROW(read_blob_in_blocks(
+                     blob.get(),
+                     [&] {
+                         if (++blocks == 3)
+                             throw Stop{};
+                     },
+                     64 * 1024),
                  Stop);
     EXPECT_EQ(blocks, 3);
     // The shape's building from the bytes read.
     const Wkb wkb = iso_wkb(*shapes.front());
     int built = 0;
-    EXPECT_THROW(shape_from_wkb(wkb.data(), wkb.size(),
-                                [&] {
-                                    if (++built == 2)
-                                        throw Stop{};
-                                },
-                                4096),
+    EXPECT_THROW(shape_from_wkb(
+                     wkb.data(), wkb.size(),
+                     [&] {
+                         if (++built == 2)
+                             throw Stop{};
+                     },
+                     4096),
                  Stop);
     EXPECT_EQ(built, 2);
 }
@@ -388,22 +404,23 @@ TEST(GpkgShapeReader, ABlobsRoomIsFirstTouchedAsItsBlocksAreRead)
     ASSERT_EQ(sqlite3_open((dir.path() / "blob.sqlite").string().c_str(), &opened), SQLITE_OK);
     const Connection db(opened, &sqlite3_close);
     constexpr int size = 64 << 20;
-    ASSERT_EQ(sqlite3_exec(db.get(),
-                           ("CREATE TABLE t (b BLOB); INSERT INTO t VALUES (zeroblob(" + std::to_string(size) + "))")
-                               .c_str(),
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db.get(),
+                     ("CREATE TABLE t (b BLOB); INSERT INTO t VALUES (zeroblob(" + std::to_string(size) + "))").c_str(),
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_blob* raw = nullptr;
     ASSERT_EQ(sqlite3_blob_open(db.get(), "main", "t", "b", 1, 0, &raw), SQLITE_OK);
     const std::unique_ptr<sqlite3_blob, decltype(&sqlite3_blob_close)> blob(raw, &sqlite3_blob_close);
     const std::size_t before = resident_bytes();
     std::size_t at_first_block = 0;
-    EXPECT_THROW(read_blob_in_blocks(blob.get(),
-                                     [&] {
-                                         at_first_block = resident_bytes();
-                                         throw Stop{};
-                                     },
-                                     1 << 20),
+    EXPECT_THROW(read_blob_in_blocks(
+                     blob.get(),
+                     [&] {
+                         at_first_block = resident_bytes();
+                         throw Stop{};
+                     },
+                     1 << 20),
                  Stop);
     EXPECT_LT(at_first_block, before + size / 4);
 }
