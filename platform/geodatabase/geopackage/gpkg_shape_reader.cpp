@@ -89,7 +89,7 @@ std::unique_ptr<OGRGeometry> GpkgShapeReader::read(sqlite3* driver_db, std::int6
                                                    const std::function<void()>& between_blocks,
                                                    std::size_t block_bytes) const
 {
-    sqlite3* db = driver_db && !sqlite3_get_autocommit(driver_db) ? driver_db : db_;
+    sqlite3* db = driver_db && sqlite3_txn_state(driver_db, "main") != SQLITE_TXN_NONE ? driver_db : db_;
     BlobBytes value;
     {
         sqlite3_blob* raw = nullptr;

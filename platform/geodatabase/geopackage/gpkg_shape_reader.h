@@ -1,6 +1,7 @@
 #pragma once
-// The shapes of a GeoPackage class read through a read-only connection of
-// our own, each blob a block at a time with a callback between blocks:
+// The shapes of a GeoPackage class read through SQLite's blob handles (on
+// the driver's connection or a read-only one of our own), each blob a block
+// at a time with a callback between blocks:
 // GDAL takes a blob whole in one call, which for a shape of millions of
 // vertices (its overflow pages) lasts seconds that no cancel can end.
 #include <cstddef>
@@ -51,11 +52,13 @@ public:
     bool holds_value_longer_than(std::uint64_t bytes) const;
 
     // The shape of the row (null for a null value), as GDAL decodes it.
-    // The blob is held open only for the row's read: a writer waits no
-    // longer than for GDAL's own read of the row. While `driver_db`, the
-    // driver's connection, holds a transaction (a write begun since), the
-    // blob is read through it: ours would not see the rows it wrote, and
-    // could wait on its lock. Raises GpkgShapeError.
+    // While `driver_db`, the driver's connection, holds a transaction (the
+    // read of the search under way, or a write begun since), the blob is
+    // read through it, under the lock it holds already: ours would take a
+    // lock of its own for every row (a writer waiting to commit refuses it
+    // until the driver's read ends), and would not see the driver's own
+    // writes. Otherwise ours reads it, holding the blob open only for the
+    // row's read. Raises GpkgShapeError.
     std::unique_ptr<OGRGeometry> read(sqlite3* driver_db, std::int64_t rowid,
                                       const std::function<void()>& between_blocks,
                                       std::size_t block_bytes = std::size_t{1} << 20) const;

@@ -286,6 +286,41 @@ TEST(GpkgShapeReader, ReadsThroughTheDriversConnectionWhileItHoldsATransaction)
     EXPECT_EQ(read(), stored);
 }
 
+TEST(GpkgShapeReader, AWriterWaitingToCommitDoesNotStopTheReadOfTheDriversSearch)
+{
+    velkor::test::TempDir dir;
+    const fs::path gpkg = dir.path() / "shapes.gpkg";
+    std::vector<std::unique_ptr<OGRGeometry>> shapes;
+    shapes.push_back(long_line(1000, false, false));
+    shapes.push_back(long_line(10, false, false));
+    write_geopackage(gpkg, shapes);
+    const Connection driver = open_database(gpkg), writer = open_database(gpkg);
+    const std::unique_ptr<GpkgShapeReader> reader = GpkgShapeReader::open(driver.get(), "shapes", "geom");
+    ASSERT_TRUE(reader);
+    // The driver's search under way: its statement holds the read.
+    sqlite3_stmt* raw = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(driver.get(), "SELECT fid FROM shapes", -1, &raw, nullptr), SQLITE_OK);
+    std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> search(raw, &sqlite3_finalize);
+    ASSERT_EQ(sqlite3_step(search.get()), SQLITE_ROW);
+    // Another program's commit waits for that read, and meanwhile refuses
+    // any new reader.
+    ASSERT_EQ(sqlite3_exec(writer.get(), "BEGIN IMMEDIATE; UPDATE shapes SET label = 'x' WHERE fid = 2", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer.get(), "COMMIT", nullptr, nullptr, nullptr), SQLITE_BUSY);
+    // A reader of its own would wait out the busy wait, then fail.
+    ::setenv("VELKOR_BUSY_WAIT_SECONDS", "1", 1);
+    const std::unique_ptr<void, void (*)(void*)> restore(reinterpret_cast<void*>(1),
+                                                         [](void*) { ::unsetenv("VELKOR_BUSY_WAIT_SECONDS"); });
+    const std::unique_ptr<GpkgShapeReader> waiting = GpkgShapeReader::open(driver.get(), "shapes", "geom");
+    ASSERT_TRUE(waiting);
+    const std::unique_ptr<OGRGeometry> shape = waiting->read(driver.get(), 1, [] {}, 4096);
+    ASSERT_TRUE(shape);
+    EXPECT_EQ(iso_wkb(*shape), iso_wkb(*shapes.front()));
+    search.reset();
+    EXPECT_EQ(sqlite3_exec(writer.get(), "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
 struct DamageCase {
     const char* name;
     std::function<void(Wkb&)> damage;
