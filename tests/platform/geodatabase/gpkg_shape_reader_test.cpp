@@ -33,6 +33,7 @@
 #include "tests/platform/geodatabase/workspace_fixture.h"
 #include "tests/platform/geometry/geometry_wkt.h"
 #include "tests/support/corpus.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace gdb::test {
@@ -309,9 +310,7 @@ TEST(GpkgShapeReader, AWriterWaitingToCommitDoesNotStopTheReadOfTheDriversSearch
               SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(writer.get(), "COMMIT", nullptr, nullptr, nullptr), SQLITE_BUSY);
     // A reader of its own would wait out the busy wait, then fail.
-    ::setenv("VELKOR_BUSY_WAIT_SECONDS", "1", 1);
-    const std::unique_ptr<void, void (*)(void*)> restore(reinterpret_cast<void*>(1),
-                                                         [](void*) { ::unsetenv("VELKOR_BUSY_WAIT_SECONDS"); });
+    const velkor::test::ScopedEnv short_wait("VELKOR_BUSY_WAIT_SECONDS", "1");
     const std::unique_ptr<GpkgShapeReader> waiting = GpkgShapeReader::open(driver.get(), "shapes", "geom");
     ASSERT_TRUE(waiting);
     const std::unique_ptr<OGRGeometry> shape = waiting->read(driver.get(), 1, [] {}, 4096);
