@@ -313,7 +313,8 @@ TEST(GpkgShapeReader, AWriterWaitingToCommitDoesNotStopTheReadOfTheDriversSearch
     const velkor::test::ScopedEnv short_wait("VELKOR_BUSY_WAIT_SECONDS", "1");
     const std::unique_ptr<GpkgShapeReader> waiting = GpkgShapeReader::open(driver.get(), "shapes", "geom");
     ASSERT_TRUE(waiting);
-    const std::unique_ptr<OGRGeometry> shape = waiting->read(driver.get(), 1, [] {}, 4096);
+    const std::unique_ptr<OGRGeometry> shape = waiting->read(
+        driver.get(), 1, [] {}, 4096);
     ASSERT_TRUE(shape);
     EXPECT_EQ(iso_wkb(*shape), iso_wkb(*shapes.front()));
     search.reset();
