@@ -12,8 +12,8 @@
 # whose writes of the one long shape (into a shapefile and a GeoPackage)
 # take seconds get theirs at each of WRITE_DELAYS seconds after the progress
 # line (default "0 0.5 1 1.5 2 3 4"), so that some land inside the write;
-# SPLINE_DELAYS gives B-Splines later signals too, after GDAL's read of the
-# shape (which no cancel ends).
+# SPLINE_DELAYS gives B-Splines later signals too, past the read of the
+# shape (which from a GeoPackage, as from a shapefile, is ours, in blocks).
 # With FULL=1 each tool also runs to its end first.
 # Usage: bench/bounds_cancel.sh [build dir] [vertices]   (default 2000000)
 set -eu

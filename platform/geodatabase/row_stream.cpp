@@ -45,6 +45,11 @@ void RowStream::start()
     started_ = true;
     table_.claim_layer(this);
     table_.save_before_search();
+    // Before the filters: the driver's statement takes its columns when
+    // it starts, and then holds no shape of a row.
+    geopackage_shapes_ = table_.large_geopackage_shapes();
+    if (geopackage_shapes_)
+        table_.skip_shape(this);
     OGRLayer& layer = table_.layer();
     refuse_unknown_quoted_fields(table_, spec_.where);
     GdalErrorScope quiet;
@@ -75,7 +80,8 @@ void RowStream::start()
     // record's in one call that no cancel ends: with large records the rows
     // come without their shapes and the test of each is ours alone.
     std::vector<ShapefileRecordSpan> large = table_.large_shapefile_records();
-    if (narrowing.empty() && !whole_class && (layer_filter_keeps_all || widened) && large.empty()) {
+    if (narrowing.empty() && !whole_class && (layer_filter_keeps_all || widened) && large.empty() &&
+        !geopackage_shapes_) {
         table_.workspace().complete_spatial_indexes();
         const OGREnvelope& e = widened ? *widened : spec_.spatial->envelope();
         layer.SetSpatialFilterRect(e.MinX, e.MinY, e.MaxX, e.MaxY);
@@ -102,6 +108,8 @@ std::unique_ptr<OGRFeature> RowStream::next_from_layer(OGRLayer& layer)
     }
     if (feature && large && CPLGetLastErrorType() < CE_Failure)
         complete_shape(layer, *feature);
+    else if (feature && geopackage_shapes_ && CPLGetLastErrorType() < CE_Failure)
+        table_.read_geopackage_shape(*geopackage_shapes_, *feature);
     return feature;
 }
 

@@ -10,6 +10,7 @@
 
 #include <ogr_feature.h>
 
+#include "platform/geodatabase/geopackage/gpkg_shape_reader.h"
 #include "platform/geodatabase/geopackage/query_budget.h"
 #include "platform/geodatabase/layer_reader.h"
 #include "platform/geodatabase/read_filter.h"
@@ -72,6 +73,9 @@ private:
     std::optional<std::wstring> detached_failure_;
     // The shapefile's records too large for the driver (record order).
     std::vector<ShapefileRecordSpan> large_records_;
+    // A GeoPackage class with shapes too large for the driver: the layer
+    // reads rows without shapes, and every shape is read through this.
+    std::unique_ptr<GpkgShapeReader> geopackage_shapes_;
 };
 
 }  // namespace gdb

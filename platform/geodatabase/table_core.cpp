@@ -22,6 +22,7 @@
 #include "platform/geodatabase/safety/file_gdb_table_check.h"
 #include "platform/geodatabase/safety/shapefile_run_lock.h"
 #include "platform/geodatabase/geometry_bridge.h"
+#include "platform/geodatabase/large_shape_bytes.h"
 #include "platform/geodatabase/ogr_field_value.h"
 #include "platform/geodatabase/ogr_schema.h"
 #include "platform/geodatabase/shape_ignored.h"
@@ -528,22 +529,16 @@ std::optional<std::vector<GIntBig>> TableCore::shapefile_ids_meeting(const OGREn
     return std::vector<GIntBig>(records->begin(), records->end());
 }
 
-namespace {
-
-// The driver takes a record of this size in tens of milliseconds.
-constexpr std::uint64_t large_record_bytes = std::uint64_t{8} << 20;
-
-}  // namespace
-
 void TableCore::hold_record_files()
 {
     large_records_.reset();
+    geopackage_large_shape_.reset();
     const std::optional<ShapefilePaths> files = unwritten_shapefile_files();
     if (!files)
         return;
     // Opened as soon after the driver as can be: both read the same files.
     LargeRecords held{OpenedFile(files->shp), OpenedFile(files->shx), std::nullopt};
-    if (held.shp.size() > large_record_bytes + 100)
+    if (held.shp.size() > large_shape_bytes + 100)
         large_records_ = std::move(held);
 }
 
@@ -560,7 +555,7 @@ const std::vector<ShapefileRecordSpan>* TableCore::current_large_records() const
         return nullptr;
     if (!large_records_->records)
         large_records_->records =
-            shapefile_records_larger_than(large_records_->shp, large_records_->shx, large_record_bytes);
+            shapefile_records_larger_than(large_records_->shp, large_records_->shx, large_shape_bytes);
     return &*large_records_->records;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/geodatabase/layer_reader.h"
 #include "platform/geodatabase/open_table.h"
 #include "platform/geodatabase/filegdb/file_gdb_shape_bound.h"
+#include "platform/geodatabase/geopackage/gpkg_shape_reader.h"
 #include "platform/geodatabase/read_filter.h"
 #include "platform/geodatabase/safety/shapefile_sync.h"
 #include "platform/geodatabase/shapefile/shapefile_record_reader.h"
@@ -124,6 +125,19 @@ public:
     std::vector<ShapefileRecordSpan> large_shapefile_records() const;
     // The shape of a large record, set on its row read without one.
     void read_large_shape(OGRFeature& feature, const ShapefileRecordSpan& record) const;
+    // A GeoPackage class holding a shape too large for the driver to take
+    // in one call: a reader of its shapes through a read-only connection of
+    // our own. A stream then reads the rows without their shapes
+    // (skip_shape) and every shape through it, asking the run's cancel
+    // between blocks. Null for other formats, for classes without such a
+    // shape, or once this table has written rows.
+    std::unique_ptr<GpkgShapeReader> large_geopackage_shapes() const;
+    // The layer reads its rows without their shapes (and the columns it
+    // skipped already) while `reader`, the layer's reader, reads it.
+    void skip_shape(LayerReader* reader);
+    // The shape of the row, read through `shapes` and set on it; raises
+    // naming the row when the shape cannot be read.
+    void read_geopackage_shape(const GpkgShapeReader& shapes, OGRFeature& feature) const;
     // Raises naming the row and its record when a shapefile row's shape is
     // of another kind than the class holds (a point among polylines), which
     // no tool could take as a shape of the class.
@@ -301,6 +315,8 @@ private:
         std::optional<std::vector<ShapefileRecordSpan>> records;  // read when first asked
     };
     mutable std::optional<LargeRecords> large_records_;
+    // Whether the GeoPackage class holds a large shape; asked when first needed.
+    mutable std::optional<bool> geopackage_large_shape_;
     void hold_record_files();
     unsigned inserting_in_transaction_ = 0;  // the workspace's serial when this table last began inserting
 };

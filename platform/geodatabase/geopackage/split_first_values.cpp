@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/geodatabase/geopackage/scan_cost.h"
+#include "platform/geodatabase/geopackage/second_reader.h"
 #include "platform/geodatabase/geopackage/sql_name.h"
 #include "platform/geodatabase/geopackage/sqlite_prepared.h"
 #include "platform/geodatabase/geopackage/stored_first_values.h"
@@ -134,22 +135,6 @@ private:
     sqlite3* db_;
     bool begun_;
 };
-
-// A plain file on disk that a second connection through SQLite's default
-// file access locks against `db`, in rollback-journal mode.
-bool second_reader_possible(sqlite3* db, const char* file)
-{
-    std::error_code error;
-    if (!file || file[0] != '/' || !std::filesystem::is_regular_file(file, error))
-        return false;
-    sqlite3_vfs* vfs = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_VFS_POINTER, &vfs) != SQLITE_OK || !vfs ||
-        vfs != sqlite3_vfs_find(nullptr))
-        return false;
-    const PreparedStatement mode = prepare_statement(db, "PRAGMA main.journal_mode");
-    return mode && sqlite3_step(mode.get()) == SQLITE_ROW &&
-        sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0)), "wal") != 0;
-}
 
 // A name for the rowid that no column of the table takes.
 std::optional<std::string> free_rowid_name(sqlite3* db, const std::string& table)

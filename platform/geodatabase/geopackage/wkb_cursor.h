@@ -40,16 +40,20 @@ public:
 
     // The start of the next count pairs of doubles, stepped over; null when
     // fewer are left.
-    const unsigned char* xy_pairs(std::uint32_t count)
+    const unsigned char* xy_pairs(std::uint32_t count) { return tuples(count, 2); }
+
+    // The same for count tuples of `doubles` doubles each (XY, XYZ, XYM, XYZM).
+    const unsigned char* tuples(std::uint32_t count, unsigned doubles)
     {
-        if (static_cast<std::size_t>(end_ - at_) / 16 < count)
+        if (static_cast<std::size_t>(end_ - at_) / (std::size_t{8} * doubles) < count)
             return nullptr;
-        const unsigned char* pairs = at_;
-        at_ += std::size_t{16} * count;
-        return pairs;
+        const unsigned char* first = at_;
+        at_ += std::size_t{8} * doubles * count;
+        return first;
     }
 
     bool at_end() const { return at_ == end_; }
+    std::size_t left() const { return static_cast<std::size_t>(end_ - at_); }
 
 private:
     const unsigned char* at_;
