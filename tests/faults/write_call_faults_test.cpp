@@ -3,7 +3,8 @@
 // offsets, the catalog's free-space list, a file's last write), and tools
 // that change their input, failed or killed part way: afterwards the store
 // reads whole and old, or whole and new. A replacement killed once it stood leaves its old class to the
-// next start, which deletes it only as it was.
+// next start, which deletes it only as it was, and an output edited after
+// its run was killed keeps the edit.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -11,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -271,6 +273,116 @@ TEST_F(WriteCallFaults, ASetAsideClassEditedSinceItsRunWasKilledStaysWithItsReco
     }
     EXPECT_FALSE(fs::is_empty(journal));
 }
+
+// An output of the counties' centroids killed once its class had the name
+// and the transaction that gave it the name had committed, before its
+// record said so; `commit` is that transaction's last step (`call` on a
+// path ending in `path_end`), the `from_end`th such step of the whole run,
+// counted from its end.
+struct NamedThenKilled {
+    velkor::test::CorpusStore store;
+    bool replaces = false;
+    std::string call;
+    std::string path_end;
+    std::size_t from_end = 1;
+    // Whether the next start has something to leave, and says so.
+    bool told = false;
+};
+
+void PrintTo(const NamedThenKilled& row, std::ostream* out)
+{
+    *out << velkor::test::corpus_store_name(row.store) << (row.replaces ? " replacement" : " new output");
+}
+
+const NamedThenKilled named_then_killed[] = {
+    // The swap's edit commits as its backup folder goes; a replacement's
+    // last one deletes the old class.
+    {velkor::test::CorpusStore::file_gdb, true, "rmdir", ".ogrtransaction_backup", 2, true},
+    {velkor::test::CorpusStore::file_gdb, false, "rmdir", ".ogrtransaction_backup", 1, true},
+    // The renames and the old table's drop commit as the journal goes. A
+    // new class is made and named in one transaction, with no record.
+    {velkor::test::CorpusStore::geopackage, true, "unlink", "-journal", 1, false},
+};
+
+class EditedAfterKill : public WriteCallFaults, public ::testing::WithParamInterface<NamedThenKilled> {};
+
+// Another program then edits one value of the new class. The next starts
+// keep that edit, and the class set aside, if any, where it is; a start
+// that leaves what the run made says so. They deleted the new class with
+// the edit and put the old one back in a file geodatabase.
+TEST_P(EditedAfterKill, TheNextStartKeepsTheEdit)
+{
+    if (velkor::test::sanitized_build)
+        GTEST_SKIP() << "the shim is preloaded into programs built without the sanitizers' runtime";
+    VELKOR_REQUIRE_CORPUS();
+    const NamedThenKilled& row = GetParam();
+    const std::string counties = velkor::test::copy_corpus_layer(row.store, "counties", dir_ / "data");
+    const fs::path container = fs::path(counties).parent_path();
+    const long long rows = velkor::test::corpus_count(row.store, "counties");
+    const std::vector<std::string> centroids_of{
+        "run", "VelkorPro_Features2Centroids", "--overwrite", counties, (container / "pts").string()};
+    if (row.replaces) {
+        ASSERT_EQ(velkorgp(centroids_of).exit_code, 0);
+    }
+    keep();
+    ASSERT_EQ(run(centroids_of).exit_code, 0);
+    std::vector<long> commits;
+    const auto steps = shim::read_log(step_log());
+    for (std::size_t n = 1; n <= steps.size(); ++n)
+        if (steps[n - 1].call == row.call && steps[n - 1].path.ends_with(row.path_end))
+            commits.push_back(static_cast<long>(n));
+    ASSERT_GE(commits.size(), row.from_end);
+    restore();
+    const Finished killed = run(centroids_of, {{}, commits[commits.size() - row.from_end], shim::Mode::kill_after});
+    ASSERT_EQ(killed.signal, SIGKILL) << killed.err;
+    ASSERT_EQ(velkor::test::ogrinfo_feature_counts(container).at("pts"), rows);
+    const auto set_aside = [&] {
+        std::vector<std::string> names;
+        for (const auto& [name, count] : velkor::test::ogrinfo_feature_counts(container))
+            if (name.starts_with("pts_old_"))
+                names.push_back(name);
+        return names;
+    };
+    const std::vector<std::string> aside = set_aside();
+
+    {
+        GDALAllRegister();
+        gp::test::GdalDatasetPtr other(static_cast<GDALDataset*>(
+            GDALOpenEx(container.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr)));
+        ASSERT_TRUE(other);
+        OGRLayer* layer = other->GetLayerByName("pts");
+        ASSERT_TRUE(layer);
+        const int field = layer->GetLayerDefn()->GetFieldIndex("name");
+        ASSERT_GE(field, 0);
+        OGRFeatureUniquePtr first(layer->GetNextFeature());
+        ASSERT_TRUE(first);
+        first->SetField(field, "Edited elsewhere");
+        ASSERT_EQ(layer->SetFeature(first.get()), OGRERR_NONE);
+    }
+
+    const Finished first_start = velkorgp({"list"});
+    EXPECT_EQ(first_start.exit_code, 0) << first_start.err;
+    EXPECT_EQ(first_start.err.find("changed after") != std::string::npos, row.told) << first_start.err;
+    const Finished second_start = velkorgp({"list"});
+    EXPECT_EQ(second_start.exit_code, 0) << second_start.err;
+    EXPECT_EQ(second_start.err.find("pts"), std::string::npos) << second_start.err;
+    EXPECT_EQ(velkor::test::ogrinfo_feature_counts(container).at("pts"), rows);
+    EXPECT_EQ(set_aside(), aside);
+    {
+        gp::test::GdalDatasetPtr read(static_cast<GDALDataset*>(
+            GDALOpenEx(container.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
+        OGRLayer* layer = read ? read->GetLayerByName("pts") : nullptr;
+        ASSERT_TRUE(layer);
+        layer->SetAttributeFilter("name = 'Edited elsewhere'");
+        EXPECT_EQ(layer->GetFeatureCount(TRUE), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, EditedAfterKill, ::testing::ValuesIn(named_then_killed),
+                         [](const auto& info) {
+                             return velkor::test::corpus_store_name(info.param.store) +
+                                 (info.param.replaces ? "_replacement" : "_new_output");
+                         });
 
 class InPlaceWriteCallFaults : public WriteCallFaults, public ::testing::WithParamInterface<InPlaceStore> {};
 

@@ -333,8 +333,25 @@ void ReplacementRecord::take_name(bool closed)
         }
     }
     note_new_table();
+    note_new_class_content();
     state_.stage = Stage::swapping;
     write();
+}
+
+// A geodatabase's new class is written whole by now and only renamed from
+// here on: noted with its content, so that the next start tells a class
+// another program edited after a kill from the run's own.
+void ReplacementRecord::note_new_class_content()
+{
+    if (state_.kind != WorkspaceKind::FileGdb || !workspace_)
+        return;
+    const std::wstring& name = state_.unfinished.empty() ? state_.name : state_.unfinished;
+    auto now = recorded_table(workspace_, name, true);
+    if (!now || now->content == 0)
+        return;
+    now->rows = -1;
+    state_.made_table = *now;
+    state_.made_final = true;
 }
 
 void ReplacementRecord::stand()

@@ -68,6 +68,7 @@ private:
     void write();
     void note_new_files();
     void note_new_table();
+    void note_new_class_content();
     bool move_back(CutShortRename rename, std::vector<std::wstring>& notes);
 
     ReplacementState state_;

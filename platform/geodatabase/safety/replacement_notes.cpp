@@ -60,6 +60,14 @@ std::wstring changed_since_text(const ReplacementState& pending, const std::wstr
                              : L", and so was '" + pending.aside + L"', the data the run replaced.");
 }
 
+std::wstring class_changed_since_text(const ReplacementState& pending, const std::wstring& shown, bool aside_left)
+{
+    const std::wstring under = shown == pending.name ? std::wstring() : L", under '" + shown + L"',";
+    return L"In '" + where(pending) + L"', the new '" + pending.name + L"' that a run that did not finish wrote" +
+        under + L" changed after the run; it was left as it is" +
+        (aside_left ? L", and so was '" + pending.aside + L"', the data the run replaced." : std::wstring(L"."));
+}
+
 std::wstring differs_text(const ReplacementState& pending, const std::wstring& names)
 {
     return L"In '" + where(pending) + L"', nothing of '" + pending.aside + L"', which a run that did not finish set aside, "

@@ -21,6 +21,9 @@ std::wstring neither_whole_text(const ReplacementState& pending);
 // The new dataset was changed after the run was killed: `names`, quoted and
 // joined, are what changed; nothing was touched.
 std::wstring changed_since_text(const ReplacementState& pending, const std::wstring& names);
+// The same for the new class of a geodatabase, found under `shown`;
+// `aside_left`: the old one is still set aside.
+std::wstring class_changed_since_text(const ReplacementState& pending, const std::wstring& shown, bool aside_left);
 // The set-aside dataset was left whole: `names`, quoted and joined, are
 // what differs from the record.
 std::wstring differs_text(const ReplacementState& pending, const std::wstring& names);

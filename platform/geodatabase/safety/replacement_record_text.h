@@ -62,9 +62,10 @@ struct ReplacementState {
     std::optional<RecordedTable> made_table;
     std::optional<RecordedTable> old_table;
     Stage stage = Stage::writing;
-    // Shapefile folders: `made` was last noted with the new files closed,
-    // as they take the name and stay: one under the name that differs from
-    // it was changed by someone else.
+    // `made` (shapefile folders: with the new files closed) or `made_table`
+    // (file geodatabases: with its content) was last noted as the new
+    // dataset takes the name and stays: one that differs from it was
+    // changed by someone else.
     bool made_final = false;
 };
 

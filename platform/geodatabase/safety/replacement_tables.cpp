@@ -76,6 +76,15 @@ public:
     }
     // The old one, unchanged, under `name`.
     bool old(const std::wstring& name) const { return is(name, pending_.old_table, true); }
+    // The run's new class under `name`, its table file, with content other
+    // than the run noted as it took the name: someone changed it since.
+    bool made_changed(const std::wstring& name) const
+    {
+        if (!pending_.made_final || !pending_.made_table || !exists(name))
+            return false;
+        const auto now = table_identity(workspace_, name, true);
+        return now && win::same_file(pending_.made_table->file, now->file) && !same_table(*pending_.made_table, *now);
+    }
 
     // Deletes the run's new table `name`. In a geodatabase the record first
     // notes the table's content: a kill before the delete commits leaves a
@@ -230,6 +239,15 @@ bool finish_in_geodatabase(const ReplacementState& pending, std::vector<std::wst
             repair.leave(pending.unfinished);
         break;
     case Stage::swapping:
+        // The new class was changed after the kill (under its name, or back
+        // under the unfinished one where the edit was rolled back): it is
+        // someone's data now, and nothing of the run's is touched.
+        if (const std::wstring* changed = repair.made_changed(pending.name)         ? &pending.name
+                                          : repair.made_changed(pending.unfinished) ? &pending.unfinished
+                                                                                    : nullptr) {
+            notes.push_back(class_changed_since_text(pending, *changed, repair.exists(pending.aside)));
+            break;
+        }
         // Dropped in the transaction that gave the new table its name, the
         // old one is gone only once that committed: the replacement stood.
         if (!repair.exists(pending.aside) && !repair.exists(pending.unfinished) && repair.made(pending.name))
