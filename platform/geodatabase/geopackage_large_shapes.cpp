@@ -8,6 +8,7 @@
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/large_shape_bytes.h"
+#include "platform/geodatabase/safety/geopackage_busy_wait.h"
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/utf8.h"
 #include "platform/geometry/geometry_cancel.h"
@@ -30,7 +31,8 @@ std::unique_ptr<GpkgShapeReader> TableCore::large_geopackage_shapes() const
         return nullptr;
     }
     OGRLayer& ogr = layer();
-    std::unique_ptr<GpkgShapeReader> shapes = GpkgShapeReader::open(db, ogr.GetName(), ogr.GetGeometryColumn());
+    std::unique_ptr<GpkgShapeReader> shapes =
+        GpkgShapeReader::open(db, ogr.GetName(), ogr.GetGeometryColumn(), geopackage_busy_wait());
     if (!shapes)
         return nullptr;
     if (!geopackage_large_shape_)

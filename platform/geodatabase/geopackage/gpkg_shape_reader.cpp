@@ -9,12 +9,11 @@
 #include <utility>
 
 #include "platform/geodatabase/geopackage/gpkg_blob_bytes.h"
+#include "platform/geodatabase/geopackage/read_only_uri.h"
 #include "platform/geodatabase/geopackage/second_reader.h"
 #include "platform/geodatabase/geopackage/sql_name.h"
 #include "platform/geodatabase/geopackage/sqlite_prepared.h"
 #include "platform/geodatabase/geopackage/wkb_shape.h"
-#include "platform/geodatabase/safety/geopackage_busy_wait.h"
-#include "platform/geodatabase/safety/geopackage_read_guard.h"
 
 namespace gdb {
 namespace {
@@ -57,7 +56,8 @@ GpkgShapeReader::~GpkgShapeReader()
     sqlite3_close(db_);
 }
 
-std::unique_ptr<GpkgShapeReader> GpkgShapeReader::open(sqlite3* db, std::string table, std::string column)
+std::unique_ptr<GpkgShapeReader> GpkgShapeReader::open(sqlite3* db, std::string table, std::string column,
+                                                       std::chrono::milliseconds busy_wait)
 {
     const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
     if (!db || !sqlite3_get_autocommit(db) || !second_reader_possible(db, file))
@@ -68,8 +68,7 @@ std::unique_ptr<GpkgShapeReader> GpkgShapeReader::open(sqlite3* db, std::string 
     std::unique_ptr<GpkgShapeReader> reader(new GpkgShapeReader(raw, std::move(table), std::move(column)));
     if (opened != SQLITE_OK)
         return nullptr;
-    // A writer's commit in progress is waited for as GDAL's connection waits.
-    sqlite3_busy_timeout(raw, static_cast<int>(geopackage_busy_wait().count()));
+    sqlite3_busy_timeout(raw, static_cast<int>(busy_wait.count()));
     return reader;
 }
 

@@ -4,6 +4,7 @@
 // at a time with a callback between blocks:
 // GDAL takes a blob whole in one call, which for a shape of millions of
 // vertices (its overflow pages) lasts seconds that no cancel can end.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -41,8 +42,10 @@ public:
     // A reader of `column` of `table` in the file that `db` reads; null
     // where a second connection cannot read it as `db` does (not a plain
     // file, another file access, a write-ahead log, a transaction open on
-    // `db`) or cannot be opened.
-    static std::unique_ptr<GpkgShapeReader> open(sqlite3* db, std::string table, std::string column);
+    // `db`) or cannot be opened. It waits for a writer's commit up to
+    // `busy_wait`, as the driver's connection does.
+    static std::unique_ptr<GpkgShapeReader> open(sqlite3* db, std::string table, std::string column,
+                                                 std::chrono::milliseconds busy_wait);
     ~GpkgShapeReader();
     GpkgShapeReader(const GpkgShapeReader&) = delete;
     GpkgShapeReader& operator=(const GpkgShapeReader&) = delete;

@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "platform/geodatabase/geopackage/read_only_uri.h"
 #include "platform/geodatabase/safety/geopackage_busy_handler.h"
-#include "platform/geodatabase/safety/geopackage_read_guard.h"
 #include "platform/geodatabase/utf8.h"
 
 namespace gdb {

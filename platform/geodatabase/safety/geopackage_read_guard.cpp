@@ -2,11 +2,11 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/geodatabase/geopackage/read_only_uri.h"
 #include "platform/win/temp_files.h"
 
 namespace gdb {
@@ -61,22 +61,6 @@ fs::path recovered_copy(const fs::path& gpkg, const fs::path& folder, const std:
 }
 
 }  // namespace
-
-std::string read_only_sqlite_uri(const std::filesystem::path& gpkg)
-{
-    std::string uri = "file:";
-    for (const char c : std::filesystem::absolute(gpkg).string()) {
-        // What a URI's path would end at or decode.
-        if (c == '%' || c == '?' || c == '#') {
-            char escaped[4];
-            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
-            uri += escaped;
-        } else {
-            uri += c;
-        }
-    }
-    return uri + "?mode=ro&readonly_shm=1";
-}
 
 std::unique_ptr<GeoPackageReadGuard> GeoPackageReadGuard::open(const std::filesystem::path& gpkg)
 {

@@ -41,7 +41,4 @@ private:
     std::filesystem::path copy_folder_;
 };
 
-// The SQLite name that opens the file read-only without writing its -shm.
-std::string read_only_sqlite_uri(const std::filesystem::path& gpkg);
-
 }  // namespace gdb

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/geodatabase/safety/geopackage_read_guard.h"
+#include "platform/geodatabase/geopackage/read_only_uri.h"
 #include "platform/geodatabase/safety/run_lock_file.h"
 #include "platform/win/file_descriptor.h"
 

@@ -27,6 +27,7 @@
 #include "platform/geodatabase/gdal_drivers.h"
 #include "platform/geodatabase/geopackage/gpkg_shape_reader.h"
 #include "platform/geodatabase/geopackage/wkb_shape.h"
+#include "platform/geodatabase/safety/geopackage_busy_wait.h"
 #include "platform/geodatabase/query_filter.h"
 #include "platform/geometry/geometry_cancel.h"
 #include "platform/geometry/interfaces.h"
@@ -130,7 +131,8 @@ std::map<GIntBig, Wkb> our_shapes(const fs::path& gpkg, const char* name, const 
 {
     std::map<GIntBig, Wkb> shapes;
     const Connection db = open_database(gpkg);
-    const std::unique_ptr<GpkgShapeReader> reader = GpkgShapeReader::open(db.get(), name, column);
+    const std::unique_ptr<GpkgShapeReader> reader =
+        GpkgShapeReader::open(db.get(), name, column, geopackage_busy_wait());
     EXPECT_TRUE(reader);
     if (!reader)
         return shapes;
@@ -251,7 +253,7 @@ TEST(GpkgShapeReader, ReadsTheCorpusLayersAsGdalDoes)
         OGRLayer* layer = dataset->GetLayerByName(name);
         ASSERT_TRUE(layer) << name;
         const std::unique_ptr<GpkgShapeReader> reader =
-            GpkgShapeReader::open(db.get(), name, layer->GetGeometryColumn());
+            GpkgShapeReader::open(db.get(), name, layer->GetGeometryColumn(), geopackage_busy_wait());
         ASSERT_TRUE(reader) << name;
         for (const auto& [row, wkb] : expected) {
             const std::unique_ptr<OGRGeometry> shape = reader->read(
@@ -270,7 +272,8 @@ TEST(GpkgShapeReader, ReadsThroughTheDriversConnectionWhileItHoldsATransaction)
     shapes.push_back(long_line(1000, false, false));
     write_geopackage(gpkg, shapes);
     const Connection driver = open_database(gpkg);
-    const std::unique_ptr<GpkgShapeReader> reader = GpkgShapeReader::open(driver.get(), "shapes", "geom");
+    const std::unique_ptr<GpkgShapeReader> reader =
+        GpkgShapeReader::open(driver.get(), "shapes", "geom", geopackage_busy_wait());
     ASSERT_TRUE(reader);
     const auto read = [&] {
         return iso_wkb(*reader->read(
@@ -296,7 +299,8 @@ TEST(GpkgShapeReader, AWriterWaitingToCommitDoesNotStopTheReadOfTheDriversSearch
     shapes.push_back(long_line(10, false, false));
     write_geopackage(gpkg, shapes);
     const Connection driver = open_database(gpkg), writer = open_database(gpkg);
-    const std::unique_ptr<GpkgShapeReader> reader = GpkgShapeReader::open(driver.get(), "shapes", "geom");
+    const std::unique_ptr<GpkgShapeReader> reader =
+        GpkgShapeReader::open(driver.get(), "shapes", "geom", geopackage_busy_wait());
     ASSERT_TRUE(reader);
     // The driver's search under way: its statement holds the read.
     sqlite3_stmt* raw = nullptr;
@@ -311,7 +315,8 @@ TEST(GpkgShapeReader, AWriterWaitingToCommitDoesNotStopTheReadOfTheDriversSearch
     ASSERT_EQ(sqlite3_exec(writer.get(), "COMMIT", nullptr, nullptr, nullptr), SQLITE_BUSY);
     // A reader of its own would wait out the busy wait, then fail.
     const velkor::test::ScopedEnv short_wait("VELKOR_BUSY_WAIT_SECONDS", "1");
-    const std::unique_ptr<GpkgShapeReader> waiting = GpkgShapeReader::open(driver.get(), "shapes", "geom");
+    const std::unique_ptr<GpkgShapeReader> waiting =
+        GpkgShapeReader::open(driver.get(), "shapes", "geom", geopackage_busy_wait());
     ASSERT_TRUE(waiting);
     const std::unique_ptr<OGRGeometry> shape = waiting->read(
         driver.get(), 1, [] {}, 4096);
@@ -371,7 +376,8 @@ TEST(GpkgShapeReader, RefusesADamagedBlobSayingWhy)
         Wkb blob = original;
         c.damage(blob);
         store_blob(db.get(), "shapes", 1, blob);
-        const std::unique_ptr<GpkgShapeReader> reader = GpkgShapeReader::open(db.get(), "shapes", "geom");
+        const std::unique_ptr<GpkgShapeReader> reader =
+            GpkgShapeReader::open(db.get(), "shapes", "geom", geopackage_busy_wait());
         ASSERT_TRUE(reader);
         try {
             reader->read(nullptr, 1, [] {});
