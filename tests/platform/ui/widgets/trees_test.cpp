@@ -159,7 +159,7 @@ TEST_F(TreeCtrl, AVetoedSelectionChangeLeavesTheSelectionWhereItWas)
 {
     tree_ctrl tree(nullptr, 14401);
     tree.SetImageList({square(Qt::gray), square(Qt::yellow), square(Qt::blue)});
-    tree.SetImageCallback([&tree](tree_ctrl::item it, bool selected) { return selected ? 2 : (it->parent() ? 0 : 1); });
+    tree.SetImageCallback([](tree_ctrl::item it, bool selected) { return selected ? 2 : (it->parent() ? 0 : 1); });
     auto* roads = tree.InsertItem(L"Roads");
     auto* b = tree.InsertItem(L"Main Street", roads);
     auto* a = tree.InsertItem(L"Elm Street", roads);
