@@ -38,6 +38,34 @@ struct Fault {
     shim::Mode mode = shim::Mode::eio;
 };
 
+// Another program's edit: "Edited elsewhere" as the name of the class's
+// first row.
+void edit_first_name_elsewhere(const fs::path& container, const std::string& name)
+{
+    GDALAllRegister();
+    gp::test::GdalDatasetPtr other(static_cast<GDALDataset*>(
+        GDALOpenEx(container.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr)));
+    ASSERT_TRUE(other);
+    OGRLayer* layer = other->GetLayerByName(name.c_str());
+    ASSERT_TRUE(layer);
+    const int field = layer->GetLayerDefn()->GetFieldIndex("name");
+    ASSERT_GE(field, 0);
+    OGRFeatureUniquePtr first(layer->GetNextFeature());
+    ASSERT_TRUE(first);
+    first->SetField(field, "Edited elsewhere");
+    ASSERT_EQ(layer->SetFeature(first.get()), OGRERR_NONE);
+}
+
+void expect_one_row_edited_elsewhere(const fs::path& container, const std::string& name)
+{
+    gp::test::GdalDatasetPtr read(static_cast<GDALDataset*>(
+        GDALOpenEx(container.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
+    OGRLayer* layer = read ? read->GetLayerByName(name.c_str()) : nullptr;
+    ASSERT_TRUE(layer);
+    layer->SetAttributeFilter("name = 'Edited elsewhere'");
+    EXPECT_EQ(layer->GetFeatureCount(TRUE), 1);
+}
+
 class WriteCallFaults : public FaultTest {
 protected:
     void SetUp() override
@@ -237,21 +265,7 @@ TEST_F(WriteCallFaults, ASetAsideClassEditedSinceItsRunWasKilledStaysWithItsReco
             aside = name;
     ASSERT_FALSE(aside.empty()) << velkor::test::ogrinfo(gdb, "-so");
 
-    // Another program's edit: one value of the first row.
-    {
-        GDALAllRegister();
-        gp::test::GdalDatasetPtr other(static_cast<GDALDataset*>(
-            GDALOpenEx(gdb.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr)));
-        ASSERT_TRUE(other);
-        OGRLayer* layer = other->GetLayerByName(aside.c_str());
-        ASSERT_TRUE(layer);
-        const int field = layer->GetLayerDefn()->GetFieldIndex("name");
-        ASSERT_GE(field, 0);
-        OGRFeatureUniquePtr first(layer->GetNextFeature());
-        ASSERT_TRUE(first);
-        first->SetField(field, "Edited elsewhere");
-        ASSERT_EQ(layer->SetFeature(first.get()), OGRERR_NONE);
-    }
+    ASSERT_NO_FATAL_FAILURE(edit_first_name_elsewhere(gdb, aside));
     ASSERT_EQ(velkor::test::ogrinfo_feature_counts(gdb).at(aside), rows);
 
     for (int start = 0; start < 2; ++start) {
@@ -263,14 +277,7 @@ TEST_F(WriteCallFaults, ASetAsideClassEditedSinceItsRunWasKilledStaysWithItsReco
     const std::map<std::string, long long> now = velkor::test::ogrinfo_feature_counts(gdb);
     EXPECT_EQ(now.count(aside) ? now.at(aside) : -1, rows);
     EXPECT_EQ(now.count("pts") ? now.at("pts") : -1, rows);
-    {
-        gp::test::GdalDatasetPtr read(static_cast<GDALDataset*>(
-            GDALOpenEx(gdb.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
-        OGRLayer* layer = read ? read->GetLayerByName(aside.c_str()) : nullptr;
-        ASSERT_TRUE(layer);
-        layer->SetAttributeFilter("name = 'Edited elsewhere'");
-        EXPECT_EQ(layer->GetFeatureCount(TRUE), 1);
-    }
+    ASSERT_NO_FATAL_FAILURE(expect_one_row_edited_elsewhere(gdb, aside));
     EXPECT_FALSE(fs::is_empty(journal));
 }
 
@@ -345,20 +352,7 @@ TEST_P(EditedAfterKill, TheNextStartKeepsTheEdit)
     };
     const std::vector<std::string> aside = set_aside();
 
-    {
-        GDALAllRegister();
-        gp::test::GdalDatasetPtr other(static_cast<GDALDataset*>(
-            GDALOpenEx(container.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr)));
-        ASSERT_TRUE(other);
-        OGRLayer* layer = other->GetLayerByName("pts");
-        ASSERT_TRUE(layer);
-        const int field = layer->GetLayerDefn()->GetFieldIndex("name");
-        ASSERT_GE(field, 0);
-        OGRFeatureUniquePtr first(layer->GetNextFeature());
-        ASSERT_TRUE(first);
-        first->SetField(field, "Edited elsewhere");
-        ASSERT_EQ(layer->SetFeature(first.get()), OGRERR_NONE);
-    }
+    ASSERT_NO_FATAL_FAILURE(edit_first_name_elsewhere(container, "pts"));
 
     const Finished first_start = velkorgp({"list"});
     EXPECT_EQ(first_start.exit_code, 0) << first_start.err;
@@ -368,14 +362,7 @@ TEST_P(EditedAfterKill, TheNextStartKeepsTheEdit)
     EXPECT_EQ(second_start.err.find("pts"), std::string::npos) << second_start.err;
     EXPECT_EQ(velkor::test::ogrinfo_feature_counts(container).at("pts"), rows);
     EXPECT_EQ(set_aside(), aside);
-    {
-        gp::test::GdalDatasetPtr read(static_cast<GDALDataset*>(
-            GDALOpenEx(container.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
-        OGRLayer* layer = read ? read->GetLayerByName("pts") : nullptr;
-        ASSERT_TRUE(layer);
-        layer->SetAttributeFilter("name = 'Edited elsewhere'");
-        EXPECT_EQ(layer->GetFeatureCount(TRUE), 1);
-    }
+    ASSERT_NO_FATAL_FAILURE(expect_one_row_edited_elsewhere(container, "pts"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, EditedAfterKill, ::testing::ValuesIn(named_then_killed),
